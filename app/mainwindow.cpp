@@ -1,0 +1,119 @@
+#include "app/mainwindow.h"
+#include "ui_mainwindow.h"
+
+#include "link/myusb.h"
+#include "measure/mdichild.h"
+#include "params/singleton.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPixmap>
+#include <QSerialPort>
+#include <QStatusBar>
+#include <QTimer>
+
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent), form(new Ui::MainWindow), childArea(new QMdiArea)
+{
+    form->setupUi(this);
+    setWindowState(Qt::WindowMaximized);
+    setWindowTitle(tr("My Velmora"));
+
+    serialPort = new QSerialPort;
+    serialPort->setDataBits(QSerialPort::Data8);
+    serialPort->setParity(QSerialPort::NoParity);
+    serialPort->setStopBits(QSerialPort::OneStop);
+    serialPort->setBaudRate(57600, QSerialPort::AllDirections);
+
+    statusBar()->addWidget(&statusLabel);
+    statusBar()->addWidget(&progressBar);
+    progressBar.setRange(0, 100);
+    progressBar.hide();
+
+    usbWatcher = new myUSB;
+    usbWatcher->registerDeviceNotifications(winId());
+    QCoreApplication::instance()->installNativeEventFilter(usbWatcher);
+    connect(usbWatcher, SIGNAL(deviceIn(QString, QString, QString)), this,
+            SLOT(onDeviceIn(QString, QString, QString)));
+    connect(usbWatcher, SIGNAL(deviceOut(QString, QString, QString)), this,
+            SLOT(onDeviceOut(QString, QString, QString)));
+
+    sendTimer = new QTimer(this);
+    connect(sendTimer, SIGNAL(timeout()), this, SLOT(UartSend()));
+    traceTimer = new QTimer(this);
+    connect(traceTimer, SIGNAL(timeout()), this, SLOT(UartDataTrace()));
+
+    childArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    childArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(childArea);
+    connect(childArea, &QMdiArea::subWindowActivated, this, &MainWindow::updateMenus);
+
+    buildMenus();
+    showReadyMessage();
+    updateMenus();
+    restoreWindowGeometry();
+    newFile();
+
+    scanTimer = new QTimer(this);
+    connect(scanTimer, SIGNAL(timeout()), this, SLOT(scanComs()));
+    scanTimer->start(1000);
+
+    connect(childArea, &QMdiArea::subWindowActivated, this,
+            [this] { setWindowTitle(tr("My Velmora")); });
+}
+
+MainWindow::~MainWindow()
+{
+    delete form;
+    form = nullptr;
+    Singleton::release();
+    sendQueue.clear();
+    receiveBuffer.clear();
+    // The port has no parent; it lives exactly as long as the window.
+    delete serialPort;
+    serialPort = nullptr;
+}
+
+void MainWindow::showReadyMessage()
+{
+    statusBar()->showMessage(tr("Ready"));
+}
+
+void MainWindow::newFile()
+{
+    MdiChild *child = createMdiChild();
+    child->newDocument();
+    child->showMaximized();
+}
+
+MdiChild *MainWindow::createMdiChild()
+{
+    auto *child = new MdiChild(this);
+    child->setWindowTitle(QString());
+
+    connect(child, &MdiChild::requestMainWindowAction, this, &MainWindow::OpenSerialPort);
+    connect(child, &MdiChild::requestMainWindowMeasure, this, &MainWindow::cmd_measure);
+    connect(child, &MdiChild::requestMainWindowRefresh, this, &MainWindow::scanComs);
+    connect(child, &MdiChild::requestMainWindowExport2Excel, this, &MainWindow::export2excel);
+    connect(child, &MdiChild::requestMainWindowImportExcel2Table, this,
+            &MainWindow::importExcelWithQXlsx);
+    connect(child, &MdiChild::requestMainWindowStandard, this, &MainWindow::standard);
+    connect(this, &MainWindow::requestMdiChildAction, child, &MdiChild::updateComInfo);
+    connect(this, &MainWindow::requestMdiChildRemoveComInfo, child, &MdiChild::removeComInfo);
+    connect(this, &MainWindow::requestMdiChildAddRecord, child, &MdiChild::addRecord);
+    connect(this, &MainWindow::requestMdiChildClearChart, child, &MdiChild::clearChart);
+    connect(this, &MainWindow::requestMdiChildNewTable, child, &MdiChild::newTable);
+    connect(this, &MainWindow::requestMdiChildUpdateProductInfos, child,
+            &MdiChild::updateProductInfos);
+    connect(this, &MainWindow::requestMdiChildExport, child, &MdiChild::on_pushButton_6_clicked);
+
+    QMdiSubWindow *subWindow = childArea->addSubWindow(child);
+    // A blank one-pixel icon keeps the application icon out of the sub-window's title bar.
+    QImage pixel(1, 1, QImage::Format_ARGB32);
+    pixel.fill(Qt::transparent);
+    subWindow->setWindowIcon(QIcon(QPixmap::fromImage(pixel)));
+    subWindow->showMaximized();
+    return child;
+}

@@ -1,0 +1,137 @@
+#pragma once
+
+#include <QByteArray>
+#include <QLabel>
+#include <QList>
+#include <QMainWindow>
+#include <QProgressBar>
+
+class MdiChild;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QAction;
+class QSerialPort;
+class QSettings;
+class QTableWidget;
+class QTimer;
+class myUSB;
+
+namespace Ui {
+class MainWindow;
+}
+
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    MdiChild *activeChild() const;
+    QMdiSubWindow *findChildWindow(const QString &path) const;
+    bool openPath(const QString &path);
+    bool loadIntoNewWindow(const QString &path);
+
+signals:
+    void requestMdiChildAction(QString snum, QString com);
+    void requestMdiChildRemoveComInfo(QString snum, QString com);
+    void requestMdiChildAddRecord(QString name, QString dt, QString angle, uchar tempture,
+                                  ushort gloss);
+    void requestMdiChildClearChart();
+    void requestMdiChildNewTable(bool &);
+    void requestMdiChildUpdateProductInfos(QString productStyle, QString productSerial,
+                                           uchar angle);
+    void requestMdiChildExport();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private slots:
+    void newFile();
+    void open();
+    void save();
+    void saveAs();
+    void export2excel(uchar);
+    void updateRecentFileActions();
+    void openRecentFile();
+    void onDeviceIn(QString, QString, QString);
+    void onDeviceOut(QString, QString, QString);
+    void UartRead();
+    void UartSend();
+    void UartDataTrace();
+    void OpenSerialPort(QString com);
+    void scanComs();
+    void cmd_measure();
+    void importExcelWithQXlsx(QTableWidget *table);
+    void standard();
+    void export2excel$();
+    void about();
+    void updateMenus();
+    void updateWindowMenu();
+    MdiChild *createMdiChild();
+    void switchLayoutDirection();
+    void setParams();
+
+private:
+    enum { RecentMenuSize = 5 };
+
+    // Shell (app/mainwindow.cpp)
+    void showReadyMessage();
+
+    // Menus and sub-windows (app/mainwindow_menus.cpp)
+    void buildMenus();
+
+    // Recent files and geometry (app/mainwindow_recent.cpp)
+    static QString recentListKey();
+    static QStringList readRecentList(QSettings &settings);
+    static bool hasRecentList();
+    void setRecentVisible(bool visible);
+    void rememberRecentFile(const QString &path);
+    void restoreWindowGeometry();
+    void storeWindowGeometry();
+
+    // Port discovery and connection (link/mainwindow_port.cpp)
+    void announceDevice(QString snum, QString com);
+    void onPortError(int error);
+
+    // Command channel (link/mainwindow_command.cpp)
+    void sendCmd(QByteArray cmd);
+
+    // Reply parser (link/mainwindow_parser.cpp)
+    void dispatchFrame(const QByteArray &frame);
+
+    // Excel export and import (exchange/mainwindow_export.cpp, exchange/mainwindow_import.cpp)
+    void exportTable(QTableWidget *table);
+
+    Ui::MainWindow *form;
+    QMdiArea *childArea;
+    QMenu *menuWindow = nullptr;
+    QAction *actionNew = nullptr;
+    QAction *actionSave = nullptr;
+    QAction *actionSaveAs = nullptr;
+    QAction *actionExport = nullptr;
+    QAction *recentActions[RecentMenuSize] = {};
+    QAction *recentSeparator = nullptr;
+    QAction *recentMenuAction = nullptr;
+    QAction *actionClose = nullptr;
+    QAction *actionCloseAll = nullptr;
+    QAction *actionTile = nullptr;
+    QAction *actionCascade = nullptr;
+    QAction *actionNextWindow = nullptr;
+    QAction *actionPreviousWindow = nullptr;
+    QAction *windowListSeparator = nullptr;
+    QSerialPort *serialPort = nullptr;
+    myUSB *usbWatcher = nullptr;
+    QLabel statusLabel;
+    QProgressBar progressBar;
+    QByteArray receiveBuffer;
+    QTimer *sendTimer = nullptr;
+    QTimer *traceTimer = nullptr;
+    QTimer *scanTimer = nullptr;
+    QList<QByteArray> sendQueue;
+
+    // Link state beyond the specified members (link/)
+    bool parserRunning = false;
+};

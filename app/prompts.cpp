@@ -1,0 +1,69 @@
+#include "app/prompts.h"
+
+#include <QFileDialog>
+#include <QPushButton>
+
+namespace {
+Prompts *installed = nullptr;
+}
+
+Prompts &Prompts::current()
+{
+    static InteractivePrompts interactive;
+    return installed ? *installed : interactive;
+}
+
+void Prompts::install(Prompts *prompts)
+{
+    installed = prompts;
+}
+
+QMessageBox::StandardButton Prompts::warning(QWidget *parent, const QString &title,
+                                             const QString &text)
+{
+    MessageRequest request;
+    request.icon = QMessageBox::Warning;
+    request.parent = parent;
+    request.title = title;
+    request.text = text;
+    return current().message(request);
+}
+
+QMessageBox::StandardButton Prompts::information(QWidget *parent, const QString &title,
+                                                 const QString &text)
+{
+    MessageRequest request;
+    request.icon = QMessageBox::Information;
+    request.parent = parent;
+    request.title = title;
+    request.text = text;
+    return current().message(request);
+}
+
+QMessageBox::StandardButton InteractivePrompts::message(const MessageRequest &request)
+{
+    if (request.about) {
+        QMessageBox::about(request.parent, request.title, request.text);
+        return QMessageBox::Ok;
+    }
+    QMessageBox box(request.icon, request.title, request.text, request.buttons, request.parent);
+    box.setTextFormat(request.textFormat);
+    if (request.defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(request.defaultButton);
+    if (request.escapeButton != QMessageBox::NoButton)
+        box.setEscapeButton(request.escapeButton);
+    for (auto it = request.buttonTexts.cbegin(); it != request.buttonTexts.cend(); ++it) {
+        if (QAbstractButton *button = box.button(it.key()))
+            button->setText(it.value());
+    }
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+QString InteractivePrompts::fileName(const FileRequest &request)
+{
+    if (request.kind == FileRequest::Save)
+        return QFileDialog::getSaveFileName(request.parent, request.caption, request.directory,
+                                            request.filter);
+    return QFileDialog::getOpenFileName(request.parent, request.caption, request.directory,
+                                        request.filter);
+}

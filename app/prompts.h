@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QMap>
+#include <QMessageBox>
+#include <QString>
+
+class QWidget;
+
+// Every modal message box and file dialog of the program is described by one of these
+// and shown through Prompts, so that tests can answer them without a user.
+struct MessageRequest
+{
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QWidget *parent = nullptr;
+    QString title;
+    QString text;
+    Qt::TextFormat textFormat = Qt::AutoText;
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    // NoButton leaves the choice of the escape button to QMessageBox.
+    QMessageBox::StandardButton escapeButton = QMessageBox::NoButton;
+    QMap<QMessageBox::StandardButton, QString> buttonTexts;
+    bool about = false;
+};
+
+struct FileRequest
+{
+    enum Kind { Open, Save };
+    Kind kind = Open;
+    QWidget *parent = nullptr;
+    QString caption;
+    QString directory;
+    QString filter;
+};
+
+class Prompts
+{
+public:
+    virtual ~Prompts() = default;
+
+    // Returns the standard button that closed the box.
+    virtual QMessageBox::StandardButton message(const MessageRequest &request) = 0;
+    // Returns the chosen path, or an empty string when the dialog was cancelled.
+    virtual QString fileName(const FileRequest &request) = 0;
+
+    static Prompts &current();
+    // Replaces the prompts in use; nullptr restores the interactive ones.
+    static void install(Prompts *prompts);
+
+    static QMessageBox::StandardButton warning(QWidget *parent, const QString &title,
+                                               const QString &text);
+    static QMessageBox::StandardButton information(QWidget *parent, const QString &title,
+                                                   const QString &text);
+};
+
+class InteractivePrompts : public Prompts
+{
+public:
+    QMessageBox::StandardButton message(const MessageRequest &request) override;
+    QString fileName(const FileRequest &request) override;
+};

@@ -1,0 +1,6 @@
+#include "app/mainwindow.h"
+
+void MainWindow::importExcelWithQXlsx(QTableWidget *table)
+{
+    Q_UNUSED(table);
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QCPCurve;
+class QCPItemText;
+class QCPItemTracer;
+class QMouseEvent;
+class QTableWidget;
+
+namespace Ui {
+class MdiChild;
+}
+
+class MdiChild : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit MdiChild(QWidget *parent);
+    ~MdiChild() override;
+
+    // Document operations (exchange/mdichild_document.cpp)
+    void newDocument();
+    bool saveDocument();
+    bool saveDocumentAs();
+    bool storeDocument(const QString &path);
+    bool loadDocument(const QString &path);
+    QString displayName() const;
+    QString currentFile() const { return filePath; }
+    bool isUntitled() const { return untitled; }
+
+    // Workflow (measure/mdichild_workflow.cpp)
+    int confirmChoice(const QString &text, const QString &yesText, const QString &noText);
+    int measuringMode() const { return mode; }
+
+    QTableWidget *standardTable() const;
+    QTableWidget *sampleTable() const;
+
+signals:
+    void requestMainWindowAction(QString);
+    void requestMainWindowMeasure();
+    void requestMainWindowRefresh();
+    void requestMainWindowExport2Excel(uchar);
+    void requestMainWindowImportExcel2Table(QTableWidget *table);
+    void requestMainWindowStandard();
+
+public slots:
+    void on_comboBox_currentTextChanged(QString arg1);
+    void updateComInfo(QString snum, QString com);
+    void removeComInfo(QString snum, QString com);
+    void addRecord(QString name, QString dt, QString angle, uchar tempture, ushort gloss);
+    void clearChart();
+    void newTable(bool &bYes);
+    void updateProductInfos(QString productStyle, QString productSerial, uchar angle);
+    void on_pushButton_6_clicked();
+
+private slots:
+    void on_pushButton_2_clicked();
+    void on_pushButton_3_clicked();
+    void on_pushButton_4_clicked();
+    void on_pushButton_5_clicked();
+    void on_pushButton_10_clicked();
+    void standardDone();
+    void on_pushButton_standard_clicked();
+    void on_pushButton_sample_clicked();
+    void on_tableWidget_itemSelectionChanged();
+    void on_pushButton_7_clicked();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // Layout (measure/mdichild.cpp)
+    void applyStyles();
+    void setupTables();
+
+    // Tables and records (measure/mdichild_records.cpp)
+    QString rowName();
+    void copyReferenceRow();
+    void resetTables();
+
+    // Chart (measure/mdichild_chart.cpp)
+    void setupChart();
+    void addChartPoint(ushort value);
+    void onChartPressed(QMouseEvent *event);
+
+    Ui::MdiChild *form;
+    QString filePath;
+    bool untitled = true;
+    quint16 plainCount = 0;
+    quint16 standardCount = 0;
+    quint16 sampleCount = 0;
+    int mode = 0;
+    int standardGloss = 0;
+    QDialog *standardisationDialog = nullptr;
+    QCPCurve *curve = nullptr;
+    QCPItemTracer *pressTracer = nullptr;
+    QCPItemText *pressLabel = nullptr;
+};
