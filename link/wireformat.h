@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 // The instrument's wire formats as pure functions: bytes in, values out. No port, no timer.
 namespace wire {
@@ -27,6 +30,15 @@ quint16 crc16(const QByteArray &bytes);
 // parameter 0).
 QByteArray encodeCommandFrame(const QByteArray &cmd);
 
+// Every reply frame ends with these three bytes; they are not escaped inside fields.
+constexpr QByteArrayView FrameTrailer("\xFF\xFF\xFF", 3);
+constexpr QByteArrayView SaveMarkerText("SaveOK");
+constexpr QByteArrayView ReadMarkerText("ReadOK");
+
+// Smallest number of bytes, counted from a frame's header, that hold every field its type reads.
+constexpr int MeasurementFieldsEnd = 26;
+constexpr int ProductInfoFieldsEnd = 32;
+
 // One reading as the measurement frame carries it. Gloss in tenths of a gloss unit.
 struct MeasurementRecord
 {
@@ -48,21 +60,37 @@ struct ProductInfo
 struct BurstEvent
 {
     enum Kind {
-        Heartbeat,               // answer with the heartbeat command
-        Product,                 // product
-        Measurement,             // record
+        Heartbeat,   // answer with the heartbeat command
+        Product,     // product
+        Measurement, // record
         StandardisationSucceeded,
         StandardisationFailed,
         CalibrationSucceeded,
-        SaveMarker,              // "SaveOK" seen in the unparsed part of the burst
-        ReadMarker,              // "ReadOK" seen in the unparsed part of the burst
-        Split,                   // a further frame starts; size = bytes left in the burst
+        SaveMarker, // "SaveOK" seen in the unparsed part of the burst
+        ReadMarker, // "ReadOK" seen in the unparsed part of the burst
+        Split,      // a further frame starts; size = bytes left in the burst
     };
     Kind kind;
     MeasurementRecord record;
     ProductInfo product;
     int size = 0;
 };
+
+// Two decimal digits, high nibble first. Empty when a nibble is not a decimal digit.
+std::optional<int> decodePackedDecimal(uchar byte);
+
+// "2024/05/17 09:03:07" from the instrument's year after 2000 and the other five values.
+QString formatInstrumentDateTime(int yearAfter2000, int month, int day, int hour, int minute,
+                                 int second);
+
+// A text field: UTF-8 up to its first 0x00 byte, or the whole field.
+QString decodeTextField(QByteArrayView field);
+
+// frame: the bytes from a frame's header to the end of the burst; fields sit at fixed offsets and
+// may lie beyond the frame's own trailer. Empty when the bytes end before the last field, or when
+// the date is not packed decimal: such a frame is corrupt and yields no reading at all.
+std::optional<MeasurementRecord> decodeMeasurement(QByteArrayView frame);
+std::optional<ProductInfo> decodeProductInfo(QByteArrayView frame);
 
 // Splits one burst into frames and decodes them, as one parser run of the host does.
 QList<BurstEvent> parseBurst(const QByteArray &burst);
