@@ -2,22 +2,24 @@
 
 myUSB::myUSB() : QWidget(nullptr) {}
 
-void myUSB::registerDeviceNotifications(WId handle)
-{
-    Q_UNUSED(handle);
-}
-
-bool myUSB::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result)
-{
-    Q_UNUSED(eventType);
-    Q_UNUSED(message);
-    Q_UNUSED(result);
-    return false;
-}
-
 void myUSB::handleNotification(Event event, DeviceType type, const QString &name)
 {
-    Q_UNUSED(event);
-    Q_UNUSED(type);
-    Q_UNUSED(name);
+    if (type == DeviceType::Port) {
+        lastPortName = name;
+        if (event == Event::Arrival)
+            emit deviceIn(lastDeviceId, lastSerialNumber, lastPortName);
+        else
+            emit deviceOut(lastDeviceId, lastSerialNumber, lastPortName);
+        return;
+    }
+
+    // A device path reads prefix#hardware id#instance id (the serial number)#class; a path
+    // without those parts says nothing about the device, so the remembered values stay.
+    if (name.isEmpty())
+        return;
+    const QStringList segments = name.split(QLatin1Char('#'), Qt::KeepEmptyParts);
+    if (segments.size() > 2) {
+        lastDeviceId = segments.at(1);
+        lastSerialNumber = segments.at(2);
+    }
 }
