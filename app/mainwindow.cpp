@@ -66,6 +66,9 @@ MainWindow::MainWindow(QWidget *parent)
 
 MainWindow::~MainWindow()
 {
+    // The base class destroys the area, whose last sub-windows then report an activation
+    // change; by that time this object is no longer a MainWindow.
+    disconnect(childArea, nullptr, this, nullptr);
     delete form;
     form = nullptr;
     Singleton::release();

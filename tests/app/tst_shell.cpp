@@ -1,0 +1,214 @@
+#include "app/mainwindow.h"
+#include "measure/mdichild.h"
+#include "scriptedprompts.h"
+
+#include <QComboBox>
+#include <QFont>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QProgressBar>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+QList<QMdiSubWindow *> subWindows(MainWindow &window)
+{
+    return window.findChild<QMdiArea *>()->subWindowList(QMdiArea::CreationOrder);
+}
+
+MdiChild *child(QMdiSubWindow *subWindow)
+{
+    return qobject_cast<MdiChild *>(subWindow->widget());
+}
+
+QStringList horizontalLabels(QTableWidget *table)
+{
+    QStringList labels;
+    for (int c = 0; c < table->columnCount(); ++c)
+        labels << table->horizontalHeaderItem(c)->text();
+    return labels;
+}
+
+} // namespace
+
+class TestShell : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init() { QSettings().clear(); }
+
+    void startUpState()
+    {
+        MainWindow window;
+        window.show();
+
+        QCOMPARE(window.windowTitle(), QString("My Velmora"));
+        QVERIFY(window.windowState() & Qt::WindowMaximized);
+        QCOMPARE(window.statusBar()->currentMessage(), QString("Ready"));
+
+        const auto bars = window.statusBar()->findChildren<QProgressBar *>();
+        QCOMPARE(bars.size(), 1);
+        QVERIFY(!bars.first()->isVisible());
+        QCOMPARE(bars.first()->minimum(), 0);
+        QCOMPARE(bars.first()->maximum(), 100);
+        const auto labels =
+            window.statusBar()->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(!labels.isEmpty());
+        for (QLabel *label : labels)
+            QVERIFY(label->text().isEmpty());
+
+        const auto windows = subWindows(window);
+        QCOMPARE(windows.size(), 1);
+        QVERIFY(windows.first()->isMaximized());
+        MdiChild *first = child(windows.first());
+        QVERIFY(first);
+        QCOMPARE(first->windowTitle(), QString());
+        QVERIFY(first->testAttribute(Qt::WA_DeleteOnClose));
+        QVERIFY(first->minimumSize() == QSize(800, 600));
+
+        // Of the three link timers only the port scan runs, once a second.
+        int running = 0;
+        for (QTimer *timer : window.findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (timer->isActive()) {
+                ++running;
+                QCOMPARE(timer->interval(), 1000);
+            }
+        }
+        QCOMPARE(running, 1);
+    }
+
+    void measurementWindowLayout()
+    {
+        MainWindow window;
+        window.show();
+        MdiChild *first = child(subWindows(window).first());
+
+        auto *standard = first->findChild<QTableWidget *>("tableWidget");
+        auto *sample = first->findChild<QTableWidget *>("tableWidget_3");
+        auto *instrument = first->findChild<QTableWidget *>("tableWidget_2");
+        const QStringList reading{"名称", "测量时间", "测量角度", "温度", "光泽度"};
+        QCOMPARE(horizontalLabels(standard), reading);
+        QCOMPARE(standard->rowCount(), 0);
+        QCOMPARE(horizontalLabels(sample), reading + QStringList{"结果"});
+        QVERIFY(sample->isHidden());
+        QVERIFY(standard->isVisible());
+        QVERIFY(standard->horizontalHeader()->font().bold());
+        QCOMPARE(standard->horizontalHeader()->sectionResizeMode(0), QHeaderView::Stretch);
+        QCOMPARE(standard->verticalHeader()->defaultSectionSize(), 36);
+
+        QCOMPARE(instrument->columnCount(), 1);
+        QCOMPARE(instrument->rowCount(), 4);
+        QVERIFY(instrument->horizontalHeader()->isHidden());
+        QStringList rowLabels;
+        for (int r = 0; r < 4; ++r)
+            rowLabels << instrument->verticalHeaderItem(r)->text();
+        QCOMPARE(rowLabels, (QStringList{"型号", "序列号", "角度", "单位"}));
+        QVERIFY(instrument->verticalHeader()->font().bold());
+
+        // The layouts built in stand-in containers now belong to the window and the panel.
+        QCOMPARE(first->layout()->objectName(), QString("verticalLayout_5"));
+        QCOMPARE(first->findChild<QWidget *>("widget_3")->layout()->objectName(),
+                 QString("verticalLayout_6"));
+        QVERIFY(first->findChild<QWidget *>("widget")->inherits("QCustomPlot"));
+        QCOMPARE(first->findChild<QWidget *>("pushButton_2")->styleSheet(),
+                 QString("QPushButton {background-color: #4686b6;color: #ffffff;}"
+                         "QPushButton:pressed {   padding-top: 2px;   padding-left: 2px;}"));
+        QCOMPARE(first->findChild<QComboBox *>("comboBox")->count(), 0);
+    }
+
+    void broadcastReachesWindowsInCreationOrder_data()
+    {
+        QTest::addColumn<QMessageBox::StandardButton>("firstAnswer");
+        QTest::addColumn<QMessageBox::StandardButton>("secondAnswer");
+        QTest::newRow("yes then no") << QMessageBox::Yes << QMessageBox::No;
+        QTest::newRow("no then yes") << QMessageBox::No << QMessageBox::Yes;
+    }
+
+    void broadcastReachesWindowsInCreationOrder()
+    {
+        QFETCH(QMessageBox::StandardButton, firstAnswer);
+        QFETCH(QMessageBox::StandardButton, secondAnswer);
+
+        MainWindow window;
+        window.show();
+        QMetaObject::invokeMethod(&window, "newFile");
+        const auto windows = subWindows(window);
+        QCOMPARE(windows.size(), 2);
+
+        emit window.requestMdiChildAddRecord("VG-60", "2024/05/17 09:03:07", "60°", 25, 862);
+        QCoreApplication::processEvents();
+        for (QMdiSubWindow *w : windows)
+            QCOMPARE(child(w)->standardTable()->rowCount(), 1);
+
+        ScriptedPrompts prompts;
+        prompts.answer(firstAnswer);
+        prompts.answer(secondAnswer);
+        bool cleared = false;
+        emit window.requestMdiChildNewTable(cleared);
+
+        QCOMPARE(prompts.messages.size(), 2);
+        // The windows are asked in the order they were made, and the flag keeps the answer of
+        // the window asked last.
+        QCOMPARE(child(windows.at(0))->standardTable()->rowCount(),
+                 firstAnswer == QMessageBox::Yes ? 0 : 1);
+        QCOMPARE(child(windows.at(1))->standardTable()->rowCount(),
+                 secondAnswer == QMessageBox::Yes ? 0 : 1);
+        QCOMPARE(cleared, secondAnswer == QMessageBox::Yes);
+    }
+
+    void closedWindowNoLongerReceives()
+    {
+        MainWindow window;
+        window.show();
+        QMetaObject::invokeMethod(&window, "newFile");
+        auto windows = subWindows(window);
+        QPointer<MdiChild> closing = child(windows.at(0));
+        MdiChild *staying = child(windows.at(1));
+
+        windows.at(0)->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(closing.isNull());
+        QCOMPARE(subWindows(window).size(), 1);
+
+        emit window.requestMdiChildAddRecord("VG-60", "2024/05/17 09:03:07", "60°", 25, 862);
+        QCoreApplication::processEvents();
+        QCOMPARE(staying->standardTable()->rowCount(), 1);
+
+        window.findChild<QMdiArea *>()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(subWindows(window).size(), 0);
+        bool cleared = true;
+        emit window.requestMdiChildNewTable(cleared);
+        QVERIFY(cleared);
+        emit window.requestMdiChildAddRecord("VG-60", "2024/05/17 09:03:07", "60°", 25, 862);
+    }
+
+    void activationKeepsTheMainTitle()
+    {
+        MainWindow window;
+        window.show();
+        QMetaObject::invokeMethod(&window, "newFile");
+        auto *area = window.findChild<QMdiArea *>();
+        window.setWindowTitle("something else");
+        area->setActiveSubWindow(subWindows(window).at(0));
+        QCOMPARE(window.windowTitle(), QString("My Velmora"));
+
+        window.setWindowTitle("something else");
+        area->closeAllSubWindows();
+        QCOMPARE(window.windowTitle(), QString("My Velmora"));
+    }
+};
+
+QTEST_MAIN(TestShell)
+#include "tst_shell.moc"
