@@ -1,0 +1,361 @@
+#include "exchange/workbookreader.h"
+
+#include "exchange/cellreference.h"
+#include "exchange/sheettext.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+using Token = QXmlStreamReader::TokenType;
+
+constexpr int MaxRelationships = 10'000;
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("Workbook", text);
+}
+
+bool isEnd(Token token)
+{
+    return token == QXmlStreamReader::Invalid || token == QXmlStreamReader::EndDocument;
+}
+
+bool hasType(QStringView relationshipType, QStringView name)
+{
+    return relationshipType.endsWith(name) &&
+           relationshipType.at(relationshipType.size() - name.size() - 1) == u'/';
+}
+
+} // namespace
+
+WorkbookReader::WorkbookReader(const WorkbookLimits &limits)
+    : limits(limits), package(limits.partBytes, limits.packageBytes, limits.zipEntries)
+{}
+
+bool WorkbookReader::read(const QString &path, SheetCells *sheet)
+{
+    cells = sheet;
+    cells->clear();
+    if (!package.open(path))
+        return false;
+    const QString workbook = workbookPart();
+    if (workbook.isEmpty()) {
+        package.fail(tr("The file is not a spreadsheet workbook"));
+        return false;
+    }
+    const QStringList sheets = sheetIds(workbook);
+    const QList<Relationship> links = relationships(PackageReader::relationshipsOf(workbook));
+    if (!package.errorString().isEmpty())
+        return false;
+
+    QString sheetPart;
+    for (const QString &id : sheets) {
+        for (const Relationship &link : links) {
+            if (link.id == id && !link.external && hasType(link.type, u"worksheet")) {
+                sheetPart = PackageReader::resolve(workbook, link.target);
+                break;
+            }
+        }
+        if (!sheetPart.isEmpty())
+            break;
+    }
+    if (sheetPart.isEmpty()) {
+        package.fail(tr("The workbook has no worksheet"));
+        return false;
+    }
+    for (const Relationship &link : links) {
+        if (!link.external && hasType(link.type, u"sharedStrings")) {
+            const QString strings = PackageReader::resolve(workbook, link.target);
+            if (package.contains(strings) && !readSharedStrings(strings))
+                return false;
+            break;
+        }
+    }
+    if (!readSheet(sheetPart))
+        return false;
+    cells->arrange();
+    return true;
+}
+
+QList<WorkbookReader::Relationship> WorkbookReader::relationships(const QString &partName)
+{
+    QList<Relationship> found;
+    if (!package.contains(partName) || !package.openPart(partName))
+        return found;
+    for (Token token = package.next(); !isEnd(token); token = package.next()) {
+        if (token != QXmlStreamReader::StartElement || package.xml().name() != u"Relationship")
+            continue;
+        if (found.size() == MaxRelationships) {
+            package.fail(tr("The part %1 holds too many relationships").arg(partName));
+            break;
+        }
+        const QXmlStreamAttributes attributes = package.xml().attributes();
+        found.append({attributes.value(QStringLiteral("Id")).toString(),
+                      attributes.value(QStringLiteral("Type")).toString(),
+                      attributes.value(QStringLiteral("Target")).toString(),
+                      attributes.value(QStringLiteral("TargetMode")) == u"External"});
+    }
+    return found;
+}
+
+QString WorkbookReader::workbookPart()
+{
+    for (const Relationship &link : relationships(PackageReader::relationshipsOf(QString()))) {
+        if (!link.external && hasType(link.type, u"officeDocument")) {
+            const QString part = PackageReader::resolve(QString(), link.target);
+            if (package.contains(part))
+                return part;
+        }
+    }
+    if (!package.errorString().isEmpty())
+        return {};
+    return workbookPartByContentType();
+}
+
+// Packages without a usable package relationship still name their main part by its type.
+QString WorkbookReader::workbookPartByContentType()
+{
+    const QString types = QStringLiteral("[Content_Types].xml");
+    if (!package.contains(types) || !package.openPart(types))
+        return {};
+    for (Token token = package.next(); !isEnd(token); token = package.next()) {
+        if (token != QXmlStreamReader::StartElement || package.xml().name() != u"Override")
+            continue;
+        const QXmlStreamAttributes attributes = package.xml().attributes();
+        const QStringView type = attributes.value(QStringLiteral("ContentType"));
+        if (type.endsWith(u".main+xml") &&
+            (type.contains(u"spreadsheetml") || type.contains(u"ms-excel"))) {
+            const QString part = PackageReader::resolve(
+                QString(), attributes.value(QStringLiteral("PartName")).toString());
+            if (package.contains(part))
+                return part;
+        }
+    }
+    return {};
+}
+
+// The relationship ids of the workbook's sheets, in the order the workbook lists them.
+QStringList WorkbookReader::sheetIds(const QString &workbook)
+{
+    QStringList ids;
+    if (!package.openPart(workbook))
+        return ids;
+    for (Token token = package.next(); !isEnd(token); token = package.next()) {
+        if (token == QXmlStreamReader::EndElement && package.xml().name() == u"sheets")
+            break;
+        if (token != QXmlStreamReader::StartElement || package.xml().name() != u"sheet")
+            continue;
+        if (ids.size() == MaxRelationships) {
+            package.fail(tr("The workbook lists too many sheets"));
+            break;
+        }
+        // The id lives in the relationships namespace, whatever its prefix.
+        for (const QXmlStreamAttribute &attribute : package.xml().attributes()) {
+            if (attribute.name() == u"id" && !attribute.namespaceUri().isEmpty()) {
+                ids.append(attribute.value().toString());
+                break;
+            }
+        }
+    }
+    return ids;
+}
+
+// Each item is plain text or a run of formatted pieces; phonetic hints (rPh) are not part of
+// the text.
+bool WorkbookReader::readSharedStrings(const QString &partName)
+{
+    if (!package.openPart(partName))
+        return false;
+    QString text;
+    bool inItem = false;
+    bool inText = false;
+    int phonetic = 0;
+    for (Token token = package.next(); !isEnd(token); token = package.next()) {
+        const QXmlStreamReader &xml = package.xml();
+        if (token == QXmlStreamReader::StartElement) {
+            const QStringView name = xml.name();
+            if (name == u"si") {
+                inItem = true;
+                text.resize(0);
+            } else if (name == u"rPh") {
+                ++phonetic;
+            } else if (name == u"t") {
+                inText = inItem && phonetic == 0;
+            }
+        } else if (token == QXmlStreamReader::Characters) {
+            if (inText)
+                text.append(xml.text());
+            if (text.size() > limits.textUnits) {
+                package.fail(tr("A shared string is longer than allowed"));
+                return false;
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            const QStringView name = xml.name();
+            if (name == u"t") {
+                inText = false;
+            } else if (name == u"rPh") {
+                --phonetic;
+            } else if (name == u"si") {
+                inItem = false;
+                if (qsizetype(sharedStrings.size()) >= limits.cells) {
+                    package.fail(tr("The workbook holds too many shared strings"));
+                    return false;
+                }
+                sharedStrings.push_back(
+                    cells->addText(mayHoldEscapes(text) ? decodeSheetText(text) : text));
+                if (!withinLimits())
+                    return false;
+            }
+        }
+    }
+    return package.errorString().isEmpty();
+}
+
+bool WorkbookReader::readSheet(const QString &partName)
+{
+    if (!package.openPart(partName))
+        return false;
+    bool inSheetData = false;
+    int row = 0;
+    int column = 0;
+    bool inCell = false;
+    bool inValue = false;
+    bool inInline = false;
+    bool inText = false;
+    bool hasValue = false;
+    int phonetic = 0;
+    QString type;
+    QString value;
+    for (Token token = package.next(); !isEnd(token); token = package.next()) {
+        const QXmlStreamReader &xml = package.xml();
+        if (token == QXmlStreamReader::Characters) {
+            if (inValue || inText) {
+                value.append(xml.text());
+                if (value.size() > limits.textUnits) {
+                    package.fail(tr("A cell holds more text than allowed"));
+                    return false;
+                }
+            }
+            continue;
+        }
+        if (token == QXmlStreamReader::StartElement) {
+            const QStringView name = xml.name();
+            if (!inSheetData) {
+                inSheetData = name == u"sheetData";
+            } else if (name == u"c") {
+                if (row == 0) {
+                    package.fail(tr("The sheet has a cell outside any row"));
+                    return false;
+                }
+                bool placed = false;
+                type.clear();
+                for (const QXmlStreamAttribute &attribute : xml.attributes()) {
+                    if (attribute.name() == u"r") {
+                        if (!parseCellReference(attribute.value(), &row, &column)) {
+                            package.fail(tr("The sheet has a cell at %1, outside any sheet")
+                                             .arg(attribute.value()));
+                            return false;
+                        }
+                        placed = true;
+                    } else if (attribute.name() == u"t") {
+                        type = attribute.value().toString();
+                    }
+                }
+                if (!placed && ++column > MaxSheetColumns) {
+                    package.fail(tr("Row %1 runs past the last column").arg(row));
+                    return false;
+                }
+                inCell = true;
+                hasValue = false;
+                value.resize(0);
+            } else if (name == u"row") {
+                const QStringView number = xml.attributes().value(QStringLiteral("r"));
+                bool ok = true;
+                row = number.isEmpty() ? row + 1 : number.toInt(&ok);
+                if (!ok || row < 1 || row > MaxSheetRows) {
+                    package.fail(tr("The sheet has a row beyond the last one"));
+                    return false;
+                }
+                column = 0;
+            } else if (inCell && name == u"v") {
+                inValue = true;
+            } else if (inCell && name == u"is") {
+                inInline = true;
+            } else if (name == u"rPh") {
+                ++phonetic;
+            } else if (inInline && name == u"t") {
+                inText = phonetic == 0;
+            }
+            continue;
+        }
+        if (token != QXmlStreamReader::EndElement || !inSheetData)
+            continue;
+        const QStringView name = xml.name();
+        if (name == u"v") {
+            inValue = false;
+            hasValue = inCell;
+        } else if (name == u"t") {
+            hasValue = hasValue || inText;
+            inText = false;
+        } else if (name == u"rPh") {
+            --phonetic;
+        } else if (name == u"is") {
+            inInline = false;
+        } else if (name == u"c") {
+            inCell = false;
+            if (hasValue && !storeCell(row, column, type, value))
+                return false;
+        } else if (name == u"sheetData") {
+            // Whatever follows the cells (print settings, drawings) is not needed.
+            return true;
+        }
+    }
+    return package.errorString().isEmpty();
+}
+
+bool WorkbookReader::storeCell(int row, int column, QStringView type, QStringView value)
+{
+    if (qsizetype(cells->cells().size()) >= limits.cells) {
+        package.fail(tr("The sheet holds more than %1 cells").arg(limits.cells));
+        return false;
+    }
+    bool ok = false;
+    if (type.isEmpty() || type == u"n") {
+        const double number = value.toDouble(&ok);
+        if (ok)
+            cells->appendNumber(row, column, number);
+    } else if (type == u"s") {
+        const uint index = value.trimmed().toUInt(&ok);
+        if (!ok || index >= sharedStrings.size()) {
+            package.fail(tr("The cell %1 refers to a missing shared string")
+                             .arg(cellReference(row, column)));
+            return false;
+        }
+        cells->appendText(row, column, sharedStrings[index]);
+    } else if (type == u"b") {
+        const int truth = value.trimmed().toInt(&ok);
+        if (ok)
+            cells->appendBoolean(row, column, truth != 0);
+    }
+    // Inline strings, formula results, error values ("#N/A") and anything unknown are kept as
+    // the text the file holds, as is a number that does not parse.
+    return ok || storeText(row, column, value);
+}
+
+bool WorkbookReader::storeText(int row, int column, QStringView text)
+{
+    const SheetCells::TextSpan span =
+        cells->addText(mayHoldEscapes(text) ? QStringView(decodeSheetText(text)) : text);
+    cells->appendText(row, column, span);
+    return withinLimits();
+}
+
+bool WorkbookReader::withinLimits()
+{
+    if (cells->textSize() > limits.textUnits) {
+        package.fail(tr("The workbook holds more text than allowed"));
+        return false;
+    }
+    return true;
+}

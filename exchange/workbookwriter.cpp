@@ -1,0 +1,351 @@
+#include "exchange/workbookwriter.h"
+
+#include "exchange/cellreference.h"
+#include "exchange/sheetcells.h"
+#include "exchange/sheettext.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QSaveFile>
+#include <QXmlStreamWriter>
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipnewinfo.h>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+const QString MainNamespace =
+    QStringLiteral("http://schemas.openxmlformats.org/spreadsheetml/2006/main");
+const QString RelationshipsNamespace =
+    QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
+const QString PackageRelationshipsNamespace =
+    QStringLiteral("http://schemas.openxmlformats.org/package/2006/relationships");
+
+// The sheet is mostly short repeated markup; the fastest deflate level costs little in size.
+constexpr int CompressionLevel = 1;
+constexpr qint64 FlushBytes = 1 << 20;
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("Workbook", text);
+}
+
+// Collects what the XML writer produces and hands it to the zip entry in large pieces, so
+// that deflate is not called once per attribute.
+class ZipEntryDevice : public QIODevice
+{
+public:
+    explicit ZipEntryDevice(QuaZipFile *entry) : entry(entry) { open(QIODevice::WriteOnly); }
+
+    bool finish() { return flush() && !failed; }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        pending.append(data, size);
+        if (pending.size() >= FlushBytes && !flush())
+            return -1;
+        return size;
+    }
+
+private:
+    bool flush()
+    {
+        if (!pending.isEmpty() && entry->write(pending) != pending.size())
+            failed = true;
+        pending.resize(0);
+        return !failed;
+    }
+
+    QuaZipFile *entry;
+    QByteArray pending;
+    bool failed = false;
+};
+
+using PartBody = std::function<void(QXmlStreamWriter &)>;
+
+bool writePart(QuaZip &zip, const QString &name, const PartBody &body, QString *error)
+{
+    QuaZipFile entry(&zip);
+    if (!entry.open(QIODevice::WriteOnly, QuaZipNewInfo(name), nullptr, 0, Z_DEFLATED,
+                    CompressionLevel)) {
+        *error = tr("Cannot add %1 to the archive (zip error %2)").arg(name).arg(zip.getZipError());
+        return false;
+    }
+    ZipEntryDevice device(&entry);
+    QXmlStreamWriter xml(&device);
+    xml.writeStartDocument(QStringLiteral("1.0"), true);
+    body(xml);
+    xml.writeEndDocument();
+    const bool written = device.finish() && !xml.hasError();
+    entry.close();
+    if (!written || entry.getZipError() != ZIP_OK) {
+        *error = tr("Cannot write %1 into the archive (zip error %2)")
+                     .arg(name)
+                     .arg(entry.getZipError());
+        return false;
+    }
+    return true;
+}
+
+void writeContentTypes(QXmlStreamWriter &xml)
+{
+    xml.writeStartElement(QStringLiteral("Types"));
+    xml.writeDefaultNamespace(
+        QStringLiteral("http://schemas.openxmlformats.org/package/2006/content-types"));
+    const auto byExtension = [&xml](const QString &extension, const QString &type) {
+        xml.writeEmptyElement(QStringLiteral("Default"));
+        xml.writeAttribute(QStringLiteral("Extension"), extension);
+        xml.writeAttribute(QStringLiteral("ContentType"), type);
+    };
+    const auto byPart = [&xml](const QString &part, const QString &type) {
+        xml.writeEmptyElement(QStringLiteral("Override"));
+        xml.writeAttribute(QStringLiteral("PartName"), part);
+        xml.writeAttribute(QStringLiteral("ContentType"), type);
+    };
+    byExtension(QStringLiteral("rels"),
+                QStringLiteral("application/vnd.openxmlformats-package.relationships+xml"));
+    byExtension(QStringLiteral("xml"), QStringLiteral("application/xml"));
+    byPart(QStringLiteral("/xl/workbook.xml"),
+           QStringLiteral(
+               "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"));
+    byPart(QStringLiteral("/xl/worksheets/sheet1.xml"),
+           QStringLiteral(
+               "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"));
+    byPart(
+        QStringLiteral("/xl/styles.xml"),
+        QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"));
+    xml.writeEndElement();
+}
+
+void writeRelationships(QXmlStreamWriter &xml, const QList<QPair<QString, QString>> &typeTargets)
+{
+    xml.writeStartElement(QStringLiteral("Relationships"));
+    xml.writeDefaultNamespace(PackageRelationshipsNamespace);
+    int id = 0;
+    for (const auto &[type, target] : typeTargets) {
+        xml.writeEmptyElement(QStringLiteral("Relationship"));
+        xml.writeAttribute(QStringLiteral("Id"), QStringLiteral("rId%1").arg(++id));
+        xml.writeAttribute(QStringLiteral("Type"), RelationshipsNamespace + u'/' + type);
+        xml.writeAttribute(QStringLiteral("Target"), target);
+    }
+    xml.writeEndElement();
+}
+
+void writeWorkbookPart(QXmlStreamWriter &xml)
+{
+    xml.writeStartElement(QStringLiteral("workbook"));
+    xml.writeDefaultNamespace(MainNamespace);
+    xml.writeNamespace(RelationshipsNamespace, QStringLiteral("r"));
+    xml.writeStartElement(QStringLiteral("bookViews"));
+    xml.writeEmptyElement(QStringLiteral("workbookView"));
+    xml.writeEndElement();
+    xml.writeStartElement(QStringLiteral("sheets"));
+    xml.writeEmptyElement(QStringLiteral("sheet"));
+    xml.writeAttribute(QStringLiteral("name"), QStringLiteral("Sheet1"));
+    xml.writeAttribute(QStringLiteral("sheetId"), QStringLiteral("1"));
+    xml.writeAttribute(RelationshipsNamespace, QStringLiteral("id"), QStringLiteral("rId1"));
+    xml.writeEndElement();
+    xml.writeEndElement();
+}
+
+// The least a styles part needs for Excel to open the file without repairing it: one font,
+// the two fills Excel reserves, one border, one cell format and the Normal style.
+void writeStyles(QXmlStreamWriter &xml)
+{
+    xml.writeStartElement(QStringLiteral("styleSheet"));
+    xml.writeDefaultNamespace(MainNamespace);
+    const auto valued = [&xml](const QString &name, const QString &value) {
+        xml.writeEmptyElement(name);
+        xml.writeAttribute(QStringLiteral("val"), value);
+    };
+    const auto counted = [&xml](const QString &name) {
+        xml.writeStartElement(name);
+        xml.writeAttribute(QStringLiteral("count"), QStringLiteral("1"));
+    };
+    counted(QStringLiteral("fonts"));
+    xml.writeStartElement(QStringLiteral("font"));
+    valued(QStringLiteral("sz"), QStringLiteral("11"));
+    valued(QStringLiteral("name"), QStringLiteral("Calibri"));
+    valued(QStringLiteral("family"), QStringLiteral("2"));
+    xml.writeEndElement();
+    xml.writeEndElement();
+
+    xml.writeStartElement(QStringLiteral("fills"));
+    xml.writeAttribute(QStringLiteral("count"), QStringLiteral("2"));
+    for (const char *pattern : {"none", "gray125"}) {
+        xml.writeStartElement(QStringLiteral("fill"));
+        xml.writeEmptyElement(QStringLiteral("patternFill"));
+        xml.writeAttribute(QStringLiteral("patternType"), QString::fromLatin1(pattern));
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+
+    counted(QStringLiteral("borders"));
+    xml.writeStartElement(QStringLiteral("border"));
+    for (const char *side : {"left", "right", "top", "bottom", "diagonal"})
+        xml.writeEmptyElement(QString::fromLatin1(side));
+    xml.writeEndElement();
+    xml.writeEndElement();
+
+    const auto format = [&xml](bool withStyle) {
+        xml.writeEmptyElement(QStringLiteral("xf"));
+        for (const char *attribute : {"numFmtId", "fontId", "fillId", "borderId"})
+            xml.writeAttribute(QString::fromLatin1(attribute), QStringLiteral("0"));
+        if (withStyle)
+            xml.writeAttribute(QStringLiteral("xfId"), QStringLiteral("0"));
+    };
+    counted(QStringLiteral("cellStyleXfs"));
+    format(false);
+    xml.writeEndElement();
+    counted(QStringLiteral("cellXfs"));
+    format(true);
+    xml.writeEndElement();
+
+    counted(QStringLiteral("cellStyles"));
+    xml.writeEmptyElement(QStringLiteral("cellStyle"));
+    xml.writeAttribute(QStringLiteral("name"), QStringLiteral("Normal"));
+    xml.writeAttribute(QStringLiteral("xfId"), QStringLiteral("0"));
+    xml.writeAttribute(QStringLiteral("builtinId"), QStringLiteral("0"));
+    xml.writeEndElement();
+    xml.writeEndElement();
+}
+
+QString dimension(const SheetCells &sheet)
+{
+    const auto &cells = sheet.cells();
+    if (cells.empty())
+        return QStringLiteral("A1");
+    int first = MaxSheetColumns;
+    int last = 1;
+    for (const SheetCells::Cell &cell : cells) {
+        first = qMin(first, int(cell.column));
+        last = qMax(last, int(cell.column));
+    }
+    return cellReference(int(cells.front().row), first) + u':' +
+           cellReference(int(cells.back().row), last);
+}
+
+bool hasOuterBlank(QStringView text)
+{
+    return !text.isEmpty() && (text.front().isSpace() || text.back().isSpace());
+}
+
+void writeTextCell(QXmlStreamWriter &xml, QStringView text)
+{
+    xml.writeAttribute(QStringLiteral("t"), QStringLiteral("inlineStr"));
+    xml.writeStartElement(QStringLiteral("is"));
+    xml.writeStartElement(QStringLiteral("t"));
+    if (hasOuterBlank(text))
+        xml.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
+    xml.writeCharacters(encodeSheetText(text));
+    xml.writeEndElement();
+    xml.writeEndElement();
+}
+
+void writeCell(QXmlStreamWriter &xml, const SheetCells &sheet, const SheetCells::Cell &cell)
+{
+    xml.writeStartElement(QStringLiteral("c"));
+    xml.writeAttribute(QStringLiteral("r"), cellReference(int(cell.row), cell.column));
+    switch (cell.kind) {
+    case SheetCells::Kind::Text:
+        writeTextCell(xml, sheet.text(cell));
+        break;
+    case SheetCells::Kind::Boolean:
+        xml.writeAttribute(QStringLiteral("t"), QStringLiteral("b"));
+        xml.writeTextElement(QStringLiteral("v"),
+                             cell.boolean ? QStringLiteral("1") : QStringLiteral("0"));
+        break;
+    case SheetCells::Kind::Number:
+        // A sheet has no NaN or infinity; such a value goes in as its text.
+        if (std::isfinite(cell.number))
+            xml.writeTextElement(QStringLiteral("v"),
+                                 QString::number(cell.number, 'g', QLocale::FloatingPointShortest));
+        else
+            writeTextCell(xml, QString::number(cell.number));
+        break;
+    }
+    xml.writeEndElement();
+}
+
+void writeSheet(QXmlStreamWriter &xml, const SheetCells &sheet)
+{
+    xml.writeStartElement(QStringLiteral("worksheet"));
+    xml.writeDefaultNamespace(MainNamespace);
+    xml.writeEmptyElement(QStringLiteral("dimension"));
+    xml.writeAttribute(QStringLiteral("ref"), dimension(sheet));
+    xml.writeStartElement(QStringLiteral("sheetData"));
+    quint32 row = 0;
+    for (const SheetCells::Cell &cell : sheet.cells()) {
+        if (cell.row != row) {
+            if (row != 0)
+                xml.writeEndElement();
+            row = cell.row;
+            xml.writeStartElement(QStringLiteral("row"));
+            xml.writeAttribute(QStringLiteral("r"), QString::number(row));
+        }
+        writeCell(xml, sheet, cell);
+    }
+    if (row != 0)
+        xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndElement();
+}
+
+} // namespace
+
+bool writeWorkbook(const QString &path, const SheetCells &sheet, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    QuaZip zip(&file);
+    // QuaZip would commit the QSaveFile on close; the commit is ours, after every check.
+    zip.setAutoClose(false);
+    if (!zip.open(QuaZip::mdCreate)) {
+        *error = tr("Cannot create the archive (zip error %1)").arg(zip.getZipError());
+        return false;
+    }
+    const QString officeDocument = QStringLiteral("officeDocument");
+    const bool written =
+        writePart(zip, QStringLiteral("[Content_Types].xml"), writeContentTypes, error) &&
+        writePart(
+            zip, QStringLiteral("_rels/.rels"),
+            [&](QXmlStreamWriter &xml) {
+                writeRelationships(xml, {{officeDocument, QStringLiteral("xl/workbook.xml")}});
+            },
+            error) &&
+        writePart(zip, QStringLiteral("xl/workbook.xml"), writeWorkbookPart, error) &&
+        writePart(
+            zip, QStringLiteral("xl/_rels/workbook.xml.rels"),
+            [](QXmlStreamWriter &xml) {
+                writeRelationships(
+                    xml, {{QStringLiteral("worksheet"), QStringLiteral("worksheets/sheet1.xml")},
+                          {QStringLiteral("styles"), QStringLiteral("styles.xml")}});
+            },
+            error) &&
+        writePart(zip, QStringLiteral("xl/styles.xml"), writeStyles, error) &&
+        writePart(
+            zip, QStringLiteral("xl/worksheets/sheet1.xml"),
+            [&sheet](QXmlStreamWriter &xml) { writeSheet(xml, sheet); }, error);
+    zip.close();
+    if (written && zip.getZipError() != ZIP_OK)
+        *error = tr("Cannot finish the archive (zip error %1)").arg(zip.getZipError());
+    if (!written || zip.getZipError() != ZIP_OK) {
+        // A full disk shows up as a zip error; the file's own reason says more.
+        if (file.error() != QFileDevice::NoError)
+            *error = file.errorString();
+        return false;
+    }
+    if (!file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
