@@ -1,28 +1,214 @@
 #include "app/mainwindow.h"
 
+#include "app/prompts.h"
 #include "measure/mdichild.h"
 #include "params/setting.h"
 
+#include <QApplication>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
 
-void MainWindow::buildMenus() {}
+namespace {
 
-void MainWindow::open() {}
+const char MenuBarStyle[] =
+    "QMenuBar {   background-color: #595959;   color: white;}QMenuBar::item {   color: "
+    "white;}QMenu {   background-color: #595959;   color: white;   border: 1px solid "
+    "#ddd;}QMenu::item:selected {   color: #b6b6b6;}";
 
-void MainWindow::save() {}
+const int MessageTimeout = 2000;
 
-void MainWindow::saveAs() {}
+} // namespace
 
-void MainWindow::export2excel$() {}
+void MainWindow::buildMenus()
+{
+    menuBar()->setStyleSheet(MenuBarStyle);
+    QMenu *fileMenu = menuBar()->addMenu(tr("&文件(F)"));
 
-void MainWindow::about() {}
+    actionNew =
+        new QAction(QIcon::fromTheme("document-new", QIcon(":/images/new.png")), tr("&新建"), this);
+    actionNew->setShortcuts(QKeySequence::New);
+    actionNew->setStatusTip(tr("Create a new file"));
+    connect(actionNew, &QAction::triggered, this, &MainWindow::newFile);
+    fileMenu->addAction(actionNew);
 
-void MainWindow::updateMenus() {}
+    // Open, Save and Save As sit in the File menu between New and Export: an action that no
+    // widget holds cannot be triggered, not even by its shortcut.
+    auto *actionOpen = new QAction(QIcon::fromTheme("document-open", QIcon(":/images/open.png")),
+                                   tr("&打开..."), this);
+    actionOpen->setShortcuts(QKeySequence::Open);
+    actionOpen->setStatusTip(tr("Open an existing file"));
+    connect(actionOpen, &QAction::triggered, this, &MainWindow::open);
+    fileMenu->addAction(actionOpen);
 
-void MainWindow::updateWindowMenu() {}
+    actionSave = new QAction(QIcon::fromTheme("document-save", QIcon(":/images/save.png")),
+                             tr("&Save"), this);
+    actionSave->setShortcuts(QKeySequence::Save);
+    actionSave->setStatusTip(tr("Save the document to disk"));
+    connect(actionSave, &QAction::triggered, this, &MainWindow::save);
+    fileMenu->addAction(actionSave);
 
-void MainWindow::switchLayoutDirection() {}
+    actionSaveAs = new QAction(QIcon::fromTheme("document-save-as"), tr("Save &As..."), this);
+    actionSaveAs->setShortcuts(QKeySequence::SaveAs);
+    actionSaveAs->setStatusTip(tr("Save the document under a new name"));
+    connect(actionSaveAs, &QAction::triggered, this, &MainWindow::saveAs);
+    fileMenu->addAction(actionSaveAs);
+
+    actionExport = new QAction(tr("导出..."), this);
+    actionExport->setStatusTip(tr("Export the table content to excel file..."));
+    connect(actionExport, &QAction::triggered, this, &MainWindow::export2excel$);
+    fileMenu->addAction(actionExport);
+    fileMenu->addSeparator();
+
+    QMenu *recentMenu = fileMenu->addMenu(tr("Recent..."));
+    connect(recentMenu, &QMenu::aboutToShow, this, &MainWindow::updateRecentFileActions);
+    recentMenuAction = recentMenu->menuAction();
+    for (QAction *&entry : recentActions) {
+        entry = recentMenu->addAction(QString(), this, &MainWindow::openRecentFile);
+        entry->setVisible(false);
+    }
+    recentSeparator = fileMenu->addSeparator();
+    setRecentVisible(hasRecentList());
+
+    fileMenu->addAction(tr("设置..."), this, &MainWindow::setParams);
+    fileMenu->addSeparator();
+    fileMenu->addAction(tr("切换布局方向"), this, &MainWindow::switchLayoutDirection);
+    fileMenu->addSeparator();
+
+    QAction *actionExit = fileMenu->addAction(QIcon::fromTheme("application-exit"), tr("退出"),
+                                              qApp, &QApplication::quit);
+    actionExit->setShortcuts(QKeySequence::Quit);
+    actionExit->setStatusTip(tr("Exit the application"));
+
+    menuWindow = menuBar()->addMenu(tr("&窗口(W)"));
+    connect(menuWindow, &QMenu::aboutToShow, this, &MainWindow::updateWindowMenu);
+
+    actionClose = new QAction(tr("关闭"), this);
+    actionClose->setStatusTip(tr("Close the active window"));
+    connect(actionClose, &QAction::triggered, childArea, &QMdiArea::closeActiveSubWindow);
+
+    actionCloseAll = new QAction(tr("关闭所有"), this);
+    actionCloseAll->setStatusTip(tr("Close all the windows"));
+    connect(actionCloseAll, &QAction::triggered, childArea, &QMdiArea::closeAllSubWindows);
+
+    actionTile = new QAction(tr("&平铺"), this);
+    actionTile->setStatusTip(tr("Tile the windows"));
+    connect(actionTile, &QAction::triggered, childArea, &QMdiArea::tileSubWindows);
+
+    actionCascade = new QAction(tr("&叠加"), this);
+    actionCascade->setStatusTip(tr("Cascade the windows"));
+    connect(actionCascade, &QAction::triggered, childArea, &QMdiArea::cascadeSubWindows);
+
+    actionNextWindow = new QAction(tr("向前"), this);
+    actionNextWindow->setShortcuts(QKeySequence::NextChild);
+    actionNextWindow->setStatusTip(tr("Move the focus to the next window"));
+    connect(actionNextWindow, &QAction::triggered, childArea, &QMdiArea::activateNextSubWindow);
+
+    actionPreviousWindow = new QAction(tr("向后"), this);
+    actionPreviousWindow->setShortcuts(QKeySequence::PreviousChild);
+    actionPreviousWindow->setStatusTip(tr("Move the focus to the previous window"));
+    connect(actionPreviousWindow, &QAction::triggered, childArea,
+            &QMdiArea::activatePreviousSubWindow);
+
+    windowListSeparator = new QAction(this);
+    windowListSeparator->setSeparator(true);
+
+    updateWindowMenu();
+
+    menuBar()->addSeparator();
+    QMenu *helpMenu = menuBar()->addMenu(tr("&帮助(H)"));
+    QAction *actionAbout = helpMenu->addAction(tr("&关于"), this, &MainWindow::about);
+    actionAbout->setStatusTip(tr("Show the application's About box"));
+}
+
+void MainWindow::open()
+{
+    const QString path = Prompts::current().fileName(
+        FileRequest{FileRequest::Open, this, QString(), QString(), QString()});
+    if (!path.isEmpty())
+        openPath(path);
+}
+
+void MainWindow::save()
+{
+    MdiChild *child = activeChild();
+    if (child && child->saveDocument())
+        statusBar()->showMessage(tr("File saved"), MessageTimeout);
+}
+
+void MainWindow::saveAs()
+{
+    MdiChild *child = activeChild();
+    if (child && child->saveDocumentAs()) {
+        statusBar()->showMessage(tr("File saved"), MessageTimeout);
+        rememberRecentFile(child->currentFile());
+    }
+}
+
+void MainWindow::export2excel$()
+{
+    emit requestMdiChildExport();
+}
+
+void MainWindow::about()
+{
+    MessageRequest request;
+    request.about = true;
+    request.parent = this;
+    request.title = tr("关于 Velmora");
+    request.text = tr("   <b>Velmora</b> example demonstrates how to write multiple document "
+                      "interface applications by customer.");
+    Prompts::current().message(request);
+}
+
+void MainWindow::updateMenus()
+{
+    const bool has = activeChild() != nullptr;
+    for (QAction *action : {actionSave, actionSaveAs, actionClose, actionCloseAll, actionTile,
+                            actionCascade, actionNextWindow, actionPreviousWindow})
+        action->setEnabled(has);
+    windowListSeparator->setVisible(has);
+}
+
+void MainWindow::updateWindowMenu()
+{
+    menuWindow->clear();
+    menuWindow->addAction(actionClose);
+    menuWindow->addAction(actionCloseAll);
+    menuWindow->addSeparator();
+    menuWindow->addAction(actionTile);
+    menuWindow->addAction(actionCascade);
+    menuWindow->addSeparator();
+    menuWindow->addAction(actionNextWindow);
+    menuWindow->addAction(actionPreviousWindow);
+    menuWindow->addAction(windowListSeparator);
+
+    const QList<QMdiSubWindow *> windows = childArea->subWindowList();
+    windowListSeparator->setVisible(!windows.isEmpty());
+
+    for (int i = 0; i < windows.size(); ++i) {
+        QMdiSubWindow *subWindow = windows.at(i);
+        auto *child = qobject_cast<MdiChild *>(subWindow->widget());
+        const QString name = child ? child->displayName() : QString();
+        // The first nine entries take their number as keyboard accelerator.
+        const QString text = (i < 9 ? tr("&%1 %2") : tr("%1 %2")).arg(QString::number(i + 1), name);
+        QAction *entry = menuWindow->addAction(
+            text, subWindow, [this, subWindow] { childArea->setActiveSubWindow(subWindow); });
+        entry->setCheckable(true);
+        entry->setChecked(child && child == activeChild());
+    }
+}
+
+void MainWindow::switchLayoutDirection()
+{
+    if (layoutDirection() == Qt::LeftToRight)
+        QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    else
+        QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+}
 
 void MainWindow::setParams()
 {
@@ -41,18 +227,44 @@ MdiChild *MainWindow::activeChild() const
 
 QMdiSubWindow *MainWindow::findChildWindow(const QString &path) const
 {
-    Q_UNUSED(path);
+    // A file that does not exist is open in no window, not in one whose path is still empty.
+    const QString canonicalPath = QFileInfo(path).canonicalFilePath();
+    if (canonicalPath.isEmpty())
+        return nullptr;
+    const QList<QMdiSubWindow *> windows = childArea->subWindowList();
+    for (QMdiSubWindow *subWindow : windows) {
+        auto *child = qobject_cast<MdiChild *>(subWindow->widget());
+        if (child && child->currentFile() == canonicalPath)
+            return subWindow;
+    }
     return nullptr;
 }
 
 bool MainWindow::openPath(const QString &path)
 {
-    Q_UNUSED(path);
-    return false;
+    if (QMdiSubWindow *existing = findChildWindow(path)) {
+        childArea->setActiveSubWindow(existing);
+        return true;
+    }
+    const bool loaded = loadIntoNewWindow(path);
+    if (loaded)
+        statusBar()->showMessage(tr("File loaded"), MessageTimeout);
+    return loaded;
 }
 
 bool MainWindow::loadIntoNewWindow(const QString &path)
 {
-    Q_UNUSED(path);
-    return false;
+    MdiChild *child = createMdiChild();
+    const bool loaded = child->loadDocument(path);
+    if (loaded) {
+        child->show();
+    } else {
+        // Closing only the measurement window would leave its empty frame in the area.
+        if (auto *subWindow = qobject_cast<QMdiSubWindow *>(child->parentWidget()))
+            subWindow->close();
+        else
+            child->close();
+    }
+    rememberRecentFile(path);
+    return loaded;
 }

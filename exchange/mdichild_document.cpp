@@ -1,30 +1,214 @@
 #include "measure/mdichild.h"
 
-void MdiChild::newDocument() {}
+#include "app/prompts.h"
+#include "exchange/documentformat.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSignalBlocker>
+#include <QTableWidget>
+#include <QTextStream>
+#include <cmath>
+
+namespace {
+
+// Shared by every window of the process and never lowered, so no two new documents of one
+// run share a name.
+int documentCounter = 1;
+
+class WaitCursor
+{
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+// The main window finds an open file by its canonical path, so a document keeps that form.
+QString documentPath(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+DocumentTable captureTable(const QTableWidget *table)
+{
+    DocumentTable content;
+    content.columns = table->columnCount();
+    for (int r = 0; r < table->rowCount(); ++r) {
+        DocumentRow row(content.columns);
+        for (int c = 0; c < content.columns; ++c) {
+            if (const QTableWidgetItem *item = table->item(r, c))
+                row[c] = item->text();
+        }
+        content.rows.append(row);
+    }
+    return content;
+}
+
+bool fitsTable(const DocumentTable &content, const QTableWidget *table)
+{
+    if (content.columns != table->columnCount())
+        return false;
+    for (const DocumentRow &row : content.rows) {
+        if (row.size() != content.columns)
+            return false;
+    }
+    return true;
+}
+
+void fillTable(QTableWidget *table, const DocumentTable &content)
+{
+    table->clearContents();
+    table->setRowCount(0);
+    table->setRowCount(int(content.rows.size()));
+    for (int r = 0; r < table->rowCount(); ++r) {
+        for (int c = 0; c < content.columns; ++c) {
+            if (const DocumentCell &cell = content.rows[r][c]) {
+                auto *item = new QTableWidgetItem(*cell);
+                item->setTextAlignment(Qt::AlignCenter);
+                table->setItem(r, c, item);
+            }
+        }
+    }
+}
+
+} // namespace
+
+void MdiChild::newDocument()
+{
+    untitled = true;
+    filePath = tr("%1.txt").arg(documentCounter);
+    ++documentCounter;
+}
 
 bool MdiChild::saveDocument()
 {
-    return false;
+    if (untitled)
+        return saveDocumentAs();
+    return storeDocument(filePath);
 }
 
 bool MdiChild::saveDocumentAs()
 {
-    return false;
+    const QString path = Prompts::current().fileName(
+        FileRequest{FileRequest::Save, this, tr("Save As"), filePath, QString()});
+    if (path.isEmpty())
+        return false;
+    return storeDocument(path);
 }
 
 bool MdiChild::storeDocument(const QString &path)
 {
-    Q_UNUSED(path);
-    return false;
+    const QByteArray bytes = encodeDocument(documentContent()).toUtf8();
+    // Written beside the old file and renamed over it, so a failed save leaves the old file.
+    QSaveFile file(path);
+    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Text) &&
+                         file.write(bytes) == bytes.size() && file.commit();
+    if (!written) {
+        Prompts::warning(this, tr("MDI"),
+                         tr("Cannot write file %1:\n%2.").arg(path, file.errorString()));
+        return false;
+    }
+    filePath = documentPath(path);
+    untitled = false;
+    return true;
 }
 
 bool MdiChild::loadDocument(const QString &path)
 {
-    Q_UNUSED(path);
-    return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        Prompts::warning(this, tr("MDI"),
+                         tr("Cannot read file %1:\n%2.").arg(path, file.errorString()));
+        return false;
+    }
+    QString failure;
+    {
+        const WaitCursor wait;
+        QTextStream stream(&file);
+        stream.setEncoding(QStringConverter::Utf8);
+        const QString text = stream.readAll();
+        if (file.error() != QFileDevice::NoError) {
+            failure = file.errorString();
+        } else {
+            // Decoded completely before anything is applied: a faulty file changes nothing.
+            const DecodedDocument decoded = decodeDocument(text);
+            if (!decoded.ok())
+                failure = decoded.error;
+            else
+                applyDocumentContent(decoded.content, failure);
+        }
+    }
+    if (!failure.isEmpty()) {
+        Prompts::warning(this, tr("MDI"), tr("Cannot read file %1:\n%2.").arg(path, failure));
+        return false;
+    }
+    filePath = documentPath(path);
+    untitled = false;
+    return true;
 }
 
 QString MdiChild::displayName() const
 {
-    return {};
+    return QFileInfo(filePath).fileName();
+}
+
+DocumentContent MdiChild::documentContent() const
+{
+    DocumentContent content;
+    content.plainCount = plainCount;
+    content.standardCount = standardCount;
+    content.sampleCount = sampleCount;
+    content.referenceRow = standardTable()->currentRow();
+    content.standardGloss = standardGloss;
+    content.standard = captureTable(standardTable());
+    content.sample = captureTable(sampleTable());
+    return content;
+}
+
+bool MdiChild::applyDocumentContent(const DocumentContent &content, QString &error)
+{
+    QTableWidget *standard = standardTable();
+    QTableWidget *sample = sampleTable();
+    if (!fitsTable(content.standard, standard) || !fitsTable(content.sample, sample)) {
+        error = tr("the document's rows do not fit tables of %1 and %2 columns")
+                    .arg(standard->columnCount())
+                    .arg(sample->columnCount());
+        return false;
+    }
+    if (content.referenceRow < -1 || content.referenceRow >= content.standard.rows.size()) {
+        error = tr("the reference row %1 is not in the standard table").arg(content.referenceRow);
+        return false;
+    }
+    {
+        // Selecting the reference row would rebuild the sample table from it and restart the
+        // sample names; the document's own sample table is what the window showed.
+        const QSignalBlocker blocker(standard);
+        fillTable(standard, content.standard);
+        if (content.referenceRow >= 0)
+            standard->setCurrentCell(content.referenceRow, 0,
+                                     QItemSelectionModel::ClearAndSelect |
+                                         QItemSelectionModel::Rows);
+    }
+    fillTable(sample, content.sample);
+    plainCount = content.plainCount;
+    standardCount = content.standardCount;
+    sampleCount = content.sampleCount;
+    standardGloss = content.standardGloss;
+
+    // Every plain and standard reading put one point on the chart: its gloss in whole units.
+    clearChart();
+    const int glossColumn = content.standard.columns - 1;
+    for (const DocumentRow &row : content.standard.rows) {
+        bool number = false;
+        const double gloss = row[glossColumn].value_or(QString()).toDouble(&number);
+        if (number && gloss >= 0 && gloss <= 65535)
+            addChartPoint(ushort(std::trunc(gloss)));
+    }
+    return true;
 }

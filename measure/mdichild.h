@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QString>
 
+struct DocumentContent;
 class QCPCurve;
 class QCPItemText;
 class QCPItemTracer;
@@ -30,6 +31,10 @@ public:
     QString displayName() const;
     QString currentFile() const { return filePath; }
     bool isUntitled() const { return untitled; }
+    // The readings and what is needed to show them again as they were: the document content.
+    DocumentContent documentContent() const;
+    // Replaces the readings; refuses, changing nothing, content whose tables do not fit.
+    bool applyDocumentContent(const DocumentContent &content, QString &error);
 
     // Workflow (measure/mdichild_workflow.cpp)
     int confirmChoice(const QString &text, const QString &yesText, const QString &noText);

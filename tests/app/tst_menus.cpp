@@ -1,0 +1,328 @@
+#include "mainwindowprobe.h"
+#include "scriptedprompts.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace probe;
+
+namespace {
+
+const QStringList WindowActions{"&Save", "Save &As...", "关闭", "关闭所有",
+                                "&平铺", "&叠加",       "向前", "向后"};
+
+QAction *fileEntry(MainWindow &window, const QString &text)
+{
+    return entry(fileMenu(window), text);
+}
+
+QAction *anyEntry(MainWindow &window, const QString &text)
+{
+    QAction *action = entry(fileMenu(window), text);
+    return action ? action : entry(windowMenu(window), text);
+}
+
+// Saves the active window under path through Save As, the way a user does.
+void saveActiveAs(MainWindow &window, ScriptedPrompts &prompts, const QString &path)
+{
+    prompts.answerFile(path);
+    fileEntry(window, "Save &As...")->trigger();
+    QVERIFY(QFile::exists(path));
+}
+
+} // namespace
+
+class TestMenus : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init() { QSettings().clear(); }
+
+    void menuBarLayout()
+    {
+        MainWindow window;
+        QStringList bar;
+        for (QAction *action : window.menuBar()->actions())
+            bar << (action->isSeparator() ? "-" : action->text());
+        QCOMPARE(bar, (QStringList{"&文件(F)", "&窗口(W)", "-", "&帮助(H)"}));
+        QCOMPARE(window.menuBar()->styleSheet(),
+                 QString("QMenuBar {   background-color: #595959;   color: white;}"
+                         "QMenuBar::item {   color: white;}"
+                         "QMenu {   background-color: #595959;   color: white;   border: 1px "
+                         "solid #ddd;}"
+                         "QMenu::item:selected {   color: #b6b6b6;}"));
+
+        QStringList file;
+        for (QAction *action : fileMenu(window)->actions())
+            file << (action->isSeparator() ? "-" : action->text());
+        QCOMPARE(file,
+                 (QStringList{"&新建", "&打开...", "&Save", "Save &As...", "导出...", "-",
+                              "Recent...", "-", "设置...", "-", "切换布局方向", "-", "退出"}));
+
+        struct Expected
+        {
+            const char *text;
+            QKeySequence::StandardKey key;
+            const char *tip;
+            bool icon;
+        };
+        const Expected expected[] = {
+            {"&新建", QKeySequence::New, "Create a new file", true},
+            {"&打开...", QKeySequence::Open, "Open an existing file", true},
+            {"&Save", QKeySequence::Save, "Save the document to disk", true},
+            {"Save &As...", QKeySequence::SaveAs, "Save the document under a new name", false},
+            {"退出", QKeySequence::Quit, "Exit the application", false},
+            {"向前", QKeySequence::NextChild, "Move the focus to the next window", false},
+            {"向后", QKeySequence::PreviousChild, "Move the focus to the previous window", false},
+        };
+        for (const Expected &e : expected) {
+            QAction *action = anyEntry(window, e.text);
+            QVERIFY2(action, e.text);
+            QCOMPARE(action->shortcuts(), QKeySequence::keyBindings(e.key));
+            QCOMPARE(action->statusTip(), QString(e.tip));
+            // Our own images stand in where the desktop theme has no icon.
+            if (e.icon)
+                QVERIFY2(!action->icon().isNull(), e.text);
+        }
+        QCOMPARE(fileEntry(window, "导出...")->statusTip(),
+                 QString("Export the table content to excel file..."));
+        QAction *about = entry(menu(window, "&帮助(H)"), "&关于");
+        QCOMPARE(about->statusTip(), QString("Show the application's About box"));
+    }
+
+    void actionsFollowTheActiveWindow()
+    {
+        MainWindow window;
+        window.show();
+        QVERIFY(window.activeChild());
+        for (const QString &text : WindowActions)
+            QVERIFY2(anyEntry(window, text)->isEnabled(), qPrintable(text));
+        QCOMPARE(windowList(window).size(), 1);
+        QVERIFY(windowMenu(window)->actions().at(8)->isVisible());
+
+        anyEntry(window, "关闭所有")->trigger();
+        settle();
+        QVERIFY(subWindows(window).isEmpty());
+        QVERIFY(!window.activeChild());
+        for (const QString &text : WindowActions)
+            QVERIFY2(!anyEntry(window, text)->isEnabled(), qPrintable(text));
+        QVERIFY(fileEntry(window, "&新建")->isEnabled());
+        QVERIFY(fileEntry(window, "导出...")->isEnabled());
+        QStringList fixed;
+        for (QAction *action : showMenu(windowMenu(window)))
+            fixed << (action->isSeparator() ? "-" : action->text());
+        QCOMPARE(fixed, (QStringList{"关闭", "关闭所有", "-", "&平铺", "&叠加", "-", "向前", "向后",
+                                     "-"}));
+        QVERIFY(!windowMenu(window)->actions().last()->isVisible());
+
+        fileEntry(window, "&新建")->trigger();
+        for (const QString &text : WindowActions)
+            QVERIFY2(anyEntry(window, text)->isEnabled(), qPrintable(text));
+        QVERIFY(windowMenu(window)->actions().at(8)->isVisible());
+    }
+
+    void windowMenuListsTenWindows()
+    {
+        MainWindow window;
+        window.show();
+        for (int i = 0; i < 9; ++i)
+            fileEntry(window, "&新建")->trigger();
+        const QList<QMdiSubWindow *> windows = subWindows(window);
+        QCOMPARE(windows.size(), 10);
+
+        QList<QAction *> list = windowList(window);
+        QCOMPARE(list.size(), 10);
+        for (int i = 0; i < 10; ++i) {
+            const QString name = child(windows.at(i))->displayName();
+            QVERIFY(name.endsWith(".txt"));
+            const QString expected =
+                i < 9 ? QString("&%1 %2").arg(i + 1).arg(name) : QString("10 %1").arg(name);
+            QCOMPARE(list.at(i)->text(), expected);
+            QVERIFY(list.at(i)->isCheckable());
+            QCOMPARE(list.at(i)->isChecked(), i == 9);
+        }
+
+        list.at(2)->trigger();
+        QCOMPARE(window.activeChild(), child(windows.at(2)));
+        list = windowList(window);
+        for (int i = 0; i < 10; ++i)
+            QCOMPARE(list.at(i)->isChecked(), i == 2);
+
+        // An entry outlives no window: closing one drops it from the rebuilt list.
+        windows.at(2)->close();
+        settle();
+        list = windowList(window);
+        QCOMPARE(list.size(), 9);
+        QCOMPARE(list.at(2)->text(), QString("&3 %1").arg(child(windows.at(3))->displayName()));
+    }
+
+    void saveAndSaveAs()
+    {
+        QTemporaryDir dir;
+        ScriptedPrompts prompts;
+        MainWindow window;
+        window.show();
+
+        // Save of a new document asks for a name; the recent list is only for Save As.
+        const QString first = dir.filePath("first.txt");
+        prompts.answerFile(first);
+        window.statusBar()->clearMessage();
+        fileEntry(window, "&Save")->trigger();
+        QCOMPARE(window.statusBar()->currentMessage(), QString("File saved"));
+        QVERIFY(QFile::exists(first));
+        QVERIFY(storedRecentList().isEmpty());
+
+        window.statusBar()->clearMessage();
+        fileEntry(window, "&Save")->trigger();
+        QCOMPARE(prompts.files.size(), 1);
+        QCOMPARE(window.statusBar()->currentMessage(), QString("File saved"));
+        QVERIFY(storedRecentList().isEmpty());
+
+        const QString second = dir.filePath("second.txt");
+        prompts.answerFile(second);
+        window.statusBar()->clearMessage();
+        fileEntry(window, "Save &As...")->trigger();
+        QCOMPARE(prompts.files.size(), 2);
+        QCOMPARE(window.statusBar()->currentMessage(), QString("File saved"));
+        QCOMPARE(storedRecentList(), QStringList{QFileInfo(second).canonicalFilePath()});
+        QCOMPARE(window.activeChild()->displayName(), QString("second.txt"));
+
+        // Cancelled, or failed: no message, the list stays.
+        window.statusBar()->clearMessage();
+        fileEntry(window, "Save &As...")->trigger();
+        prompts.answerFile(dir.filePath("missing folder/third.txt"));
+        fileEntry(window, "Save &As...")->trigger();
+        QCOMPARE(prompts.files.size(), 4);
+        QCOMPARE(prompts.messages.size(), 1);
+        QCOMPARE(prompts.messages.first().title, QString("MDI"));
+        QCOMPARE(window.statusBar()->currentMessage(), QString());
+        QCOMPARE(storedRecentList(), QStringList{QFileInfo(second).canonicalFilePath()});
+        QVERIFY(prompts.exhausted());
+    }
+
+    void openingAnOpenFileActivatesIt()
+    {
+        QTemporaryDir dir;
+        ScriptedPrompts prompts;
+        MainWindow window;
+        window.show();
+        MdiChild *saved = window.activeChild();
+        const QString path = dir.filePath("open.txt");
+        saveActiveAs(window, prompts, path);
+        fileEntry(window, "&新建")->trigger();
+        QVERIFY(window.activeChild() != saved);
+        const QStringList recent = storedRecentList();
+        window.statusBar()->clearMessage();
+
+        QVERIFY(window.openPath(dir.path() + "/./open.txt"));
+        QCOMPARE(window.activeChild(), saved);
+        QCOMPARE(subWindows(window).size(), 2);
+        QCOMPARE(window.statusBar()->currentMessage(), QString());
+        QCOMPARE(storedRecentList(), recent);
+        QVERIFY(prompts.messages.isEmpty());
+    }
+
+    void openLoadsIntoANewWindow()
+    {
+        QTemporaryDir dir;
+        ScriptedPrompts prompts;
+        MainWindow window;
+        window.show();
+        const QString path = dir.filePath("loaded.txt");
+        saveActiveAs(window, prompts, path);
+        anyEntry(window, "关闭所有")->trigger();
+        settle();
+
+        prompts.answerFile(path);
+        fileEntry(window, "&打开...")->trigger();
+        QCOMPARE(prompts.files.last().kind, FileRequest::Open);
+        QCOMPARE(prompts.files.last().parent, &window);
+        QCOMPARE(subWindows(window).size(), 1);
+        QCOMPARE(window.activeChild()->displayName(), QString("loaded.txt"));
+        QVERIFY(!window.activeChild()->isUntitled());
+        QCOMPARE(window.statusBar()->currentMessage(), QString("File loaded"));
+        QCOMPARE(storedRecentList().first(), path);
+
+        // A cancelled open dialog does nothing.
+        fileEntry(window, "&打开...")->trigger();
+        QCOMPARE(subWindows(window).size(), 1);
+    }
+
+    void failedOpen_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("missing file") << QByteArray();
+        QTest::newRow("foreign file") << QByteArray("name,gloss\nA,86.2\n");
+    }
+
+    void failedOpen()
+    {
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("bad.txt");
+        if (!bytes.isEmpty()) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        ScriptedPrompts prompts;
+        MainWindow window;
+        window.show();
+        MdiChild *before = window.activeChild();
+        window.statusBar()->clearMessage();
+
+        QVERIFY(!window.openPath(path));
+        settle();
+        QCOMPARE(prompts.messages.size(), 1);
+        QCOMPARE(prompts.messages.first().title, QString("MDI"));
+        QVERIFY(prompts.messages.first().text.startsWith("Cannot read file " + path));
+        QCOMPARE(subWindows(window).size(), 1);
+        QCOMPARE(window.activeChild(), before);
+        QCOMPARE(window.statusBar()->currentMessage(), QString());
+        QCOMPARE(storedRecentList(), QStringList{path});
+    }
+
+    void aboutBox()
+    {
+        ScriptedPrompts prompts;
+        MainWindow window;
+        entry(menu(window, "&帮助(H)"), "&关于")->trigger();
+        QCOMPARE(prompts.messages.size(), 1);
+        const MessageRequest box = prompts.messages.first();
+        QVERIFY(box.about);
+        QCOMPARE(box.parent, &window);
+        QCOMPARE(box.title, QString("关于 Velmora"));
+        QCOMPARE(box.text, QString("   <b>Velmora</b> example demonstrates how to write multiple "
+                                   "document interface applications by customer."));
+    }
+
+    void exportGoesToEveryWindow()
+    {
+        ScriptedPrompts prompts;
+        MainWindow window;
+        QSignalSpy requests(&window, &MainWindow::requestMdiChildExport);
+        fileEntry(window, "导出...")->trigger();
+        QCOMPARE(requests.size(), 1);
+    }
+
+    void layoutDirectionToggles()
+    {
+        MainWindow window;
+        QCOMPARE(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+        fileEntry(window, "切换布局方向")->trigger();
+        QCOMPARE(QGuiApplication::layoutDirection(), Qt::RightToLeft);
+        fileEntry(window, "切换布局方向")->trigger();
+        QCOMPARE(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+    }
+};
+
+QTEST_MAIN(TestMenus)
+#include "tst_menus.moc"
