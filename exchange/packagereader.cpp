@@ -80,6 +80,8 @@ QXmlStreamReader::TokenType PackageReader::next()
             fail(tr("The part %1 declares a document type").arg(currentPart));
             return QXmlStreamReader::Invalid;
         }
+        if (token == QXmlStreamReader::EndDocument)
+            return finishPart() ? token : QXmlStreamReader::Invalid;
         if (token != QXmlStreamReader::Invalid)
             return token;
         if (reader.error() != QXmlStreamReader::PrematureEndOfDocumentError) {
@@ -98,8 +100,26 @@ QXmlStreamReader::TokenType PackageReader::next()
 
 bool PackageReader::feed()
 {
-    if (!entry.isOpen())
+    QByteArray chunk = readChunk();
+    if (chunk.isEmpty())
         return false;
+    reader.addData(chunk);
+    return true;
+}
+
+// The document may end before the entry does; the checksum is checked only once the entry
+// has been read to its end.
+bool PackageReader::finishPart()
+{
+    while (!readChunk().isEmpty()) {
+    }
+    return error.isEmpty();
+}
+
+QByteArray PackageReader::readChunk()
+{
+    if (!entry.isOpen())
+        return {};
     QByteArray chunk(ChunkBytes, Qt::Uninitialized);
     const qint64 size = entry.read(chunk.data(), chunk.size());
     if (size <= 0) {
@@ -110,21 +130,20 @@ bool PackageReader::feed()
             fail(tr("The part %1 is damaged (zip error %2)")
                      .arg(currentPart)
                      .arg(entry.getZipError()));
-        return false;
+        return {};
     }
     partRead += size;
     packageLeft -= size;
     if (partRead > partLimit) {
         fail(tr("The part %1 is larger than %2 bytes").arg(currentPart).arg(partLimit));
-        return false;
+        return {};
     }
     if (packageLeft < 0) {
         fail(tr("The workbook is larger than it may be when unpacked"));
-        return false;
+        return {};
     }
     chunk.resize(size);
-    reader.addData(chunk);
-    return true;
+    return chunk;
 }
 
 void PackageReader::closePart()

@@ -35,6 +35,8 @@ public:
 
 private:
     bool feed();
+    bool finishPart();
+    QByteArray readChunk();
     void closePart();
 
     const qint64 partLimit;

@@ -142,8 +142,6 @@ QStringList WorkbookReader::sheetIds(const QString &workbook)
     if (!package.openPart(workbook))
         return ids;
     for (Token token = package.next(); !isEnd(token); token = package.next()) {
-        if (token == QXmlStreamReader::EndElement && package.xml().name() == u"sheets")
-            break;
         if (token != QXmlStreamReader::StartElement || package.xml().name() != u"sheet")
             continue;
         if (ids.size() == MaxRelationships) {
@@ -216,7 +214,7 @@ bool WorkbookReader::readSheet(const QString &partName)
 {
     if (!package.openPart(partName))
         return false;
-    bool inSheetData = false;
+    enum { Before, Inside, After } stage = Before;
     int row = 0;
     int column = 0;
     bool inCell = false;
@@ -241,8 +239,9 @@ bool WorkbookReader::readSheet(const QString &partName)
         }
         if (token == QXmlStreamReader::StartElement) {
             const QStringView name = xml.name();
-            if (!inSheetData) {
-                inSheetData = name == u"sheetData";
+            if (stage != Inside) {
+                if (stage == Before && name == u"sheetData")
+                    stage = Inside;
             } else if (name == u"c") {
                 if (row == 0) {
                     package.fail(tr("The sheet has a cell outside any row"));
@@ -289,7 +288,7 @@ bool WorkbookReader::readSheet(const QString &partName)
             }
             continue;
         }
-        if (token != QXmlStreamReader::EndElement || !inSheetData)
+        if (token != QXmlStreamReader::EndElement || stage != Inside)
             continue;
         const QStringView name = xml.name();
         if (name == u"v") {
@@ -307,8 +306,9 @@ bool WorkbookReader::readSheet(const QString &partName)
             if (hasValue && !storeCell(row, column, type, value))
                 return false;
         } else if (name == u"sheetData") {
-            // Whatever follows the cells (print settings, drawings) is not needed.
-            return true;
+            // What follows the cells is not needed, but is read to its end: only then does
+            // the zip's checksum vouch for the cells.
+            stage = After;
         }
     }
     return package.errorString().isEmpty();
