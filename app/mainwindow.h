@@ -17,6 +17,10 @@ class QTableWidget;
 class QTimer;
 class myUSB;
 
+namespace wire {
+struct BurstEvent;
+}
+
 namespace Ui {
 class MainWindow;
 }
@@ -100,7 +104,7 @@ private:
     void sendCmd(QByteArray cmd);
 
     // Reply parser (link/mainwindow_parser.cpp)
-    void dispatchFrame(const QByteArray &frame);
+    void dispatchBurstEvent(const wire::BurstEvent &event);
 
     // Excel export and import (exchange/mainwindow_export.cpp, exchange/mainwindow_import.cpp)
     void exportTable(QTableWidget *table);
@@ -134,4 +138,7 @@ private:
 
     // Link state beyond the specified members (link/)
     bool parserRunning = false;
+    // (snum, com) of every port announced and not withdrawn, so that a port which fails can
+    // be withdrawn under the entries it is listed with.
+    QList<QPair<QString, QString>> announcedPorts;
 };

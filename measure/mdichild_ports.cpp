@@ -1,19 +1,24 @@
 #include "measure/mdichild.h"
+#include "measure/portentry.h"
 #include "ui_mdichild.h"
 
 void MdiChild::updateComInfo(QString snum, QString com)
 {
-    Q_UNUSED(snum);
-    Q_UNUSED(com);
+    const QString entry = portEntryText(snum, com);
+    // The first entry of an empty selector becomes current, which opens its port.
+    if (form->comboBox->findText(entry) < 0)
+        form->comboBox->addItem(entry);
 }
 
 void MdiChild::removeComInfo(QString snum, QString com)
 {
-    Q_UNUSED(snum);
-    Q_UNUSED(com);
+    const int index = form->comboBox->findText(portEntryText(snum, com));
+    if (index >= 0)
+        form->comboBox->removeItem(index);
 }
 
 void MdiChild::on_comboBox_currentTextChanged(QString arg1)
 {
-    Q_UNUSED(arg1);
+    if (const std::optional<QString> com = portNameFromEntry(arg1))
+        emit requestMainWindowAction(*com);
 }

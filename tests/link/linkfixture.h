@@ -1,0 +1,102 @@
+#pragma once
+
+#include "app/mainwindow.h"
+#include "messagelog.h"
+#include "ptypeer.h"
+#include "replyframes.h"
+#include "scriptedprompts.h"
+#include "testportlister.h"
+
+#include <QComboBox>
+#include <QList>
+#include <QMetaObject>
+#include <QStatusBar>
+
+// The four command frames as the host writes them.
+namespace command {
+inline QByteArray connect()
+{
+    return QByteArray::fromHex("55c0c00b0000000000dd7f");
+}
+inline QByteArray measure()
+{
+    return QByteArray::fromHex("55c1000b0000000000ecb9");
+}
+inline QByteArray standardise()
+{
+    return QByteArray::fromHex("55c2000b000000000024cc");
+}
+inline QByteArray heartbeatAnswer()
+{
+    return QByteArray::fromHex("55cf000b000000000072a8");
+}
+constexpr int FrameSize = 11;
+} // namespace command
+
+// A main window whose boxes are answered by script, whose port list is the test's, and an
+// instrument peer on a pseudo-terminal. Members are destroyed in reverse: the window closes
+// its port before the peer goes away.
+struct LinkFixture
+{
+    MessageLog log;
+    ScriptedPrompts prompts;
+    TestPortLister lister;
+    PtyPeer peer;
+    MainWindow window;
+
+    void invoke(const char *slot) { QMetaObject::invokeMethod(&window, slot); }
+    void openPort(const QString &name)
+    {
+        QMetaObject::invokeMethod(&window, "OpenSerialPort", Q_ARG(QString, name));
+    }
+    void removeDevice(const QString &snum, const QString &com)
+    {
+        QMetaObject::invokeMethod(&window, "onDeviceOut", Q_ARG(QString, QString()),
+                                  Q_ARG(QString, snum), Q_ARG(QString, com));
+    }
+
+    // Opens the peer's line directly and waits for the connect frame, which it then forgets.
+    bool openAndConnect()
+    {
+        openPort(peer.slavePath());
+        if (!peer.waitForFrames(1, command::FrameSize, 3000))
+            return false;
+        const bool connected =
+            peer.frames(command::FrameSize).constFirst().bytes == command::connect();
+        peer.clearReceived();
+        return connected;
+    }
+
+    QList<QByteArray> framesReceived(PtyPeer &from) const
+    {
+        QList<QByteArray> frames;
+        for (const PtyPeer::Arrival &frame : from.frames(command::FrameSize))
+            frames.append(frame.bytes);
+        return frames;
+    }
+    QList<QByteArray> framesReceived() { return framesReceived(peer); }
+
+    QList<QComboBox *> selectors() const
+    {
+        QList<QComboBox *> boxes;
+        for (QComboBox *box : window.findChildren<QComboBox *>(QStringLiteral("comboBox")))
+            boxes.append(box);
+        return boxes;
+    }
+
+    QStringList entries(QComboBox *box) const
+    {
+        QStringList texts;
+        for (int i = 0; i < box->count(); ++i)
+            texts.append(box->itemText(i));
+        return texts;
+    }
+
+    QStringList boxTexts() const
+    {
+        QStringList texts;
+        for (const MessageRequest &request : prompts.messages)
+            texts.append(request.title + QLatin1Char('/') + request.text);
+        return texts;
+    }
+};
