@@ -105,13 +105,20 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("encoded");
-        QTest::newRow("plain") << "Gloss0001" << "Gloss0001";
-        QTest::newRow("Chinese") << "不合格" << "不合格";
-        QTest::newRow("tab and line feed stay") << "a\tb\nc" << "a\tb\nc";
-        QTest::newRow("carriage return") << "a\r\nb" << "a_x000D_\nb";
-        QTest::newRow("control character") << QString("x") + QChar(1) + "y" << "x_x0001_y";
-        QTest::newRow("literal escape is protected") << "_x0041_" << "_x005F_x0041_";
-        QTest::newRow("underscore alone") << "a_b_x" << "a_b_x";
+        QTest::newRow("plain") << "Gloss0001"
+                               << "Gloss0001";
+        QTest::newRow("Chinese") << "不合格"
+                                 << "不合格";
+        QTest::newRow("tab and line feed stay") << "a\tb\nc"
+                                                << "a\tb\nc";
+        QTest::newRow("carriage return") << "a\r\nb"
+                                         << "a_x000D_\nb";
+        QTest::newRow("control character") << QString("x") + QChar(1) + "y"
+                                           << "x_x0001_y";
+        QTest::newRow("literal escape is protected") << "_x0041_"
+                                                     << "_x005F_x0041_";
+        QTest::newRow("underscore alone") << "a_b_x"
+                                          << "a_b_x";
         QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << "_xD800_";
         QTest::newRow("surrogate pair stays") << QString::fromUtf8("😀") << QString::fromUtf8("😀");
     }
@@ -205,7 +212,8 @@ private slots:
             else if (xml.name() == u"row")
                 rows << attributes.value("r").toString();
             else if (xml.name() == u"c")
-                cells << attributes.value("r").toString(), types << attributes.value("t").toString();
+                cells << attributes.value("r").toString(),
+                    types << attributes.value("t").toString();
             else if (xml.name() == u"t")
                 preserve += attributes.value("xml:space").toString() + u'|';
         }
@@ -267,10 +275,10 @@ private slots:
                                        "<c r=\"D1\"><v>-0.5</v></c></row>"))
             << QVariantMap{{"A1", 853.0}, {"B1", 86.25}, {"C1", 1000.0}, {"D1", -0.5}}
             << QStringList{"E1"};
-        QTest::newRow("booleans")
-            << standardParts(worksheet("<row r=\"1\"><c r=\"A1\" t=\"b\"><v>1</v></c>"
-                                       "<c r=\"B1\" t=\"b\"><v>0</v></c></row>"))
-            << QVariantMap{{"A1", true}, {"B1", false}} << QStringList{"C1"};
+        QTest::newRow("booleans") << standardParts(
+                                         worksheet("<row r=\"1\"><c r=\"A1\" t=\"b\"><v>1</v></c>"
+                                                   "<c r=\"B1\" t=\"b\"><v>0</v></c></row>"))
+                                  << QVariantMap{{"A1", true}, {"B1", false}} << QStringList{"C1"};
         QTest::newRow("formulas give their cached values")
             << standardParts(worksheet(
                    "<row r=\"1\"><c r=\"A1\"><f>1+1</f><v>2</v></c>"
@@ -296,11 +304,12 @@ private slots:
         QTest::newRow("r attributes on some cells only")
             << standardParts(worksheet("<row r=\"2\"><c r=\"C2\"><v>1</v></c><c><v>2</v></c>"
                                        "</row><row><c><v>3</v></c></row>"))
-            << QVariantMap{{"C2", 1.0}, {"D2", 2.0}, {"A3", 3.0}}
-            << QStringList{"A2", "B2", "A1"};
+            << QVariantMap{{"C2", 1.0}, {"D2", 2.0}, {"A3", 3.0}} << QStringList{"A2", "B2", "A1"};
         QTest::newRow("wrong dimension")
-            << standardParts(worksheet("<row r=\"1\">" + inlineCell("A1", "x") + "</row>"
-                                       "<row r=\"3\">" + inlineCell("C3", "y") + "</row>",
+            << standardParts(worksheet("<row r=\"1\">" + inlineCell("A1", "x") +
+                                           "</row>"
+                                           "<row r=\"3\">" +
+                                           inlineCell("C3", "y") + "</row>",
                                        "A1:A1"))
             << QVariantMap{{"A1", "x"}, {"C3", "y"}} << QStringList{"B2"};
         QTest::newRow("no dimension, rows out of order, one cell twice")
@@ -319,8 +328,8 @@ private slots:
             << standardParts(worksheet("<row r=\"1\">" + inlineCell("A1", "a_x000D__x000A_b") +
                                        inlineCell("B1", "_x005F_x0041_") + "</row>"))
             << QVariantMap{{"A1", "a\r\nb"}, {"B1", "_x0041_"}} << QStringList{};
-        QTest::newRow("empty sheet") << standardParts(worksheet("")) << QVariantMap{}
-                                     << QStringList{"A1"};
+        QTest::newRow("empty sheet")
+            << standardParts(worksheet("")) << QVariantMap{} << QStringList{"A1"};
         QTest::newRow("sheet without sheetData")
             << standardParts("<worksheet xmlns=\"" + MainNs + "\"/>") << QVariantMap{}
             << QStringList{"A1"};
@@ -354,8 +363,7 @@ private slots:
     {
         QTest::addColumn<Parts>("parts");
         const QByteArray real = worksheet("<row r=\"1\">" + inlineCell("A1", "real") + "</row>");
-        const QByteArray decoy =
-            worksheet("<row r=\"1\">" + inlineCell("A1", "decoy") + "</row>");
+        const QByteArray decoy = worksheet("<row r=\"1\">" + inlineCell("A1", "decoy") + "</row>");
         const QByteArray packageLinks =
             relationships(relationship("rId1", "officeDocument", "xl/workbook.xml"));
 
@@ -397,16 +405,15 @@ private slots:
                      {"xl/_rels/workbook.xml.rels",
                       relationships(relationship("rId1", "worksheet", "Worksheets/SHEET1.XML"))},
                      {"xl/worksheets/sheet1.xml", real}};
-        QTest::newRow("workbook found by its content type")
-            << Parts{{"[Content_Types].xml",
-                      "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/"
-                      "content-types\"><Override PartName=\"/main/book.xml\" ContentType=\""
-                      "application/vnd.ms-excel.sheet.macroEnabled.main+xml\"/></Types>"},
-                     {"main/book.xml", workbook({"s"})},
-                     {"main/_rels/book.xml.rels",
-                      relationships(relationship("s", "worksheet", "s.xml"))},
-                     {"xl/worksheets/sheet1.xml", decoy},
-                     {"main/s.xml", real}};
+        QTest::newRow("workbook found by its content type") << Parts{
+            {"[Content_Types].xml",
+             "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+             "content-types\"><Override PartName=\"/main/book.xml\" ContentType=\""
+             "application/vnd.ms-excel.sheet.macroEnabled.main+xml\"/></Types>"},
+            {"main/book.xml", workbook({"s"})},
+            {"main/_rels/book.xml.rels", relationships(relationship("s", "worksheet", "s.xml"))},
+            {"xl/worksheets/sheet1.xml", decoy},
+            {"main/s.xml", real}};
     }
     void findsTheFirstSheetThroughRelationships()
     {
@@ -421,21 +428,20 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("cellLimit");
         QTest::addColumn<qint64>("partLimit");
-        const QByteArray good = zipPackage(standardParts(
-            worksheet("<row r=\"1\">" + inlineCell("A1", "name") + "</row>")));
+        const QByteArray good = zipPackage(
+            standardParts(worksheet("<row r=\"1\">" + inlineCell("A1", "name") + "</row>")));
 
         QTest::newRow("empty file") << QByteArray("") << 0 << qint64(0);
-        QTest::newRow("not a zip") << QByteArray("名称,测量时间\nGloss0000,2024\n") << 0
-                                   << qint64(0);
+        QTest::newRow("not a zip")
+            << QByteArray("名称,测量时间\nGloss0000,2024\n") << 0 << qint64(0);
         QTest::newRow("truncated zip") << good.left(good.size() / 2) << 0 << qint64(0);
         QTest::newRow("zip of something else")
             << zipPackage({{"readme.txt", "hello"}}) << 0 << qint64(0);
         QTest::newRow("word processing document")
-            << zipPackage({{"_rels/.rels",
-                            relationships(relationship("rId1", "officeDocument",
-                                                       "word/document.xml"))},
-                           {"word/document.xml",
-                            "<w:document xmlns:w=\"urn:w\"><w:body/></w:document>"}})
+            << zipPackage(
+                   {{"_rels/.rels",
+                     relationships(relationship("rId1", "officeDocument", "word/document.xml"))},
+                    {"word/document.xml", "<w:document xmlns:w=\"urn:w\"><w:body/></w:document>"}})
             << 0 << qint64(0);
         QTest::newRow("workbook without its sheet")
             << zipPackage(standardParts({}).mid(0, 3)) << 0 << qint64(0);
@@ -466,8 +472,8 @@ private slots:
                                         sharedStrings("<si><t>a</t></si>")))
             << 0 << qint64(0);
         QTest::newRow("row beyond the last")
-            << zipPackage(standardParts(worksheet("<row r=\"1048577\"><c><v>1</v></c></row>")))
-            << 0 << qint64(0);
+            << zipPackage(standardParts(worksheet("<row r=\"1048577\"><c><v>1</v></c></row>"))) << 0
+            << qint64(0);
         QTest::newRow("column beyond the last")
             << zipPackage(standardParts(worksheet("<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>")))
             << 0 << qint64(0);
@@ -475,14 +481,13 @@ private slots:
         QTest::newRow("cells running past the last column")
             << zipPackage(standardParts(worksheet(wideRow))) << 0 << qint64(0);
         QTest::newRow("more cells than allowed")
-            << zipPackage(standardParts(worksheet(
-                   "<row><c><v>1</v></c><c><v>2</v></c><c><v>3</v></c></row>")))
+            << zipPackage(standardParts(
+                   worksheet("<row><c><v>1</v></c><c><v>2</v></c><c><v>3</v></c></row>")))
             << 2 << qint64(0);
         QTest::newRow("part larger than allowed") << good << 0 << qint64(200);
 
         QByteArray stored = zipPackage(
-            standardParts(worksheet("<row r=\"1\">" + inlineCell("A1", "checksum") + "</row>")),
-            0);
+            standardParts(worksheet("<row r=\"1\">" + inlineCell("A1", "checksum") + "</row>")), 0);
         stored.replace("checksum", "chexksum");
         QTest::newRow("damaged part, well-formed but with a wrong checksum")
             << stored << 0 << qint64(0);
@@ -517,8 +522,8 @@ private slots:
     // A file that fails to load leaves nothing of what the workbook held before.
     void failedLoadEmptiesTheWorkbook()
     {
-        Workbook book(packageFile(standardParts(
-            worksheet("<row r=\"1\">" + inlineCell("A1", "before") + "</row>"))));
+        Workbook book(packageFile(
+            standardParts(worksheet("<row r=\"1\">" + inlineCell("A1", "before") + "</row>"))));
         QVERIFY(book.isLoaded());
         QVERIFY(!book.load(path(QStringLiteral("nothing-here.xlsx"))));
         QVERIFY(book.read(1, 1).isNull());

@@ -94,11 +94,11 @@ inline const QByteArray ContentTypes =
 inline Parts standardParts(const QByteArray &sheet, const QByteArray &strings = {})
 {
     QByteArray links = relationship("rId1", "worksheet", "worksheets/sheet1.xml");
-    Parts parts{{"[Content_Types].xml", ContentTypes},
-                {"_rels/.rels", relationships(relationship("rId1", "officeDocument",
-                                                           "xl/workbook.xml"))},
-                {"xl/workbook.xml", workbook({"rId1"})},
-                {"xl/worksheets/sheet1.xml", sheet}};
+    Parts parts{
+        {"[Content_Types].xml", ContentTypes},
+        {"_rels/.rels", relationships(relationship("rId1", "officeDocument", "xl/workbook.xml"))},
+        {"xl/workbook.xml", workbook({"rId1"})},
+        {"xl/worksheets/sheet1.xml", sheet}};
     if (!strings.isNull()) {
         links += relationship("rId2", "sharedStrings", "sharedStrings.xml");
         parts.append({"xl/sharedStrings.xml", strings});
