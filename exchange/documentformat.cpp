@@ -109,8 +109,8 @@ public:
             !readNumber(QStringLiteral("reference"), -1, INT_MAX, content.referenceRow) ||
             !readNumber(QStringLiteral("standardGloss"), INT_MIN, INT_MAX, content.standardGloss) ||
             !readTable(QStringLiteral("standard"), content.standard) ||
-            !readTable(QStringLiteral("sample"), content.sample) || !readEnd() ||
-            !checkReference(content)) {
+            !readTable(QStringLiteral("sample"), content.sample) || !readChart(content.chart) ||
+            !readEnd() || !checkReference(content)) {
             result.content = {};
             result.error = error;
         }
@@ -222,6 +222,26 @@ private:
         return true;
     }
 
+    bool readChart(QList<DocumentPoint> &chart)
+    {
+        QStringList fields;
+        qlonglong points = 0;
+        if (!record(QStringLiteral("chart"), 1, fields) || !toNumber(fields[0], 0, INT_MAX, points))
+            return false;
+        for (qlonglong p = 0; p < points; ++p) {
+            qlonglong key = 0;
+            qlonglong value = 0;
+            if (!nextFields(fields))
+                return false;
+            if (fields.size() != 2)
+                return fail(tr("a chart point needs a key and a value"));
+            if (!toNumber(fields[0], 0, 65535, key) || !toNumber(fields[1], 0, 65535, value))
+                return false;
+            chart.append(DocumentPoint{quint16(key), quint16(value)});
+        }
+        return true;
+    }
+
     bool readEnd()
     {
         if (next < lines.size()) {
@@ -269,6 +289,9 @@ QString encodeDocument(const DocumentContent &content)
             out << fields.join(Separator);
         }
     }
+    out << QStringLiteral("chart") + Separator + QString::number(content.chart.size());
+    for (const DocumentPoint &point : content.chart)
+        out << QString::number(point.key) + Separator + QString::number(point.value);
     return out.join(u'\n') + u'\n';
 }
 

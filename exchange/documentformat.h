@@ -16,6 +16,8 @@
 //   <one line per row, one field per column>
 //   sample	<columns>	<rows>
 //   <one line per row>
+//   chart	<points>
+//   <key>	<value>, one line per point of the gloss chart
 //
 // Inside a cell a backslash, tab, line feed and carriage return are written \\, \t, \n and
 // \r, so every row stays on one line and survives text-mode line-end translation. A cell
@@ -35,6 +37,18 @@ struct DocumentTable
     }
 };
 
+// A point of the gloss chart: the plain-reading count it was filed at, and whole gloss units.
+struct DocumentPoint
+{
+    quint16 key = 0;
+    quint16 value = 0;
+
+    bool operator==(const DocumentPoint &other) const
+    {
+        return key == other.key && value == other.value;
+    }
+};
+
 struct DocumentContent
 {
     quint16 plainCount = 0;
@@ -44,13 +58,14 @@ struct DocumentContent
     int standardGloss = 0;
     DocumentTable standard;
     DocumentTable sample;
+    QList<DocumentPoint> chart;
 
     bool operator==(const DocumentContent &other) const
     {
         return plainCount == other.plainCount && standardCount == other.standardCount &&
                sampleCount == other.sampleCount && referenceRow == other.referenceRow &&
                standardGloss == other.standardGloss && standard == other.standard &&
-               sample == other.sample;
+               sample == other.sample && chart == other.chart;
     }
 };
 

@@ -7,10 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QTextStream>
-#include <cmath>
+#include <qcustomplot.h>
 
 namespace {
 
@@ -160,14 +159,22 @@ QString MdiChild::displayName() const
 
 DocumentContent MdiChild::documentContent() const
 {
+    // The tables first: reaching them completes a pending selection, which can set the
+    // reference and restart the sample count read below.
+    const QTableWidget *standard = standardTable();
+    const QTableWidget *sample = sampleTable();
     DocumentContent content;
     content.plainCount = plainCount;
     content.standardCount = standardCount;
     content.sampleCount = sampleCount;
-    content.referenceRow = standardTable()->currentRow();
+    content.referenceRow = standard->currentRow();
     content.standardGloss = standardGloss;
-    content.standard = captureTable(standardTable());
-    content.sample = captureTable(sampleTable());
+    content.standard = captureTable(standard);
+    content.sample = captureTable(sample);
+    if (curve) {
+        for (const QCPCurveData &point : *curve->data())
+            content.chart.append(DocumentPoint{quint16(point.key), quint16(point.value)});
+    }
     return content;
 }
 
@@ -185,30 +192,24 @@ bool MdiChild::applyDocumentContent(const DocumentContent &content, QString &err
         error = tr("the reference row %1 is not in the standard table").arg(content.referenceRow);
         return false;
     }
-    {
-        // Selecting the reference row would rebuild the sample table from it and restart the
-        // sample names; the document's own sample table is what the window showed.
-        const QSignalBlocker blocker(standard);
-        fillTable(standard, content.standard);
-        if (content.referenceRow >= 0)
-            standard->setCurrentCell(content.referenceRow, 0,
-                                     QItemSelectionModel::ClearAndSelect |
-                                         QItemSelectionModel::Rows);
-    }
+    fillTable(standard, content.standard);
+    if (content.referenceRow >= 0)
+        standard->setCurrentCell(content.referenceRow, 0,
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    // Selecting the reference row has just rebuilt the sample table from it and restarted the
+    // sample names; the document's own sample table and counts go in after it.
     fillTable(sample, content.sample);
-    plainCount = content.plainCount;
     standardCount = content.standardCount;
     sampleCount = content.sampleCount;
     standardGloss = content.standardGloss;
 
-    // Every plain and standard reading put one point on the chart: its gloss in whole units.
+    // A point lands at the plain-reading count of its moment, so each is put back with the
+    // count it was filed at.
     clearChart();
-    const int glossColumn = content.standard.columns - 1;
-    for (const DocumentRow &row : content.standard.rows) {
-        bool number = false;
-        const double gloss = row[glossColumn].value_or(QString()).toDouble(&number);
-        if (number && gloss >= 0 && gloss <= 65535)
-            addChartPoint(ushort(std::trunc(gloss)));
+    for (const DocumentPoint &point : content.chart) {
+        plainCount = point.key;
+        addChartPoint(point.value);
     }
+    plainCount = content.plainCount;
     return true;
 }

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -44,6 +45,8 @@ DocumentContent sampleContent()
                         << row({"Sample0000", "光泽度 合格", "back\\slash \\N", "\r\n", "86.4",
                                 "合格"})
                         << row({"", " spaces ", "\\", "", "86.7", "不合格"});
+    // Both plain readings, at the plain counts they were filed at.
+    content.chart << DocumentPoint{0, 85} << DocumentPoint{1, 86};
     return content;
 }
 
@@ -86,6 +89,7 @@ private slots:
         content.sample.columns = 6;
         content.sample.rows << row(
             {"Gloss0000", "2024/05/17 09:03:07", "60°", "25", "86.2", nullptr});
+        content.chart << DocumentPoint{0, 86};
 
         QCOMPARE(encodeDocument(content),
                  QString::fromUtf8("Velmora document\t1\n"
@@ -95,7 +99,9 @@ private slots:
                                    "standard\t5\t1\n"
                                    "Gloss0000\t2024/05/17 09:03:07\t60°\t25\t86.2\n"
                                    "sample\t6\t1\n"
-                                   "Gloss0000\t2024/05/17 09:03:07\t60°\t25\t86.2\t\\N\n"));
+                                   "Gloss0000\t2024/05/17 09:03:07\t60°\t25\t86.2\t\\N\n"
+                                   "chart\t1\n"
+                                   "0\t86\n"));
     }
 
     void roundTrip_data()
@@ -111,6 +117,7 @@ private slots:
         QTest::newRow("counters at their limits") << [] {
             DocumentContent content = sampleContent();
             content.plainCount = 65535;
+            content.chart << DocumentPoint{65535, 6553};
             content.sampleCount = 65535;
             content.standardGloss = -2147483647 - 1;
             content.referenceRow = -1;
@@ -181,8 +188,14 @@ private slots:
             << withLine(4, "standard\t5\t1") << "line 7: \"sample\" expected";
         QTest::newRow("rows cut off")
             << QStringList(lines.mid(0, 10)).join(u'\n') << "line 11: the document ends too early";
+        QTest::newRow("chart missing")
+            << QStringList(lines.mid(0, 11)).join(u'\n') << "line 12: the document ends too early";
+        QTest::newRow("chart point too big")
+            << withLine(12, "65536\t86") << "line 13: \"65536\" is not a number";
+        QTest::newRow("chart point without value")
+            << withLine(13, "1") << "line 14: a chart point needs a key and a value";
         QTest::newRow("text after the end") << good + "extra\n"
-                                            << "line 12: unexpected text after the end";
+                                            << "line 15: unexpected text after the end";
     }
 
     void refusedText()
@@ -289,6 +302,36 @@ private slots:
         MdiChild reloaded(nullptr);
         QVERIFY(reloaded.loadDocument(path));
         QCOMPARE(reloaded.documentContent().standardGloss, 850);
+    }
+
+    void readingsContinueAfterLoad()
+    {
+        QTemporaryDir dir;
+        ScriptedPrompts prompts;
+        const QString path = dir.filePath("continued.txt");
+        writeFile(path, encodeDocument(sampleContent()).toUtf8());
+        MdiChild window(nullptr);
+        QVERIFY(window.loadDocument(path));
+        auto *sampleButton = window.findChild<QPushButton *>("pushButton_sample");
+
+        // Judged against the stored reference, named after the samples already taken.
+        sampleButton->click();
+        QCOMPARE(window.measuringMode(), 2);
+        window.addRecord("", "2024/05/17 10:00:00", "60°", 25, 863);
+        QTableWidget *sample = window.sampleTable();
+        QCOMPARE(sample->rowCount(), 4);
+        QCOMPARE(sample->item(3, 0)->text(), QString("Sample0002"));
+        QCOMPARE(sample->item(3, 5)->text(), QString("合格"));
+
+        sampleButton->click();
+        QCOMPARE(window.measuringMode(), 0);
+        window.addRecord("", "2024/05/17 10:01:00", "60°", 25, 870);
+        QTableWidget *standard = window.standardTable();
+        QCOMPARE(standard->rowCount(), 3);
+        QCOMPARE(standard->item(2, 0)->text(), QString("Gloss0002"));
+        const QList<DocumentPoint> chart = window.documentContent().chart;
+        QCOMPARE(chart.size(), 3);
+        QCOMPARE(chart.last(), (DocumentPoint{2, 87}));
     }
 
     void unreadableFiles_data()
