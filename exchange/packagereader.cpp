@@ -54,6 +54,10 @@ bool PackageReader::contains(const QString &partName) const
 
 bool PackageReader::openPart(const QString &partName)
 {
+    // After a failure the entry may be stuck open (QuaZip keeps an entry with a bad checksum
+    // open); nothing more is read.
+    if (!error.isEmpty())
+        return false;
     closePart();
     reader.clear();
     const auto stored = storedNames.constFind(partName.toLower());

@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 
+#include <cmath>
+
 namespace {
 
 using Token = QXmlStreamReader::TokenType;
@@ -101,15 +103,16 @@ QList<WorkbookReader::Relationship> WorkbookReader::relationships(const QString 
 
 QString WorkbookReader::workbookPart()
 {
-    for (const Relationship &link : relationships(PackageReader::relationshipsOf(QString()))) {
+    const QList<Relationship> links = relationships(PackageReader::relationshipsOf(QString()));
+    if (!package.errorString().isEmpty())
+        return {};
+    for (const Relationship &link : links) {
         if (!link.external && hasType(link.type, u"officeDocument")) {
             const QString part = PackageReader::resolve(QString(), link.target);
             if (package.contains(part))
                 return part;
         }
     }
-    if (!package.errorString().isEmpty())
-        return {};
     return workbookPartByContentType();
 }
 
@@ -322,7 +325,9 @@ bool WorkbookReader::storeCell(int row, int column, QStringView type, QStringVie
     }
     bool ok = false;
     if (type.isEmpty() || type == u"n") {
+        // A sheet cannot hold NaN or infinity; a file that writes "nan" gets its text back.
         const double number = value.toDouble(&ok);
+        ok = ok && std::isfinite(number);
         if (ok)
             cells->appendNumber(row, column, number);
     } else if (type == u"s") {
