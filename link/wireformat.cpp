@@ -92,55 +92,46 @@ std::optional<ProductInfo> decodeProductInfo(QByteArrayView frame)
 
 namespace {
 
-// The event a frame's type asks for, if any. frame runs from the header to the end of the burst.
-std::optional<BurstEvent> dispatch(QByteArrayView frame)
-{
-    BurstEvent event;
-    switch (byteAt(frame, 1)) {
-    case HeartbeatFrame:
-        event.kind = BurstEvent::Heartbeat;
-        return event;
-    case ProductInfoFrame:
-        if (const std::optional<ProductInfo> info = decodeProductInfo(frame)) {
-            event.kind = BurstEvent::Product;
-            event.product = *info;
-            return event;
-        }
-        return std::nullopt;
-    case MeasurementFrame:
-        if (const std::optional<MeasurementRecord> record = decodeMeasurement(frame)) {
-            event.kind = BurstEvent::Measurement;
-            event.record = *record;
-            return event;
-        }
-        return std::nullopt;
-    case StandardisationFrame:
-        if (frame.size() > 4 && byteAt(frame, 4) == 0x01) {
-            event.kind = BurstEvent::StandardisationSucceeded;
-            return event;
-        }
-        if (frame.size() > 4 && byteAt(frame, 4) == 0x10) {
-            event.kind = BurstEvent::StandardisationFailed;
-            return event;
-        }
-        return std::nullopt;
-    case CalibrationFrame:
-        if (frame.size() > 5 && byteAt(frame, 5) == 0x01) {
-            event.kind = BurstEvent::CalibrationSucceeded;
-            return event;
-        }
-        return std::nullopt;
-    default:
-        return std::nullopt;
-    }
-}
-
 BurstEvent eventOf(BurstEvent::Kind kind, int size = 0)
 {
     BurstEvent event;
     event.kind = kind;
     event.size = size;
     return event;
+}
+
+// The event a frame's type asks for, if any. frame runs from the header to the end of the burst.
+std::optional<BurstEvent> dispatch(QByteArrayView frame)
+{
+    switch (byteAt(frame, 1)) {
+    case HeartbeatFrame:
+        return eventOf(BurstEvent::Heartbeat);
+    case ProductInfoFrame:
+        if (const std::optional<ProductInfo> info = decodeProductInfo(frame)) {
+            BurstEvent event = eventOf(BurstEvent::Product);
+            event.product = *info;
+            return event;
+        }
+        break;
+    case MeasurementFrame:
+        if (const std::optional<MeasurementRecord> record = decodeMeasurement(frame)) {
+            BurstEvent event = eventOf(BurstEvent::Measurement);
+            event.record = *record;
+            return event;
+        }
+        break;
+    case StandardisationFrame:
+        if (frame.size() > 4 && byteAt(frame, 4) == 0x01)
+            return eventOf(BurstEvent::StandardisationSucceeded);
+        if (frame.size() > 4 && byteAt(frame, 4) == 0x10)
+            return eventOf(BurstEvent::StandardisationFailed);
+        break;
+    case CalibrationFrame:
+        if (frame.size() > 5 && byteAt(frame, 5) == 0x01)
+            return eventOf(BurstEvent::CalibrationSucceeded);
+        break;
+    }
+    return std::nullopt;
 }
 
 } // namespace
