@@ -22,6 +22,7 @@ private slots:
     void removingTheOpenPortSwitchesToTheNextListed();
     void removalNamesThePort_data();
     void removalNamesThePort();
+    void lineHungUpWithoutRemovalEvent_data();
     void lineHungUpWithoutRemovalEvent();
 };
 
@@ -214,27 +215,44 @@ void tst_PortLink::removalNamesThePort()
     QCOMPARE(portCountsAsOpen(link, link.peer), !portClosed);
 }
 
+void tst_PortLink::lineHungUpWithoutRemovalEvent_data()
+{
+    QTest::addColumn<bool>("anotherListed");
+    QTest::newRow("alone") << false;
+    QTest::newRow("another device listed") << true;
+}
+
 void tst_PortLink::lineHungUpWithoutRemovalEvent()
 {
+    QFETCH(bool, anotherListed);
     LinkFixture link;
     PtyPeer second;
     link.lister.addUsbPort(link.peer.slavePath(), QStringLiteral("SIM1"));
-    link.lister.addUsbPort(second.slavePath(), QStringLiteral("SIM2"));
+    if (anotherListed)
+        link.lister.addUsbPort(second.slavePath(), QStringLiteral("SIM2"));
     link.invoke("scanComs");
     QVERIFY(link.peer.waitForFrames(1, command::FrameSize, 3000));
     QSignalSpy removed(&link.window, &MainWindow::requestMdiChildRemoveComInfo);
 
     link.peer.closeMaster();
 
-    // Withdrawn as its removal would be: the next listed device takes over.
+    // Withdrawn as its removal would be.
     QVERIFY(PtyPeer::waitUntil([&] { return removed.size() == 1; }, 3000));
     QCOMPARE(removed.first(), (QList<QVariant>{"SIM1", link.peer.slavePath()}));
+    QVERIFY(link.prompts.messages.isEmpty());
+    if (!anotherListed) {
+        QCOMPARE(link.selectors().first()->count(), 0);
+        // No longer counted as open: a request is refused instead of written into nothing.
+        link.invoke("cmd_measure");
+        QCOMPARE(link.boxTexts(), QStringList{"错误/设备未连接，无法读取！"});
+        return;
+    }
+    // The next listed device takes over.
     QCOMPARE(link.entries(link.selectors().first()),
              QStringList{"SIM2(" + second.slavePath() + ")"});
     QVERIFY(second.waitForFrames(1, command::FrameSize, 3000));
     QCOMPARE(link.framesReceived(second), QList<QByteArray>{command::connect()});
     QVERIFY(portCountsAsOpen(link, second));
-    QVERIFY(link.prompts.messages.isEmpty());
 }
 
 QTEST_MAIN(tst_PortLink)
