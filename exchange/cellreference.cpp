@@ -1,23 +1,41 @@
 #include "exchange/cellreference.h"
 
+namespace {
+
+// Writes the column's letters at the end of a buffer; returns where they start.
+char16_t *columnLetters(int column, char16_t *end)
+{
+    while (column > 0) {
+        *--end = char16_t(u'A' + (column - 1) % 26);
+        column = (column - 1) / 26;
+    }
+    return end;
+}
+
+} // namespace
+
 QString columnName(int column)
 {
     if (column < 1 || column > MaxSheetColumns)
         return {};
-    QString name;
-    while (column > 0) {
-        const int digit = (column - 1) % 26;
-        name.prepend(QChar(u'A' + digit));
-        column = (column - 1) / 26;
-    }
-    return name;
+    char16_t buffer[3];
+    const char16_t *start = columnLetters(column, buffer + 3);
+    return QString(reinterpret_cast<const QChar *>(start), buffer + 3 - start);
 }
 
+// Called for every cell written, so built in one allocation: digits from the end of the
+// buffer backwards, then the letters before them.
 QString cellReference(int row, int column)
 {
     if (row < 1 || row > MaxSheetRows || column < 1 || column > MaxSheetColumns)
         return {};
-    return columnName(column) + QString::number(row);
+    char16_t buffer[3 + 7];
+    char16_t *const end = buffer + 10;
+    char16_t *start = end;
+    for (int rest = row; rest > 0; rest /= 10)
+        *--start = char16_t(u'0' + rest % 10);
+    start = columnLetters(column, start);
+    return QString(reinterpret_cast<const QChar *>(start), end - start);
 }
 
 bool parseCellReference(QStringView text, int *row, int *column)

@@ -1,5 +1,7 @@
 #include "exchange/sheettext.h"
 
+#include <algorithm>
+
 namespace {
 
 // A carriage return is kept out as well: XML readers turn a raw one into a line feed.
@@ -44,6 +46,11 @@ void appendEscape(QString &out, char16_t ch)
 
 QString encodeSheetText(QStringView text)
 {
+    const auto needsEscape = [](QChar ch) {
+        return ch == u'_' || QChar::isSurrogate(ch.unicode()) || !isCarriedAsIs(ch.unicode());
+    };
+    if (std::none_of(text.begin(), text.end(), needsEscape))
+        return text.toString();
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {

@@ -18,6 +18,19 @@ QString tr(const char *text)
     return QCoreApplication::translate("Workbook", text);
 }
 
+// Inline strings, formula results ("str"), error values ("#N/A"), dates and anything unknown
+// are kept as the text the file holds.
+WorkbookReader::CellType cellType(QStringView attribute)
+{
+    if (attribute.isEmpty() || attribute == u"n")
+        return WorkbookReader::CellType::Number;
+    if (attribute == u"s")
+        return WorkbookReader::CellType::Shared;
+    if (attribute == u"b")
+        return WorkbookReader::CellType::Boolean;
+    return WorkbookReader::CellType::Text;
+}
+
 bool isEnd(Token token)
 {
     return token == QXmlStreamReader::Invalid || token == QXmlStreamReader::EndDocument;
@@ -152,7 +165,8 @@ QStringList WorkbookReader::sheetIds(const QString &workbook)
             break;
         }
         // The id lives in the relationships namespace, whatever its prefix.
-        for (const QXmlStreamAttribute &attribute : package.xml().attributes()) {
+        const QXmlStreamAttributes attributes = package.xml().attributes();
+        for (const QXmlStreamAttribute &attribute : attributes) {
             if (attribute.name() == u"id" && !attribute.namespaceUri().isEmpty()) {
                 ids.append(attribute.value().toString());
                 break;
@@ -226,7 +240,7 @@ bool WorkbookReader::readSheet(const QString &partName)
     bool inText = false;
     bool hasValue = false;
     int phonetic = 0;
-    QString type;
+    CellType type = CellType::Number;
     QString value;
     for (Token token = package.next(); !isEnd(token); token = package.next()) {
         const QXmlStreamReader &xml = package.xml();
@@ -251,8 +265,11 @@ bool WorkbookReader::readSheet(const QString &partName)
                     return false;
                 }
                 bool placed = false;
-                type.clear();
-                for (const QXmlStreamAttribute &attribute : xml.attributes()) {
+                type = CellType::Number;
+                // A const copy: iterating the reader's list through a non-const one would
+                // detach it, a deep copy for every cell.
+                const QXmlStreamAttributes attributes = xml.attributes();
+                for (const QXmlStreamAttribute &attribute : attributes) {
                     if (attribute.name() == u"r") {
                         if (!parseCellReference(attribute.value(), &row, &column)) {
                             package.fail(tr("The sheet has a cell at %1, outside any sheet")
@@ -261,7 +278,7 @@ bool WorkbookReader::readSheet(const QString &partName)
                         }
                         placed = true;
                     } else if (attribute.name() == u"t") {
-                        type = attribute.value().toString();
+                        type = cellType(attribute.value());
                     }
                 }
                 if (!placed && ++column > MaxSheetColumns) {
@@ -272,7 +289,8 @@ bool WorkbookReader::readSheet(const QString &partName)
                 hasValue = false;
                 value.resize(0);
             } else if (name == u"row") {
-                const QStringView number = xml.attributes().value(QStringLiteral("r"));
+                const QXmlStreamAttributes attributes = xml.attributes();
+                const QStringView number = attributes.value(QStringLiteral("r"));
                 bool ok = true;
                 row = number.isEmpty() ? row + 1 : number.toInt(&ok);
                 if (!ok || row < 1 || row > MaxSheetRows) {
@@ -317,20 +335,20 @@ bool WorkbookReader::readSheet(const QString &partName)
     return package.errorString().isEmpty();
 }
 
-bool WorkbookReader::storeCell(int row, int column, QStringView type, QStringView value)
+bool WorkbookReader::storeCell(int row, int column, CellType type, QStringView value)
 {
     if (qsizetype(cells->cells().size()) >= limits.cells) {
         package.fail(tr("The sheet holds more than %1 cells").arg(limits.cells));
         return false;
     }
     bool ok = false;
-    if (type.isEmpty() || type == u"n") {
+    if (type == CellType::Number) {
         // A sheet cannot hold NaN or infinity; a file that writes "nan" gets its text back.
         const double number = value.toDouble(&ok);
         ok = ok && std::isfinite(number);
         if (ok)
             cells->appendNumber(row, column, number);
-    } else if (type == u"s") {
+    } else if (type == CellType::Shared) {
         const uint index = value.trimmed().toUInt(&ok);
         if (!ok || index >= sharedStrings.size()) {
             package.fail(tr("The cell %1 refers to a missing shared string")
@@ -338,13 +356,12 @@ bool WorkbookReader::storeCell(int row, int column, QStringView type, QStringVie
             return false;
         }
         cells->appendText(row, column, sharedStrings[index]);
-    } else if (type == u"b") {
+    } else if (type == CellType::Boolean) {
         const int truth = value.trimmed().toInt(&ok);
         if (ok)
             cells->appendBoolean(row, column, truth != 0);
     }
-    // Inline strings, formula results, error values ("#N/A") and anything unknown are kept as
-    // the text the file holds, as is a number that does not parse.
+    // Text cells, and a number or truth value that does not parse, keep the file's text.
     return ok || storeText(row, column, value);
 }
 

@@ -14,6 +14,8 @@
 class WorkbookReader
 {
 public:
+    enum class CellType { Number, Shared, Boolean, Text };
+
     explicit WorkbookReader(const WorkbookLimits &limits);
 
     bool read(const QString &path, SheetCells *sheet);
@@ -34,7 +36,7 @@ private:
     QStringList sheetIds(const QString &workbook);
     bool readSharedStrings(const QString &partName);
     bool readSheet(const QString &partName);
-    bool storeCell(int row, int column, QStringView type, QStringView value);
+    bool storeCell(int row, int column, CellType type, QStringView value);
     bool storeText(int row, int column, QStringView text);
     bool withinLimits();
 

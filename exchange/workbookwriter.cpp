@@ -13,7 +13,9 @@
 #include <quazip/quazipnewinfo.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -34,11 +36,15 @@ QString tr(const char *text)
 }
 
 // Collects what the XML writer produces and hands it to the zip entry in large pieces, so
-// that deflate is not called once per attribute.
+// that deflate is not called once per attribute. The XML writer hands over a few bytes at a
+// time, several million times for a large sheet, so the buffer is a plain one.
 class ZipEntryDevice : public QIODevice
 {
 public:
-    explicit ZipEntryDevice(QuaZipFile *entry) : entry(entry) { open(QIODevice::WriteOnly); }
+    explicit ZipEntryDevice(QuaZipFile *entry) : entry(entry), pending(FlushBytes)
+    {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
 
     bool finish() { return flush() && !failed; }
 
@@ -46,23 +52,27 @@ protected:
     qint64 readData(char *, qint64) override { return -1; }
     qint64 writeData(const char *data, qint64 size) override
     {
-        pending.append(data, size);
-        if (pending.size() >= FlushBytes && !flush())
+        if (used + size > qint64(pending.size()) && !flush())
             return -1;
+        if (size >= qint64(pending.size()))
+            return entry->write(data, size) == size ? size : -1;
+        std::memcpy(pending.data() + used, data, size_t(size));
+        used += size;
         return size;
     }
 
 private:
     bool flush()
     {
-        if (!pending.isEmpty() && entry->write(pending) != pending.size())
+        if (used > 0 && entry->write(pending.data(), used) != used)
             failed = true;
-        pending.resize(0);
+        used = 0;
         return !failed;
     }
 
     QuaZipFile *entry;
-    QByteArray pending;
+    std::vector<char> pending;
+    qint64 used = 0;
     bool failed = false;
 };
 
