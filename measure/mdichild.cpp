@@ -66,13 +66,16 @@ void MdiChild::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
+// Readers of the tables see the rows of this event-loop pass settled.
 QTableWidget *MdiChild::standardTable() const
 {
+    const_cast<MdiChild *>(this)->settle();
     return form->tableWidget;
 }
 
 QTableWidget *MdiChild::sampleTable() const
 {
+    const_cast<MdiChild *>(this)->settle();
     return form->tableWidget_3;
 }
 

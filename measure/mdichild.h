@@ -1,5 +1,7 @@
 #pragma once
 
+#include "measure/chartranges.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -43,6 +45,13 @@ public:
     QTableWidget *standardTable() const;
     QTableWidget *sampleTable() const;
 
+    // Tables and records (measure/mdichild_records.cpp)
+    // Filing a reading adds its row, its cells and its chart point at once, and leaves the
+    // selection of the new row (which sets the reference row) and the scrolling to one step
+    // per event-loop pass. settle() takes that step now; every operation here that reads the
+    // reference or the selection, and the two table accessors, call it first.
+    void settle();
+
 signals:
     void requestMainWindowAction(QString);
     void requestMainWindowMeasure();
@@ -85,11 +94,22 @@ private:
     QString rowName();
     void copyReferenceRow();
     void resetTables();
+    int appendReading(QTableWidget *table, const QString &dt, const QString &angle,
+                      uchar tempture, ushort gloss);
+    void fileSample(const QString &dt, const QString &angle, uchar tempture, ushort gloss);
+    void scheduleSettle();
+    void showNotice(const QString &text);
+    bool selectPending = false;
+    bool standardScrollPending = false;
+    bool sampleScrollPending = false;
+    bool settleQueued = false;
 
     // Chart (measure/mdichild_chart.cpp)
     void setupChart();
     void addChartPoint(ushort value);
     void onChartPressed(QMouseEvent *event);
+    DataSpan keySpan;
+    DataSpan valueSpan;
 
     Ui::MdiChild *form;
     QString filePath;

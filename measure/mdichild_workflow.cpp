@@ -1,26 +1,109 @@
 #include "measure/mdichild.h"
 #include "ui_mdichild.h"
 
-void MdiChild::on_pushButton_2_clicked() {}
+#include "app/prompts.h"
+#include "measure/standarddialog.h"
 
-void MdiChild::on_pushButton_3_clicked() {}
+#include <QCoreApplication>
+#include <QPointer>
 
-void MdiChild::on_pushButton_5_clicked() {}
+namespace {
 
-void MdiChild::on_pushButton_10_clicked() {}
+const char ActiveModeStyle[] = "color: rgb(0, 0, 255);";
+const char InactiveModeStyle[] = "color: rgb(0, 0, 0);";
 
-void MdiChild::standardDone() {}
+} // namespace
 
-void MdiChild::on_pushButton_standard_clicked() {}
+void MdiChild::on_pushButton_standard_clicked()
+{
+    settle();
+    form->pushButton_sample->setStyleSheet(InactiveModeStyle);
+    if (form->tableWidget_3->isHidden()) {
+        form->tableWidget_3->show();
+        mode = 1;
+        form->pushButton_standard->setStyleSheet(ActiveModeStyle);
+    } else if (mode == 1) {
+        form->tableWidget_3->hide();
+        mode = 0;
+        form->pushButton_standard->setStyleSheet(InactiveModeStyle);
+    } else {
+        mode = 1;
+        form->pushButton_standard->setStyleSheet(ActiveModeStyle);
+    }
+}
 
-void MdiChild::on_pushButton_sample_clicked() {}
+void MdiChild::on_pushButton_sample_clicked()
+{
+    settle();
+    form->pushButton_standard->setStyleSheet(InactiveModeStyle);
+    if (form->tableWidget_3->isHidden()) {
+        form->tableWidget_3->show();
+        mode = 2;
+        form->pushButton_sample->setStyleSheet(ActiveModeStyle);
+    } else if (mode == 2) {
+        form->tableWidget_3->hide();
+        mode = 0;
+        form->pushButton_sample->setStyleSheet(InactiveModeStyle);
+    } else {
+        mode = 2;
+        form->pushButton_sample->setStyleSheet(ActiveModeStyle);
+    }
+}
 
-void MdiChild::on_pushButton_7_clicked() {}
+void MdiChild::on_pushButton_2_clicked()
+{
+    settle();
+    if (mode == 2 && form->tableWidget_3->rowCount() == 0) {
+        Prompts::information(nullptr, tr("提示"), tr("请先测量标样... "));
+        return;
+    }
+    emit requestMainWindowMeasure();
+}
+
+void MdiChild::on_pushButton_3_clicked()
+{
+    emit requestMainWindowRefresh();
+}
+
+void MdiChild::on_pushButton_5_clicked()
+{
+    settle();
+    emit requestMainWindowImportExcel2Table(form->tableWidget);
+}
+
+void MdiChild::on_pushButton_10_clicked()
+{
+    const StandardisationDialog built = buildStandardisationDialog(this);
+    standardisationDialog = built.dialog;
+    connect(built.startButton, &QPushButton::clicked, this, &MdiChild::standardDone);
+    // The dialog's event loop may outlive this window (the application can quit meanwhile).
+    const QPointer<MdiChild> self(this);
+    built.dialog->exec();
+    if (self)
+        standardisationDialog = nullptr;
+}
+
+void MdiChild::standardDone()
+{
+    emit requestMainWindowStandard();
+    if (standardisationDialog)
+        standardisationDialog->close();
+}
+
+void MdiChild::on_pushButton_7_clicked()
+{
+    if (confirmChoice(tr("    退出应用? "), tr("确认"), tr("取消")) == QMessageBox::Yes)
+        QCoreApplication::quit();
+}
 
 int MdiChild::confirmChoice(const QString &text, const QString &yesText, const QString &noText)
 {
-    Q_UNUSED(text);
-    Q_UNUSED(yesText);
-    Q_UNUSED(noText);
-    return 0;
+    MessageRequest request;
+    request.title = tr("确认");
+    request.text = text;
+    request.buttons = QMessageBox::Yes | QMessageBox::No;
+    request.defaultButton = QMessageBox::Yes;
+    request.escapeButton = QMessageBox::No;
+    request.buttonTexts = {{QMessageBox::Yes, yesText}, {QMessageBox::No, noText}};
+    return Prompts::current().message(request);
 }

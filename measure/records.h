@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// How a reading becomes the texts of a table row. Raw gloss and tolerance are both in
+// tenths of a gloss unit.
+
+// The prefix followed by the counter, padded with zeros to at least four digits.
+QString rowName(const QString &prefix, quint16 counter);
+
+// The raw gloss in gloss units, fixed notation with one decimal: 862 gives "86.2".
+QString formatGloss(ushort gloss);
+
+// The gloss text of a reference row read back as raw gloss: "86.2" gives 862, text that is
+// not a number gives 0.
+int referenceGloss(const QString &text);
+
+// True when the reading lies within the tolerance of the reference, bounds included.
+bool judge(ushort gloss, int reference, int tolerance);
+
+// The chart's label for a press at plot coordinates (x, y): "(12, 85.3)".
+QString pressLabelText(double x, double y);
