@@ -1,0 +1,258 @@
+// The workbook module against openpyxl, Python's reference implementation, on 65,536 rows of
+// six text columns: export and import through the module alone and through the program's own
+// export and import in a shown window, with time, peak memory and file size. openpyxl runs in
+// a child /usr/bin/python3 in the same run, so both sides share the machine's load.
+// Run offscreen; the measurement window's debug lines go to stderr, so send it to a file.
+// usage: bench_workbook [folder to keep the workbooks in]
+
+#include "app/mainwindow.h"
+#include "app/prompts.h"
+#include "exchange/workbook.h"
+#include "measure/mdichild.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+constexpr int Rows = 65536;
+constexpr int Columns = 6;
+
+QString cellText(int row, int column)
+{
+    switch (column) {
+    case 0:
+        return QStringLiteral("Sample%1").arg(row, 4, 10, QChar(u'0'));
+    case 1: // one reading a second, each with its own time, as the instrument stamps them
+        return QStringLiteral("2024/05/17 %1:%2:%3")
+            .arg(row / 3600, 2, 10, QChar(u'0'))
+            .arg(row / 60 % 60, 2, 10, QChar(u'0'))
+            .arg(row % 60, 2, 10, QChar(u'0'));
+    case 2:
+        return QStringLiteral("60°");
+    case 3:
+        return QString::number(20 + row % 10);
+    case 4:
+        return QString::number((800 + row * 37 % 150) / 10.0, 'f', 1);
+    default:
+        return row % 7 ? QStringLiteral("合格") : QStringLiteral("不合格");
+    }
+}
+
+const QStringList Header{QStringLiteral("名称"),     QStringLiteral("测量时间"),
+                         QStringLiteral("测量角度"), QStringLiteral("温度"),
+                         QStringLiteral("光泽度"),   QStringLiteral("结果")};
+
+long statusKb(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+// Peak memory of one phase: the kernel's high-water mark is reset to the current size first.
+class PeakMemory
+{
+public:
+    PeakMemory()
+    {
+        QFile refs(QStringLiteral("/proc/self/clear_refs"));
+        if (refs.open(QIODevice::WriteOnly))
+            refs.write("5");
+        baseKb = statusKb("VmRSS:");
+    }
+    double mbAbove() const { return (statusKb("VmHWM:") - baseKb) / 1024.0; }
+
+private:
+    long baseKb;
+};
+
+struct Phase
+{
+    double seconds = 0;
+    double peakMb = 0;
+};
+
+template <typename Work> Phase measure(Work work)
+{
+    PeakMemory peak;
+    QElapsedTimer clock;
+    clock.start();
+    work();
+    return {clock.nsecsElapsed() / 1e9, peak.mbAbove()};
+}
+
+// Answers every question with one button and every file dialog with one path.
+class BenchPrompts : public Prompts
+{
+public:
+    QString path;
+    QMessageBox::StandardButton question = QMessageBox::Yes;
+    int warnings = 0;
+
+    QMessageBox::StandardButton message(const MessageRequest &request) override
+    {
+        if (request.icon == QMessageBox::Warning)
+            ++warnings;
+        return request.buttons.testFlag(question) ? question : QMessageBox::Ok;
+    }
+    QString fileName(const FileRequest &) override { return path; }
+};
+
+const char PythonScript[] = R"(
+import resource, sys, time
+from openpyxl import Workbook, load_workbook
+mode, path = sys.argv[1], sys.argv[2]
+base = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
+start = time.perf_counter()
+if mode == "write":
+    header = ["名称", "测量时间", "测量角度", "温度", "光泽度", "结果"]
+    rows = [line.split("\t") for line in sys.stdin.read().split("\n") if line]
+    wb = Workbook(write_only=True)
+    ws = wb.create_sheet()
+    ws.append(header)
+    for row in rows:
+        ws.append(row)
+    wb.save(path)
+else:
+    wb = load_workbook(path, read_only=True)
+    cells = 0
+    for row in wb.active.iter_rows(values_only=True):
+        cells += sum(1 for v in row if v is not None)
+    wb.close()
+seconds = time.perf_counter() - start
+peak = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
+print(seconds, (peak - base) / 1024.0)
+)";
+
+// openpyxl's time and peak memory for one job; the rows to write go in on stdin, outside the
+// timed part.
+Phase runOpenpyxl(const QString &mode, const QString &path, const QByteArray &input)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"), QString::fromUtf8(PythonScript), mode, path});
+    python.write(input);
+    python.closeWriteChannel();
+    if (!python.waitForFinished(600000) || python.exitCode() != 0) {
+        std::fprintf(stderr, "openpyxl %s failed: %s\n", qPrintable(mode),
+                     python.readAllStandardError().constData());
+        return {};
+    }
+    const QList<QByteArray> figures = python.readAllStandardOutput().trimmed().split(' ');
+    return {figures.value(0).toDouble(), figures.value(1).toDouble()};
+}
+
+QMdiArea *area(MainWindow &window)
+{
+    return window.findChild<QMdiArea *>();
+}
+
+void fillTable(QTableWidget *table)
+{
+    table->setRowCount(Rows);
+    for (int row = 0; row < Rows; ++row) {
+        for (int column = 0; column < table->columnCount(); ++column)
+            table->setItem(row, column, new QTableWidgetItem(cellText(row, column)));
+    }
+}
+
+void printRow(const char *what, const Phase &ours, const Phase &theirs)
+{
+    std::printf("%-44s %8.3f s %8.1f MB | %8.3f s %8.1f MB | %6.2f\n", what, ours.seconds,
+                ours.peakMb, theirs.seconds, theirs.peakMb,
+                theirs.seconds > 0 ? ours.seconds / theirs.seconds : 0.0);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    // A folder given as the argument keeps the workbooks, to open them in other programs.
+    QTemporaryDir temporary;
+    const QDir dir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path());
+    const QString modulePath = dir.filePath(QStringLiteral("module.xlsx"));
+    const QString windowPath = dir.filePath(QStringLiteral("window.xlsx"));
+    const QString pythonPath = dir.filePath(QStringLiteral("openpyxl.xlsx"));
+
+    QByteArray rowsForPython;
+    for (int row = 0; row < Rows; ++row) {
+        QStringList cells;
+        for (int column = 0; column < Columns; ++column)
+            cells << cellText(row, column);
+        rowsForPython += cells.join(u'\t').toUtf8() + '\n';
+    }
+
+    const Phase moduleWrite = measure([&] {
+        Workbook book;
+        for (int column = 0; column < Columns; ++column)
+            book.write(1, column + 1, Header[column]);
+        for (int row = 0; row < Rows; ++row) {
+            for (int column = 0; column < Columns; ++column)
+                book.write(row + 2, column + 1, cellText(row, column));
+        }
+        if (!book.saveAs(modulePath))
+            std::fprintf(stderr, "save failed: %s\n", qPrintable(book.errorString()));
+    });
+    qsizetype cellsRead = 0;
+    const Phase moduleRead = measure([&] {
+        const Workbook book(modulePath);
+        for (int row = 1; row <= Rows + 1; ++row) {
+            for (int column = 1; column <= Columns; ++column)
+                cellsRead += !book.read(row, column).isNull();
+        }
+    });
+    const Phase pythonWrite = runOpenpyxl(QStringLiteral("write"), pythonPath, rowsForPython);
+    const Phase pythonRead = runOpenpyxl(QStringLiteral("read"), modulePath, {});
+
+    BenchPrompts prompts;
+    Prompts::install(&prompts);
+    MainWindow window;
+    window.show();
+    auto *child = qobject_cast<MdiChild *>(area(window)->activeSubWindow()->widget());
+    fillTable(child->sampleTable());
+    prompts.path = windowPath;
+    prompts.question = QMessageBox::No;
+    const Phase windowWrite = measure([&] { child->on_pushButton_6_clicked(); });
+
+    // The window must hold data for the import's question to be asked and agreed to.
+    child->standardTable()->setRowCount(1);
+    prompts.path = modulePath;
+    prompts.question = QMessageBox::Yes;
+    const Phase windowRead = measure([&] {
+        emit child->requestMainWindowImportExcel2Table(child->standardTable());
+        QCoreApplication::processEvents();
+    });
+    const int filed = child->standardTable()->rowCount();
+    Prompts::install(nullptr);
+
+    std::printf("%d rows x %d text columns; cells read back %lld of %d\n", Rows, Columns,
+                qlonglong(cellsRead), (Rows + 1) * Columns);
+    std::printf("%-44s %19s | %19s | %6s\n", "", "this program", "openpyxl", "ratio");
+    printRow("export, module alone (write-only writer)", moduleWrite, pythonWrite);
+    printRow("export, exportTable from a window", windowWrite, pythonWrite);
+    printRow("import, module alone (read-only reader)", moduleRead, pythonRead);
+    printRow("import, until every row is filed (reader)", windowRead, pythonRead);
+    std::printf("rows filed in the window: %d of %d; warnings shown: %d\n", filed, Rows,
+                prompts.warnings);
+    std::printf("file size: module %lld bytes, window %lld bytes, openpyxl %lld bytes\n",
+                qlonglong(QFileInfo(modulePath).size()), qlonglong(QFileInfo(windowPath).size()),
+                qlonglong(QFileInfo(pythonPath).size()));
+    std::printf("goals: export <= 0.20, module read <= 0.30, whole import <= 1.00 of openpyxl\n");
+    return 0;
+}
