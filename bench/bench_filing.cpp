@@ -174,8 +174,7 @@ int main(int argc, char *argv[])
     clock_.start();
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
-    std::printf("platform %s, accessibility %s\n", qPrintable(QGuiApplication::platformName()),
-                QAccessible::isActive() ? "active" : "inactive");
+    std::printf("platform %s\n", qPrintable(QGuiApplication::platformName()));
     std::printf("%8s | %12s | %12s | %9s | %10s | %10s | %7s | %10s\n", "rows", "fill ms",
                 "filing med", "p90", "late max", "shown max", "p99", "peak RSS");
     std::printf("%8s | %12s | %12s | %9s | %10s | %10s | %7s | %10s\n", "", "(+settle,paint)", "ms",
@@ -212,6 +211,8 @@ int main(int argc, char *argv[])
                     ms(fillNs), ms(percentile(filing, 0.5)), ms(percentile(filing, 0.9)),
                     ms(replay.maxLateNs), ms(replay.maxLatencyNs), ms(replay.p99LatencyNs),
                     peakRssKb() / 1024.0);
+        // An accessibility client attaches asynchronously, so this is read once work has run.
+        std::printf("         accessibility %s\n", QAccessible::isActive() ? "active" : "inactive");
         if (replay.unseen)
             std::printf("         %d of %d replayed readings never reached the screen\n",
                         replay.unseen, replay.readings);
