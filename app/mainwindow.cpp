@@ -77,6 +77,11 @@ MainWindow::~MainWindow()
     // The port has no parent; it lives exactly as long as the window.
     delete serialPort;
     serialPort = nullptr;
+    // The watcher has no parent either. Once the window is gone nothing listens to it, and a
+    // filter left installed would outlive the object it points to.
+    QCoreApplication::instance()->removeNativeEventFilter(usbWatcher);
+    delete usbWatcher;
+    usbWatcher = nullptr;
 }
 
 void MainWindow::showReadyMessage()
