@@ -454,7 +454,7 @@ private slots:
         prompts.answer(QMessageBox::No);
         prompts.answerFile(second);
         MainWindow window;
-       window.show();
+        window.show();
         window.show();
         QVERIFY(QMetaObject::invokeMethod(&window, "newFile"));
         MdiChild *older = childAt(window, 0);
@@ -651,7 +651,7 @@ private slots:
         prompts.answerFile(file);
         prompts.answer(QMessageBox::Yes);
         MainWindow window;
-       window.show();
+        window.show();
         window.show();
         MdiChild *child = childAt(window, 0);
         const QList<SheetRecord> readings{{"VG", "2024/05/17 09:03:07", "60°", 25, 862},
