@@ -1,6 +1,8 @@
 #include "measure/mdichild.h"
 #include "ui_mdichild.h"
 
+#include "measure/rownumberheader.h"
+
 #include <QCloseEvent>
 #include <QHeaderView>
 
@@ -29,6 +31,7 @@ QFont tableFont(bool bold)
 
 void setupReadingTable(QTableWidget *table, const QStringList &labels)
 {
+    table->setVerticalHeader(new RowNumberHeader(table));
     table->setFont(tableFont(false));
     table->setColumnCount(int(labels.size()));
     table->setRowCount(0);

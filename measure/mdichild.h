@@ -107,6 +107,7 @@ private:
     // Chart (measure/mdichild_chart.cpp)
     void setupChart();
     void addChartPoint(ushort value);
+    void thinMarkers();
     void onChartPressed(QMouseEvent *event);
     DataSpan keySpan;
     DataSpan valueSpan;

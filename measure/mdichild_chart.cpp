@@ -62,6 +62,7 @@ void MdiChild::addChartPoint(ushort value)
     // Equal to rescaling the axes to all points, without visiting them.
     rescaleAxis(form->widget->xAxis, keySpan);
     rescaleAxis(form->widget->yAxis, valueSpan);
+    thinMarkers();
     // Readings can come faster than the chart redraws; one redraw per event-loop pass
     // shows all of them.
     form->widget->replot(QCustomPlot::rpQueuedReplot);
@@ -72,7 +73,18 @@ void MdiChild::clearChart()
     curve->data()->clear();
     keySpan = {};
     valueSpan = {};
+    thinMarkers();
     form->widget->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void MdiChild::thinMarkers()
+{
+    // Once there are more points than pixel columns, circles drawn closer than a pixel apart
+    // merge into one band; drawing one per column shows the same band at a fraction of the
+    // cost, which keeps a full chart's redraw within the time between readings. The line
+    // still joins every point.
+    const int columns = qMax(1, form->widget->axisRect()->width());
+    curve->setScatterSkip(qMax(0, int(curve->data()->size() / columns) - 1));
 }
 
 void MdiChild::onChartPressed(QMouseEvent *event)
