@@ -18,26 +18,31 @@ void Prompts::install(Prompts *prompts)
     installed = prompts;
 }
 
-QMessageBox::StandardButton Prompts::warning(QWidget *parent, const QString &title,
-                                             const QString &text)
+namespace {
+
+QMessageBox::StandardButton notice(QMessageBox::Icon icon, QWidget *parent, const QString &title,
+                                   const QString &text)
 {
     MessageRequest request;
-    request.icon = QMessageBox::Warning;
+    request.icon = icon;
     request.parent = parent;
     request.title = title;
     request.text = text;
-    return current().message(request);
+    return Prompts::current().message(request);
+}
+
+} // namespace
+
+QMessageBox::StandardButton Prompts::warning(QWidget *parent, const QString &title,
+                                             const QString &text)
+{
+    return notice(QMessageBox::Warning, parent, title, text);
 }
 
 QMessageBox::StandardButton Prompts::information(QWidget *parent, const QString &title,
                                                  const QString &text)
 {
-    MessageRequest request;
-    request.icon = QMessageBox::Information;
-    request.parent = parent;
-    request.title = title;
-    request.text = text;
-    return current().message(request);
+    return notice(QMessageBox::Information, parent, title, text);
 }
 
 QMessageBox::StandardButton InteractivePrompts::message(const MessageRequest &request)
