@@ -99,6 +99,7 @@ private:
     // Port discovery and connection (link/mainwindow_port.cpp)
     void announceDevice(QString snum, QString com);
     void onPortError(int error);
+    void closePort();
 
     // Command channel (link/mainwindow_command.cpp)
     void sendCmd(QByteArray cmd);

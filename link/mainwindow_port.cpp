@@ -69,11 +69,15 @@ void MainWindow::onDeviceOut(QString, QString snum, QString com)
     // The selectors may switch to another listed port and open it right here, in which case
     // the port set below is no longer the one removed.
     emit requestMdiChildRemoveComInfo(snum, com);
-    if (serialPort->isOpen() && systemPortName(serialPort->portName()) == systemPortName(com)) {
-        serialPort->close();
-        serialPort->clear(QSerialPort::AllDirections);
-        serialPort->clearError();
-    }
+    if (serialPort->isOpen() && systemPortName(serialPort->portName()) == systemPortName(com))
+        closePort();
+}
+
+void MainWindow::closePort()
+{
+    serialPort->close();
+    serialPort->clear(QSerialPort::AllDirections);
+    serialPort->clearError();
 }
 
 void MainWindow::OpenSerialPort(QString com)
@@ -108,9 +112,7 @@ void MainWindow::onPortError(int error)
     if (!serialPort->isOpen())
         return;
     const QString gone = systemPortName(serialPort->portName());
-    serialPort->close();
-    serialPort->clear(QSerialPort::AllDirections);
-    serialPort->clearError();
+    closePort();
     // Withdraw the port under every entry it was announced with, as its removal would.
     const QList<QPair<QString, QString>> announced = announcedPorts;
     for (const QPair<QString, QString> &entry : announced) {

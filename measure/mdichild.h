@@ -10,6 +10,7 @@ class QCPCurve;
 class QCPItemText;
 class QCPItemTracer;
 class QMouseEvent;
+class QPushButton;
 class QTableWidget;
 
 namespace Ui {
@@ -103,6 +104,9 @@ private:
     bool standardScrollPending = false;
     bool sampleScrollPending = false;
     bool settleQueued = false;
+
+    // Workflow (measure/mdichild_workflow.cpp)
+    void switchMode(int buttonMode, QPushButton *button, QPushButton *otherButton);
 
     // Chart (measure/mdichild_chart.cpp)
     void setupChart();

@@ -16,37 +16,31 @@ const char InactiveModeStyle[] = "color: rgb(0, 0, 0);";
 
 void MdiChild::on_pushButton_standard_clicked()
 {
-    settle();
-    form->pushButton_sample->setStyleSheet(InactiveModeStyle);
-    if (form->tableWidget_3->isHidden()) {
-        form->tableWidget_3->show();
-        mode = 1;
-        form->pushButton_standard->setStyleSheet(ActiveModeStyle);
-    } else if (mode == 1) {
-        form->tableWidget_3->hide();
-        mode = 0;
-        form->pushButton_standard->setStyleSheet(InactiveModeStyle);
-    } else {
-        mode = 1;
-        form->pushButton_standard->setStyleSheet(ActiveModeStyle);
-    }
+    switchMode(1, form->pushButton_standard, form->pushButton_sample);
 }
 
 void MdiChild::on_pushButton_sample_clicked()
 {
+    switchMode(2, form->pushButton_sample, form->pushButton_standard);
+}
+
+// Both mode buttons work alike: the first press shows the sample table in the button's mode,
+// a second press hides it again, and a press while the other mode is on changes over.
+void MdiChild::switchMode(int buttonMode, QPushButton *button, QPushButton *otherButton)
+{
     settle();
-    form->pushButton_standard->setStyleSheet(InactiveModeStyle);
+    otherButton->setStyleSheet(InactiveModeStyle);
     if (form->tableWidget_3->isHidden()) {
         form->tableWidget_3->show();
-        mode = 2;
-        form->pushButton_sample->setStyleSheet(ActiveModeStyle);
-    } else if (mode == 2) {
+        mode = buttonMode;
+        button->setStyleSheet(ActiveModeStyle);
+    } else if (mode == buttonMode) {
         form->tableWidget_3->hide();
         mode = 0;
-        form->pushButton_sample->setStyleSheet(InactiveModeStyle);
+        button->setStyleSheet(InactiveModeStyle);
     } else {
-        mode = 2;
-        form->pushButton_sample->setStyleSheet(ActiveModeStyle);
+        mode = buttonMode;
+        button->setStyleSheet(ActiveModeStyle);
     }
 }
 
