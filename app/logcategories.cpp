@@ -1,0 +1,6 @@
+#include "app/logcategories.h"
+
+Q_LOGGING_CATEGORY(lcLink, "velmora.link", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcUsb, "velmora.usb", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcRecords, "velmora.records", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcArchive, "velmora.archive", QtWarningMsg)
