@@ -7,6 +7,7 @@
 #include <QString>
 
 struct DocumentContent;
+class QCustomPlot;
 class QCPCurve;
 class QCPItemRect;
 class QCPItemStraightLine;
@@ -79,6 +80,8 @@ public:
     // Chart (measure/mdichild_chart.cpp)
     // Draws the reference band again after the tolerance has changed.
     void refreshReferenceMarks();
+    // The gloss chart, for those who draw it elsewhere (a report draws it as vector graphics).
+    QCustomPlot *chart() const;
 
 signals:
     void requestMainWindowAction(QString);

@@ -105,6 +105,11 @@ void MdiChild::setupChart()
     plot->replot(QCustomPlot::rpQueuedReplot);
 }
 
+QCustomPlot *MdiChild::chart() const
+{
+    return form->widget;
+}
+
 void MdiChild::addChartPoint(const ChartPoint &point)
 {
     curve->data()->add(curvePoint(point));
