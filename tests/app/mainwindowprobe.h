@@ -49,12 +49,12 @@ inline QAction *entry(QMenu *menu, const QString &text)
 
 inline QMenu *fileMenu(MainWindow &window)
 {
-    return menu(window, "&文件(F)");
+    return menu(window, "文件(&F)");
 }
 
 inline QMenu *windowMenu(MainWindow &window)
 {
-    return menu(window, "&窗口(W)");
+    return menu(window, "窗口(&W)");
 }
 
 inline QMenu *recentMenu(MainWindow &window)
