@@ -15,6 +15,7 @@ packages=(
     clang libclang-rt-14-dev
     fonts-wqy-zenhei fonts-wqy-microhei
     python3 python3-openpyxl
+    desktop-file-utils appstream dpkg-dev file groff-base
 )
 
 missing=()
