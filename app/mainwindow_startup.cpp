@@ -11,7 +11,7 @@ namespace {
 class ChosenWorkbook : public Prompts
 {
 public:
-    ChosenWorkbook(const QString &path) : path(path), previous(Prompts::current())
+    explicit ChosenWorkbook(const QString &path) : path(path), previous(Prompts::current())
     {
         Prompts::install(this);
     }

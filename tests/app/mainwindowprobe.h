@@ -86,9 +86,8 @@ inline void settle()
     QCoreApplication::processEvents();
 }
 
-inline QStringList storedRecentList()
+inline QStringList recentListIn(QSettings &settings)
 {
-    QSettings settings;
     QStringList list;
     const int count = settings.beginReadArray("recentFileList");
     for (int i = 0; i < count; ++i) {
@@ -97,6 +96,12 @@ inline QStringList storedRecentList()
     }
     settings.endArray();
     return list;
+}
+
+inline QStringList storedRecentList()
+{
+    QSettings settings;
+    return recentListIn(settings);
 }
 
 } // namespace probe

@@ -38,18 +38,6 @@ void writeRecentList(QSettings &settings, const QStringList &paths)
     settings.endArray();
 }
 
-QStringList recentListIn(QSettings &settings)
-{
-    QStringList list;
-    const int count = settings.beginReadArray("recentFileList");
-    for (int i = 0; i < count; ++i) {
-        settings.setArrayIndex(i);
-        list << settings.value("file").toString();
-    }
-    settings.endArray();
-    return list;
-}
-
 } // namespace
 
 class TestStartup : public QObject
