@@ -117,6 +117,9 @@ private:
     void dispatchBurstEvent(const wire::BurstEvent &event);
 
     // Excel export and import (exchange/mainwindow_export.cpp, exchange/mainwindow_import.cpp)
+    // Reads a workbook and files its readings into every window, once every window that holds
+    // readings has agreed to be cleared.
+    void importWorkbook(const QString &path);
     void exportTable(const QStringList &labels, QList<Reading> rows);
 
     Ui::MainWindow *form;
