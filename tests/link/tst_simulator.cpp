@@ -66,6 +66,7 @@ private slots:
     void faultyFramesAreReported();
     void heartbeatAnswers_data();
     void heartbeatAnswers();
+    void heartbeatAnsweredBeforeTheConnectCommand();
     void missingHeartbeatAnswerReportedOnce();
     void consoleSettings();
     void scanStreamsReadingsUntilStop_data();
@@ -275,6 +276,17 @@ void tst_Simulator::heartbeatAnswers()
                  QList<wire::BurstEvent::Kind>{wire::BurstEvent::Heartbeat});
     QCOMPARE(simulator.receive(answer, noon.addMSecs(afterMs)), QByteArray());
     QCOMPARE(::problems(simulator), problems);
+}
+
+// A heartbeat sent while the host opens the line is answered ahead of the connect command.
+void tst_Simulator::heartbeatAnsweredBeforeTheConnectCommand()
+{
+    InstrumentSimulator simulator(steadySettings(), 1);
+    simulator.heartbeat(noon);
+
+    simulator.receive(command("cf00") + command("c0c0"), noon.addMSecs(300));
+    simulator.checkHeartbeatAnswer(noon.addSecs(2));
+    QCOMPARE(problems(simulator), QStringList());
 }
 
 void tst_Simulator::missingHeartbeatAnswerReportedOnce()

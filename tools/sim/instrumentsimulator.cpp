@@ -73,9 +73,11 @@ QByteArray InstrumentSimulator::receive(const QByteArray &bytes, const QDateTime
         }
         m_pending.remove(0, wire::CommandFrameSize);
         if (!m_hostSpoke) {
-            // A host opening the line discards what was waiting there, heartbeats included.
+            // A host opening the line discards what was waiting there, heartbeats included,
+            // unless its first word answers one that reached it.
             m_hostSpoke = true;
-            m_heartbeatSent.reset();
+            if (uchar(frame[1]) != wire::HeartbeatFrame)
+                m_heartbeatSent.reset();
         }
         replies += answer(uchar(frame[1]), uchar(frame[2]), now);
     }
