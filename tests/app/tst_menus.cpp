@@ -287,7 +287,7 @@ private slots:
         QCOMPARE(subWindows(window).size(), 1);
         QCOMPARE(window.activeChild(), before);
         QCOMPARE(window.statusBar()->currentMessage(), QString());
-        QCOMPARE(storedRecentList(), QStringList{path});
+        QVERIFY(storedRecentList().isEmpty());
     }
 
     void aboutBox()
