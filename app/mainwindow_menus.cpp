@@ -264,16 +264,16 @@ bool MainWindow::openPath(const QString &path)
 bool MainWindow::loadIntoNewWindow(const QString &path)
 {
     MdiChild *child = createMdiChild();
-    const bool loaded = child->loadDocument(path);
-    if (loaded) {
-        child->show();
-    } else {
-        // Closing only the measurement window would leave its empty frame in the area.
+    if (!child->loadDocument(path)) {
+        // Closing only the measurement window would leave its empty frame in the area. A file
+        // that did not open is not offered again as a recent one.
         if (auto *subWindow = qobject_cast<QMdiSubWindow *>(child->parentWidget()))
             subWindow->close();
         else
             child->close();
+        return false;
     }
+    child->show();
     rememberRecentFile(path);
-    return loaded;
+    return true;
 }

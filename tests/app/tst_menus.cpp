@@ -205,7 +205,7 @@ private slots:
         fileEntry(window, "Save &As...")->trigger();
         QCOMPARE(prompts.files.size(), 4);
         QCOMPARE(prompts.messages.size(), 1);
-        QCOMPARE(prompts.messages.first().title, QString("MDI"));
+        QCOMPARE(prompts.messages.first().title, QString("保存失败"));
         QCOMPARE(window.statusBar()->currentMessage(), QString());
         QCOMPARE(storedRecentList(), QStringList{QFileInfo(second).canonicalFilePath()});
         QVERIFY(prompts.exhausted());
@@ -285,12 +285,12 @@ private slots:
         QVERIFY(!window.openPath(path));
         settle();
         QCOMPARE(prompts.messages.size(), 1);
-        QCOMPARE(prompts.messages.first().title, QString("MDI"));
-        QVERIFY(prompts.messages.first().text.startsWith("Cannot read file " + path));
+        QCOMPARE(prompts.messages.first().title, QString("打开失败"));
+        QVERIFY(prompts.messages.first().text.startsWith("无法读取文件 " + path + "。\n"));
         QCOMPARE(subWindows(window).size(), 1);
         QCOMPARE(window.activeChild(), before);
         QCOMPARE(window.statusBar()->currentMessage(), QString());
-        QCOMPARE(storedRecentList(), QStringList{path});
+        QVERIFY(storedRecentList().isEmpty());
     }
 
     void aboutBox()
