@@ -57,8 +57,8 @@ bool readings(const QString &path, int rows)
 {
     DocumentContent content;
     content.plainCount = quint16(rows);
-    content.standard.columns = StandardColumns;
-    content.sample.columns = SampleColumns;
+    content.standard.columns = StandardColumnCount;
+    content.sample.columns = SampleColumnCount;
     content.referenceRow = rows - 1;
     content.standardGloss = 862;
     for (int r = 0; r < rows; ++r) {

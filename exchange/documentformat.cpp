@@ -102,14 +102,6 @@ QString tableLine(const QString &key, const DocumentTable &table)
            QString::number(table.rows.size());
 }
 
-// Whether referenceGloss() has a value for the text: beyond int's range, or not a finite
-// number, its conversion is undefined.
-bool fitsReferenceGloss(const QString &text)
-{
-    const double tenths = text.toDouble() * 10;
-    return std::isfinite(tenths) && tenths > double(INT_MIN) - 1 && tenths < double(INT_MAX) + 1;
-}
-
 QString glossText(int gloss)
 {
     return QString::number(gloss / 10.0, 'f', 1);
@@ -134,8 +126,8 @@ public:
             readHeader() && readCounters(content) &&
             readNumber(QStringLiteral("reference"), -1, INT_MAX, content.referenceRow) &&
             readNumber(QStringLiteral("standardGloss"), INT_MIN, INT_MAX, content.standardGloss) &&
-            readTable(QStringLiteral("standard"), StandardColumns, content.standard) &&
-            readTable(QStringLiteral("sample"), SampleColumns, content.sample) &&
+            readTable(QStringLiteral("standard"), StandardColumnCount, content.standard) &&
+            readTable(QStringLiteral("sample"), SampleColumnCount, content.sample) &&
             readChart(content.chart) && readEnd() && check(documentContradiction(content));
         result.bytesRead = bytesRead;
         result.longestLine = longestLine;
@@ -481,8 +473,8 @@ QString documentContradiction(const DocumentContent &content)
     const DocumentCell &referenceGlossCell = content.sample.rows.first().value(GlossColumn);
     if (!referenceGlossCell)
         return tr("试样表（sample）的参考行没有光泽度");
-    if (!fitsReferenceGloss(*referenceGlossCell) ||
-        referenceGloss(*referenceGlossCell) != content.standardGloss)
+    // A gloss cell that holds no number gives the window a reference of 0.
+    if (glossFromText(*referenceGlossCell).value_or(0) != content.standardGloss)
         return tr("参考光泽度（standardGloss）%1 与参考行的光泽度“%2”不符")
             .arg(glossText(content.standardGloss), *referenceGlossCell);
     return {};

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include "measure/windowreadings.h"
+
 #include <QList>
 #include <QString>
 #include <optional>
@@ -29,11 +31,6 @@ class QIODevice;
 using DocumentCell = std::optional<QString>;
 using DocumentRow = QList<DocumentCell>;
 
-// The standard table's columns: name, date and time, angle, temperature, gloss. The sample
-// table has the same five and the verdict.
-constexpr int StandardColumns = 5;
-constexpr int SampleColumns = 6;
-constexpr int GlossColumn = 4;
 
 struct DocumentTable
 {

@@ -48,8 +48,8 @@ void openDocuments(MainWindow &window, const QStringList &paths)
     for (const QString &path : paths) {
         if (!QFile::exists(path)) {
             DocumentContent empty;
-            empty.standard.columns = StandardColumns;
-            empty.sample.columns = SampleColumns;
+            empty.standard.columns = StandardColumnCount;
+            empty.sample.columns = SampleColumnCount;
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
             QVERIFY(file.write(encodeDocument(empty).toUtf8()) > 0);
