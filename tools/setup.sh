@@ -14,6 +14,7 @@ packages=(
     clang libclang-rt-14-dev
     fonts-wqy-zenhei fonts-wqy-microhei
     python3 python3-openpyxl
+    poppler-utils
 )
 
 missing=()

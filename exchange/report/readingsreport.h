@@ -1,0 +1,13 @@
+#pragma once
+
+#include "exchange/report/reportcontent.h"
+
+class QDateTime;
+class WindowReadings;
+struct ReportInfo;
+
+// The report of a window's readings: its tables, statistics, instrument and reference as the
+// window shows them, with what the inspector said in the report dialog. The tolerance is in
+// tenths of a gloss unit. The chart is left to the caller, who has it.
+ReportContent readingsReport(const WindowReadings &readings, const ReportInfo &info, int tolerance,
+                             const QDateTime &made);
