@@ -1,6 +1,7 @@
 #include "exchange/report/readingsreport.h"
 
 #include "exchange/report/reportinfodialog.h"
+#include "exchange/report/reporttext.h"
 #include "measure/glossstatistics.h"
 #include "measure/records.h"
 #include "measure/windowreadings.h"
@@ -20,14 +21,9 @@ QString windowText(const char *text)
     return QCoreApplication::translate("MdiChild", text);
 }
 
-QString reportText(const char *text)
-{
-    return QCoreApplication::translate("Report", text);
-}
-
 QStringList readingHeaders(int columns)
 {
-    QStringList headers{reportText("序号"),     windowText("名称"), windowText("测量时间"),
+    QStringList headers{ReportText::tr("序号"), windowText("名称"), windowText("测量时间"),
                         windowText("测量角度"), windowText("温度"), windowText("光泽度"),
                         windowText("结果")};
     return headers.mid(0, columns + 1);
@@ -89,7 +85,7 @@ QString temperatureRange(const WindowReadings &readings)
         return QString();
     if (*lowest == *highest)
         return QString::number(*lowest);
-    return reportText("%1 ~ %2").arg(QString::number(*lowest), QString::number(*highest));
+    return ReportText::tr("%1 ~ %2").arg(QString::number(*lowest), QString::number(*highest));
 }
 
 } // namespace
@@ -112,9 +108,10 @@ ReportContent readingsReport(const WindowReadings &readings, const ReportInfo &i
     content.angle = instrument.angle;
     content.unit = instrument.unit;
     if (const auto &standardisation = readings.lastStandardisation()) {
-        content.standardisation =
-            (standardisation->succeeded ? reportText("定标：成功") : reportText("定标：失败")) +
-            QLatin1Char(' ') + standardisation->time.toString(QLatin1String(TimeFormat));
+        content.standardisation = (standardisation->succeeded ? ReportText::tr("定标：成功")
+                                                              : ReportText::tr("定标：失败")) +
+                                  QLatin1Char(' ') +
+                                  standardisation->time.toString(QLatin1String(TimeFormat));
     }
     content.temperatureRange = temperatureRange(readings);
 

@@ -6,9 +6,9 @@
 #include "exchange/report/reportprogress.h"
 #include "exchange/report/reportrenderer.h"
 #include "exchange/report/reportstyle.h"
+#include "exchange/report/reporttext.h"
 #include "exchange/report/reportwriter.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -17,21 +17,16 @@
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("Report", text);
-}
-
 // The PDF file chosen for the report, ".pdf" added when missing; empty when the user cancelled.
 QString askReportPath(QWidget *parent, const QDateTime &made)
 {
     FileRequest request;
     request.kind = FileRequest::Save;
     request.parent = parent;
-    request.caption = tr("导出报告");
+    request.caption = ReportText::tr("导出报告");
     request.directory = ReportLayout::title() + made.toString(QStringLiteral("-yyyyMMdd-hhmm")) +
                         QStringLiteral(".pdf");
-    request.filter = tr("PDF 文件 (*.pdf)");
+    request.filter = ReportText::tr("PDF 文件 (*.pdf)");
     QString path = Prompts::current().fileName(request);
     if (path.isEmpty() || path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
         return path;
@@ -42,8 +37,8 @@ QString askReportPath(QWidget *parent, const QDateTime &made)
     MessageRequest replace;
     replace.icon = QMessageBox::Question;
     replace.parent = parent;
-    replace.title = tr("导出报告");
-    replace.text = tr("%1 已存在。\n要替换它吗？").arg(QDir::toNativeSeparators(path));
+    replace.title = ReportText::tr("导出报告");
+    replace.text = ReportText::tr("%1 已存在。\n要替换它吗？").arg(QDir::toNativeSeparators(path));
     replace.buttons = QMessageBox::Yes | QMessageBox::No;
     replace.defaultButton = QMessageBox::No;
     replace.escapeButton = QMessageBox::No;
@@ -66,13 +61,13 @@ void exportReport(QWidget *parent, const ReportSource &source)
     const ReportOutcome outcome = writeReportPdf(content, path, parent);
     switch (outcome.status) {
     case ReportOutcome::Written:
-        Prompts::information(parent, tr("信息"),
-                             tr("报告已导出：") + QDir::toNativeSeparators(path));
+        Prompts::information(parent, ReportText::tr("信息"),
+                             ReportText::tr("报告已导出：") + QDir::toNativeSeparators(path));
         break;
     case ReportOutcome::Failed:
-        Prompts::warning(
-            parent, tr("导出报告失败"),
-            tr("无法写入报告 %1：\n%2").arg(QDir::toNativeSeparators(path), outcome.error));
+        Prompts::warning(parent, ReportText::tr("导出报告失败"),
+                         ReportText::tr("无法写入报告 %1：\n%2")
+                             .arg(QDir::toNativeSeparators(path), outcome.error));
         break;
     case ReportOutcome::Cancelled:
         break;
@@ -92,7 +87,7 @@ void previewReport(QWidget *parent, const ReportSource &source)
     printer.setCreator(content.program);
     QPrintPreviewDialog preview(&printer, parent);
     preview.setObjectName(QStringLiteral("reportPreview"));
-    preview.setWindowTitle(tr("打印预览"));
+    preview.setWindowTitle(ReportText::tr("打印预览"));
     // The preview asks again whenever its printer changes (page set-up, printing); the report
     // is laid out afresh for the printer it is given.
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,

@@ -1,6 +1,7 @@
 #include "exchange/report/reportlayout.h"
 
-#include <QCoreApplication>
+#include "exchange/report/reporttext.h"
+
 #include <QFontMetricsF>
 
 #include <cmath>
@@ -14,35 +15,30 @@ const qreal Slack = 0.01;
 // Between the chart's caption and the chart.
 const qreal ChartGapMm = 1.5;
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("Report", text);
-}
-
 } // namespace
 
 QString ReportLayout::title()
 {
-    return tr("光泽度检测报告");
+    return ReportText::tr("光泽度检测报告");
 }
 
 QString ReportLayout::caption(int section)
 {
     switch (section) {
     case InstrumentSection:
-        return tr("仪器信息");
+        return ReportText::tr("仪器信息");
     case ReferenceSection:
-        return tr("参比与容差");
+        return ReportText::tr("参比与容差");
     case StatisticsSection:
-        return tr("统计");
+        return ReportText::tr("统计");
     case ChartSection:
-        return tr("光泽度曲线");
+        return ReportText::tr("光泽度曲线");
     case SampleSection:
-        return tr("试样数据");
+        return ReportText::tr("试样数据");
     case StandardSection:
-        return tr("标样数据");
+        return ReportText::tr("标样数据");
     case NotesSection:
-        return tr("备注");
+        return ReportText::tr("备注");
     default:
         return QString();
     }
@@ -110,20 +106,21 @@ qreal ReportLayout::captionHeight() const
 void ReportLayout::layOutGrids()
 {
     const ReportContent &c = source;
-    grids[HeaderGrid].fields = {{tr("报告日期"), c.made},       {tr("程序"), c.program},
-                                {tr("操作员"), c.operatorName}, {tr("样品"), c.sample},
-                                {tr("批号"), c.batch},          {tr("检测方法"), c.testMethod}};
-    grids[InstrumentGrid].fields = {{tr("型号"), c.model},
-                                    {tr("序列号"), c.serial},
-                                    {tr("角度"), c.angle},
-                                    {tr("单位"), c.unit},
-                                    {tr("温度范围"), c.temperatureRange, true}};
+    grids[HeaderGrid].fields = {
+        {ReportText::tr("报告日期"), c.made},       {ReportText::tr("程序"), c.program},
+        {ReportText::tr("操作员"), c.operatorName}, {ReportText::tr("样品"), c.sample},
+        {ReportText::tr("批号"), c.batch},          {ReportText::tr("检测方法"), c.testMethod}};
+    grids[InstrumentGrid].fields = {{ReportText::tr("型号"), c.model},
+                                    {ReportText::tr("序列号"), c.serial},
+                                    {ReportText::tr("角度"), c.angle},
+                                    {ReportText::tr("单位"), c.unit},
+                                    {ReportText::tr("温度范围"), c.temperatureRange, true}};
     if (!c.standardisation.isEmpty())
         grids[InstrumentGrid].fields.append({QString(), c.standardisation, true});
-    grids[ReferenceGrid].fields = {{tr("参比"), c.referenceName},
-                                   {tr("参比时间"), c.referenceTime},
-                                   {tr("参比光泽度"), c.referenceGloss},
-                                   {tr("容差"), c.tolerance}};
+    grids[ReferenceGrid].fields = {{ReportText::tr("参比"), c.referenceName},
+                                   {ReportText::tr("参比时间"), c.referenceTime},
+                                   {ReportText::tr("参比光泽度"), c.referenceGloss},
+                                   {ReportText::tr("容差"), c.tolerance}};
 
     const QFontMetricsF labels(measures.labelFont, measures.device);
     const qreal lineHeight = measures.lineHeight(measures.textFont);
@@ -155,7 +152,7 @@ void ReportLayout::layOutGrids()
 
 QString ReportLayout::labelText(const QString &label)
 {
-    return label + tr("：");
+    return label + ReportText::tr("：");
 }
 
 void ReportLayout::newPage()

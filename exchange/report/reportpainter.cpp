@@ -1,17 +1,9 @@
 #include "exchange/report/reportpainter.h"
 
-#include <QCoreApplication>
+#include "exchange/report/reporttext.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
-
-namespace {
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("Report", text);
-}
-
-} // namespace
 
 ReportPainter::ReportPainter(const ReportLayout &layout)
     : layout(layout), style(layout.style()), passed(layout.cellFont()), failed(layout.cellFont())
@@ -94,7 +86,7 @@ void ReportPainter::drawCaption(QPainter &painter, const PagePiece &piece)
 {
     QString text = ReportLayout::caption(piece.part);
     if (piece.first > 0)
-        text += tr("（续）");
+        text += ReportText::tr("（续）");
     painter.setPen(Qt::black);
     painter.setFont(style.headingFont);
     const qreal height = style.lineHeight(style.headingFont);
@@ -189,7 +181,7 @@ void ReportPainter::drawEmptyTable(QPainter &painter, const PagePiece &piece)
     painter.setPen(Qt::black);
     painter.setFont(style.tableFont);
     painter.drawText(QRectF(geometry.left, rowTop, geometry.width, bottom - rowTop),
-                     Qt::AlignCenter, tr("无记录"));
+                     Qt::AlignCenter, ReportText::tr("无记录"));
     const QList<QLineF> lines{
         QLineF(geometry.left, piece.top, geometry.left + geometry.width, piece.top),
         QLineF(geometry.left, rowTop, geometry.left + geometry.width, rowTop),
@@ -221,9 +213,9 @@ void ReportPainter::drawSignatures(QPainter &painter, const PagePiece &piece)
     const QFontMetricsF labels(style.labelFont, style.device);
     const qreal half = style.body.width() / 2;
     const qreal rowHeight = style.signatureRowHeight;
-    const QString date = ReportLayout::labelText(tr("日期"));
-    const QString roles[] = {ReportLayout::labelText(tr("检验员")),
-                             ReportLayout::labelText(tr("审核"))};
+    const QString date = ReportLayout::labelText(ReportText::tr("日期"));
+    const QString roles[] = {ReportLayout::labelText(ReportText::tr("检验员")),
+                             ReportLayout::labelText(ReportText::tr("审核"))};
     painter.setFont(style.labelFont);
     for (int row = 0; row < 2; ++row) {
         const qreal baseline = piece.top + (row + 1) * rowHeight - style.mm(2);
@@ -249,6 +241,6 @@ void ReportPainter::drawFooter(QPainter &painter, int page)
     painter.setPen(Qt::black);
     painter.setFont(style.footerFont);
     painter.drawText(footer.adjusted(0, style.mm(2), 0, 0), Qt::AlignCenter,
-                     tr("第 %1 页，共 %2 页")
+                     ReportText::tr("第 %1 页，共 %2 页")
                          .arg(QString::number(page + 1), QString::number(layout.pageCount())));
 }

@@ -2,6 +2,7 @@
 
 #include "exchange/report/heapretention.h"
 #include "exchange/report/reportrenderer.h"
+#include "exchange/report/reporttext.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -18,10 +19,9 @@ const int ShowAfterMs = 400;
 
 bool drawAllPages(ReportRenderer &renderer, QWidget *parent)
 {
-    QProgressDialog progress(QCoreApplication::translate("Report", "正在生成报告……"),
-                             QCoreApplication::translate("Report", "取消"), 0, renderer.pageCount(),
-                             parent);
-    progress.setWindowTitle(QCoreApplication::translate("Report", "报告"));
+    QProgressDialog progress(ReportText::tr("正在生成报告……"), ReportText::tr("取消"), 0,
+                             renderer.pageCount(), parent);
+    progress.setWindowTitle(ReportText::tr("报告"));
     progress.setWindowModality(Qt::ApplicationModal);
     progress.setMinimumDuration(ShowAfterMs);
     progress.setAutoReset(false);

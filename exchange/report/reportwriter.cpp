@@ -5,8 +5,8 @@
 #include "exchange/report/reportprogress.h"
 #include "exchange/report/reportrenderer.h"
 #include "exchange/report/reportstyle.h"
+#include "exchange/report/reporttext.h"
 
-#include <QCoreApplication>
 #include <QPdfWriter>
 #include <QSaveFile>
 
@@ -23,10 +23,9 @@ ReportOutcome writeReportPdf(const ReportContent &content, const QString &path, 
 
     ReportRenderer renderer(content, &writer);
     if (!renderer.begin())
-        return {ReportOutcome::Failed,
-                file.error() != QFileDevice::NoError
-                    ? file.errorString()
-                    : QCoreApplication::translate("Report", "无法开始绘制 PDF")};
+        return {ReportOutcome::Failed, file.error() != QFileDevice::NoError
+                                           ? file.errorString()
+                                           : ReportText::tr("无法开始绘制 PDF")};
     if (!drawAllPages(renderer, parent)) {
         renderer.end();
         file.cancelWriting();
