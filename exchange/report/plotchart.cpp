@@ -14,6 +14,8 @@ ChartPainter plotChart(QCustomPlot &plot, const QSizeF &sizeMm)
     const int height = qRound(sizeMm.height() / 25.4 * picture->logicalDpiY());
     {
         QCPPainter painter(picture.get());
+        // Drawn for a vector device: coordinates are not snapped to the recorded pixels.
+        painter.setMode(QCPPainter::pmVectorized);
         plot.toPainter(&painter, width, height);
     }
     return [picture, width, height](QPainter &painter, const QRectF &rect) {

@@ -48,10 +48,9 @@ ReportLayout::ReportLayout(const ReportContent &content, const QPaintDevice *dev
     : source(content), measures(device), cells(measures.tableFont, device)
 {
     layOutGrids();
-    const qreal captionHeight = measures.lineHeight(measures.headingFont);
     for (int part = 0; part < TableCount; ++part)
         geometries[part] =
-            measureTable(table(part), measures, cells, measures.body.height() - captionHeight);
+            measureTable(table(part), measures, cells, measures.body.height() - captionHeight());
     noteText = std::make_unique<WrappedText>(source.notes, measures.textFont, device,
                                              measures.body.width(),
                                              measures.lineHeight(measures.textFont));
@@ -73,8 +72,14 @@ ReportLayout::ReportLayout(const ReportContent &content, const QPaintDevice *dev
     }
     placeTable(SampleSection, SampleTable);
     placeTable(StandardSection, StandardTable);
-    placeNotes();
     const qreal signatures = 2 * measures.signatureRowHeight;
+    // Notes short enough for one page stay with the signatures, which never stand alone.
+    const qreal notesAndSignatures =
+        2 * measures.sectionGap + captionHeight() +
+        noteText->lineCount() * measures.lineHeight(measures.textFont) + signatures;
+    if (notesAndSignatures <= measures.body.height())
+        keepTogether(notesAndSignatures);
+    placeNotes();
     keepTogether(measures.sectionGap + signatures);
     if (!atPageTop())
         y += measures.sectionGap;

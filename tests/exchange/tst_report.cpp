@@ -283,6 +283,8 @@ private slots:
         }
         QVERIFY(text.indexOf(QStringLiteral("检验员："), at) > 0);
         QVERIFY(pages.last().contains(QStringLiteral("审核：")));
+        // The signatures never stand alone on a page of their own.
+        QVERIFY(pages.last().contains(notes.last()));
         if (noteLines > 100)
             QVERIFY(text.contains(QStringLiteral("备注（续）")));
     }
@@ -305,6 +307,9 @@ private slots:
         QVERIFY2(raw.contains(longName + QStringLiteral("第二段")), qPrintable(raw));
         const QStringList pages = pdfPages(path);
         checkPages(pages);
+        // Here the signatures did not fit under the note: they took it along.
+        QVERIFY(pages.last().contains(QStringLiteral("检验员：")));
+        QVERIFY(pages.last().contains(knownInfo().notes));
         const PdfLayout layout(content);
         QVERIFY(layout.layout->geometry(ReportLayout::SampleTable).lines(2) >= 3);
         QCOMPARE(layout.layout->geometry(ReportLayout::SampleTable).lines(1), 1);
