@@ -57,8 +57,10 @@ void exportReport(QWidget *parent, const ReportSource &source)
     if (path.isEmpty())
         return;
 
-    const ReportContent content = source(*info, made);
-    const ReportOutcome outcome = writeReportPdf(content, path, parent);
+    const std::optional<ReportContent> content = source(*info, made);
+    if (!content)
+        return;
+    const ReportOutcome outcome = writeReportPdf(*content, path, parent);
     switch (outcome.status) {
     case ReportOutcome::Written:
         Prompts::information(parent, ReportText::tr("信息"),
@@ -79,7 +81,10 @@ void previewReport(QWidget *parent, const ReportSource &source)
     const std::optional<ReportInfo> info = askReportInfo(parent);
     if (!info)
         return;
-    const ReportContent content = source(*info, QDateTime::currentDateTime());
+    const std::optional<ReportContent> made = source(*info, QDateTime::currentDateTime());
+    if (!made)
+        return;
+    const ReportContent &content = *made;
 
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(ReportStyle::pageLayout());
