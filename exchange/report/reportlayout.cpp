@@ -12,6 +12,9 @@ namespace {
 // the rounding of the sum of the heights above it.
 const qreal Slack = 0.01;
 
+// The rows a table keeps with its caption, when it has that many.
+const int OpeningRows = 3;
+
 // Between the chart's caption and the chart.
 const qreal ChartGapMm = 1.5;
 
@@ -198,7 +201,11 @@ void ReportLayout::placeTable(int section, int part)
         return;
     }
     const int count = int(rows.rows.size());
-    placeCaption(section, false, geometry.headerHeight + geometry.rowHeight(0));
+    // A table does not start with a row or two at the foot of a page.
+    qreal opening = geometry.headerHeight;
+    for (int row = 0; row < qMin(count, OpeningRows); ++row)
+        opening += geometry.rowHeight(row);
+    placeCaption(section, false, opening);
     for (int row = 0;;) {
         const int first = row;
         qreal height = geometry.headerHeight + geometry.rowHeight(row++);

@@ -289,6 +289,17 @@ private slots:
             QVERIFY(text.contains(QStringLiteral("备注（续）")));
     }
 
+    // With the chart above it, the sample table of a standard and five samples would open with
+    // a row or two at the foot of the first page; it opens with three or more, or on the next.
+    void tablesOpenWithSeveralRows()
+    {
+        ReportContent content = readingsReport(knownReadings(), knownInfo(), 2, knownTime());
+        content.chart = [](QPainter &, const QRectF &) {};
+        const PdfLayout layout(content);
+        const auto pieces = layout.tablePieces(ReportLayout::SampleTable);
+        QVERIFY(pieces.first().second.last - pieces.first().second.first >= 3);
+    }
+
     // A cell edited to text wider than its column, or holding line breaks, wraps inside its
     // row; nothing of it is lost and no row is added.
     void longCellsWrap()
@@ -313,6 +324,32 @@ private slots:
         const PdfLayout layout(content);
         QVERIFY(layout.layout->geometry(ReportLayout::SampleTable).lines(2) >= 3);
         QCOMPARE(layout.layout->geometry(ReportLayout::SampleTable).lines(1), 1);
+    }
+
+    void toleranceStated_data()
+    {
+        QTest::addColumn<QList<int>>("judgedWith");
+        QTest::addColumn<int>("inForce");
+        QTest::addColumn<QString>("stated");
+        QTest::newRow("no sample judged") << QList<int>{} << 3 << QStringLiteral("±0.3 GU");
+        QTest::newRow("one tolerance") << QList<int>{2, 2} << 5 << QStringLiteral("±0.2 GU");
+        QTest::newRow("changed between samples")
+            << QList<int>{2, 5, 2} << 5 << QStringLiteral("±0.2 GU、±0.5 GU");
+        QTest::newRow("a whole unit and more") << QList<int>{15} << 15 << QStringLiteral("±1.5 GU");
+    }
+    // The report states the tolerance its verdicts were reached with, not one set afterwards.
+    void toleranceStated()
+    {
+        QFETCH(QList<int>, judgedWith);
+        QFETCH(int, inForce);
+        QFETCH(QString, stated);
+        WindowReadings readings;
+        readings.file({QStringLiteral("2024/05/17 09:03:07"), QStringLiteral("60°"), 23, 862},
+                      MeasuringMode::Standard, inForce);
+        for (int tolerance : judgedWith)
+            readings.file({QStringLiteral("2024/05/17 09:04:00"), QStringLiteral("60°"), 23, 864},
+                          MeasuringMode::Sample, tolerance);
+        QCOMPARE(readingsReport(readings, ReportInfo(), inForce, knownTime()).tolerance, stated);
     }
 
     void plainCells_data()
