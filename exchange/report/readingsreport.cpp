@@ -3,6 +3,7 @@
 #include "exchange/report/reportinfodialog.h"
 #include "exchange/report/reporttext.h"
 #include "measure/glossstatistics.h"
+#include "measure/mdichild.h"
 #include "measure/records.h"
 #include "measure/windowreadings.h"
 
@@ -15,25 +16,20 @@ namespace {
 
 const char TimeFormat[] = "yyyy-MM-dd hh:mm:ss";
 
-// The window's own texts: the report shows its tables and statistics the way the window does.
+// The window's own texts: the report shows its statistics the way the window does.
 QString windowText(const char *text)
 {
     return QCoreApplication::translate("MdiChild", text);
 }
 
-QStringList readingHeaders(int columns)
-{
-    QStringList headers{ReportText::tr("序号"), windowText("名称"), windowText("测量时间"),
-                        windowText("测量角度"), windowText("温度"), windowText("光泽度"),
-                        windowText("结果")};
-    return headers.mid(0, columns + 1);
-}
-
 // Every row as the window's table shows it, numbered as its row header numbers it.
-ReportTable readingTable(const QList<Reading> &rows, int columns)
+ReportTable readingTable(const WindowReadings &readings, ReadingTable which)
 {
+    const QList<Reading> &rows = readings.rows(which);
+    const QStringList labels = MdiChild::columnLabels(which);
+    const int columns = int(labels.size());
     ReportTable table;
-    table.headers = readingHeaders(columns);
+    table.headers = QStringList{ReportText::tr("序号")} + labels;
     table.rows.reserve(rows.size());
     for (qsizetype row = 0; row < rows.size(); ++row) {
         const Reading &reading = rows.at(row);
@@ -88,6 +84,26 @@ QString temperatureRange(const WindowReadings &readings)
     return ReportText::tr("%1 ~ %2").arg(QString::number(*lowest), QString::number(*highest));
 }
 
+// The tolerance the sample verdicts of the report were reached with: the tolerance can change
+// between two samples, and a report must not state one its verdicts were not judged by. Each
+// tolerance used, in the order first used; the one in force when no sample was judged here.
+QString toleranceText(const WindowReadings &readings, int tolerance)
+{
+    QList<int> used;
+    const QList<Reading> &sample = readings.sampleRows();
+    for (qsizetype row = 1; row < sample.size(); ++row) {
+        const std::optional<int> judged = sample.at(row).judgedTolerance;
+        if (judged && !used.contains(*judged))
+            used.append(*judged);
+    }
+    if (used.isEmpty())
+        used.append(tolerance);
+    QStringList texts;
+    for (int tenths : used)
+        texts.append(QStringLiteral("±%1 GU").arg(formatGloss(ushort(qBound(0, tenths, 0xffff)))));
+    return texts.join(ReportText::tr("、"));
+}
+
 } // namespace
 
 ReportContent readingsReport(const WindowReadings &readings, const ReportInfo &info, int tolerance,
@@ -124,11 +140,10 @@ ReportContent readingsReport(const WindowReadings &readings, const ReportInfo &i
         if (!gloss.isEmpty())
             content.referenceGloss = gloss + QStringLiteral(" GU");
     }
-    content.tolerance =
-        QStringLiteral("±%1 GU").arg(formatGloss(ushort(qBound(0, tolerance, 0xffff))));
+    content.tolerance = toleranceText(readings, tolerance);
 
     content.statisticsTable = statisticsTable(readings);
-    content.sampleTable = readingTable(readings.sampleRows(), SampleColumnCount);
-    content.standardTable = readingTable(readings.standardRows(), StandardColumnCount);
+    content.sampleTable = readingTable(readings, ReadingTable::Sample);
+    content.standardTable = readingTable(readings, ReadingTable::Standard);
     return content;
 }
