@@ -76,6 +76,9 @@ private slots:
     void importExcelWithQXlsx(QTableWidget *table);
     void standard();
     void export2excel$();
+    // Inspection report (exchange/report/mainwindow_report.cpp)
+    void exportReport();
+    void previewReport();
     void about();
     void updateMenus();
     void updateWindowMenu();
@@ -129,6 +132,8 @@ private:
     QAction *actionSave = nullptr;
     QAction *actionSaveAs = nullptr;
     QAction *actionExport = nullptr;
+    QAction *actionExportReport = nullptr;
+    QAction *actionPrintPreview = nullptr;
     QAction *recentActions[RecentMenuSize] = {};
     QAction *recentSeparator = nullptr;
     QAction *recentMenuAction = nullptr;

@@ -62,6 +62,17 @@ void MainWindow::buildMenus()
     actionExport->setStatusTip(tr("Export the table content to excel file..."));
     connect(actionExport, &QAction::triggered, this, &MainWindow::export2excel$);
     fileMenu->addAction(actionExport);
+
+    actionExportReport = new QAction(tr("导出报告..."), this);
+    actionExportReport->setStatusTip(tr("Export the inspection report of the window as a PDF"));
+    connect(actionExportReport, &QAction::triggered, this, &MainWindow::exportReport);
+    fileMenu->addAction(actionExportReport);
+
+    actionPrintPreview =
+        new QAction(QIcon::fromTheme("document-print-preview"), tr("打印预览..."), this);
+    actionPrintPreview->setStatusTip(tr("Preview and print the inspection report of the window"));
+    connect(actionPrintPreview, &QAction::triggered, this, &MainWindow::previewReport);
+    fileMenu->addAction(actionPrintPreview);
     fileMenu->addSeparator();
 
     QMenu *recentMenu = fileMenu->addMenu(tr("Recent..."));
@@ -173,8 +184,9 @@ void MainWindow::about()
 void MainWindow::updateMenus()
 {
     const bool has = activeChild() != nullptr;
-    for (QAction *action : {actionSave, actionSaveAs, actionClose, actionCloseAll, actionTile,
-                            actionCascade, actionNextWindow, actionPreviousWindow})
+    for (QAction *action :
+         {actionSave, actionSaveAs, actionExportReport, actionPrintPreview, actionClose,
+          actionCloseAll, actionTile, actionCascade, actionNextWindow, actionPreviousWindow})
         action->setEnabled(has);
     windowListSeparator->setVisible(has);
 }

@@ -17,8 +17,8 @@ using namespace probe;
 
 namespace {
 
-const QStringList WindowActions{"&Save", "Save &As...", "关闭", "关闭所有",
-                                "&平铺", "&叠加",       "向前", "向后"};
+const QStringList WindowActions{"&Save",    "Save &As...", "导出报告...", "打印预览...", "关闭",
+                                "关闭所有", "&平铺",       "&叠加",       "向前",        "向后"};
 
 QAction *fileEntry(MainWindow &window, const QString &text)
 {
@@ -66,9 +66,9 @@ private slots:
         QStringList file;
         for (QAction *action : fileMenu(window)->actions())
             file << (action->isSeparator() ? "-" : action->text());
-        QCOMPARE(file, (QStringList{"&新建", "&打开...", "&Save", "Save &As...", "导出...", "-",
-                                    "Recent...", "-", "设置...", "语言", "-", "切换布局方向", "-",
-                                    "退出"}));
+        QCOMPARE(file, (QStringList{"&新建", "&打开...", "&Save", "Save &As...", "导出...",
+                                    "导出报告...", "打印预览...", "-", "Recent...", "-", "设置...",
+                                    "语言", "-", "切换布局方向", "-", "退出"}));
 
         struct Expected
         {
