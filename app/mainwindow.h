@@ -16,6 +16,7 @@ class QSerialPort;
 class QSettings;
 class QTableWidget;
 class QTimer;
+class ReplyReader;
 class myUSB;
 
 namespace wire {
@@ -118,6 +119,7 @@ private:
 
     // Reply parser (link/mainwindow_parser.cpp)
     void dispatchBurstEvent(const wire::BurstEvent &event);
+    void noteStandardisation(bool succeeded);
 
     // Excel export and import (exchange/mainwindow_export.cpp, exchange/mainwindow_import.cpp)
     // Reads a workbook and files its readings into every window, once every window that holds
@@ -148,7 +150,7 @@ private:
     myUSB *usbWatcher = nullptr;
     QLabel statusLabel;
     QProgressBar progressBar;
-    QByteArray receiveBuffer;
+    ReplyReader *replyReader = nullptr;
     QTimer *sendTimer = nullptr;
     QTimer *traceTimer = nullptr;
     QTimer *scanTimer = nullptr;

@@ -3,6 +3,7 @@
 #include "app/prompts.h"
 #include "link/replyreader.h"
 #include "link/wireformat.h"
+#include "measure/mdichild.h"
 
 #include <QSerialPort>
 #include <QStatusBar>
@@ -17,7 +18,7 @@ constexpr int ConfirmationMs = 600;
 
 void MainWindow::UartRead()
 {
-    ReplyReader::of(this)->read(serialPort);
+    replyReader->read(serialPort);
     // The step runs from the event loop rather than inside this signal: a result box spins a
     // nested loop, and the port emits readyRead there only once this emission has ended. A step
     // that is running when the timer fires leaves the rest to its own end.
@@ -32,16 +33,15 @@ void MainWindow::UartDataTrace()
     traceTimer->stop();
     if (parserRunning)
         return;
-    ReplyReader *reader = ReplyReader::of(this);
-    reader->read(serialPort);
+    replyReader->read(serialPort);
     qCDebug(lcLink).noquote()
-        << QStringLiteral("UartDataTrace...size: %1").arg(reader->pendingBytes());
-    const wire::ReplyStream::Step step = reader->parse();
+        << QStringLiteral("UartDataTrace...size: %1").arg(replyReader->pendingBytes());
+    const wire::ReplyStream::Step step = replyReader->parse();
     if (step.skipped > 0)
         qCDebug(lcLink).noquote() << QStringLiteral(
                                          "skipped %1 bytes that begin no frame, %2 in all")
                                          .arg(step.skipped)
-                                         .arg(reader->skippedBytes());
+                                         .arg(replyReader->skippedBytes());
     if (step.dropped > 0)
         qCDebug(lcLink).noquote()
             << QStringLiteral("dropped %1 bytes behind a discard frame").arg(step.dropped);
@@ -51,7 +51,7 @@ void MainWindow::UartDataTrace()
         dispatchBurstEvent(event);
     parserRunning = false;
 
-    if (reader->hasWork(serialPort))
+    if (replyReader->hasWork(serialPort))
         traceTimer->start(0);
 }
 
@@ -71,10 +71,12 @@ void MainWindow::dispatchBurstEvent(const wire::BurstEvent &event)
                                       event.record.tempture, event.record.gloss);
         break;
     case wire::BurstEvent::StandardisationSucceeded:
+        noteStandardisation(true);
         statusBar()->showMessage(tr("定标成功"), ConfirmationMs);
         Prompts::information(this, tr("信息"), tr("定标成功！"));
         break;
     case wire::BurstEvent::StandardisationFailed:
+        noteStandardisation(false);
         statusBar()->showMessage(tr("定标失败"), ConfirmationMs);
         Prompts::information(this, tr("信息"), tr("定标失败！"));
         break;
@@ -88,4 +90,12 @@ void MainWindow::dispatchBurstEvent(const wire::BurstEvent &event)
         statusBar()->showMessage(tr("读取成功"), ConfirmationMs);
         break;
     }
+}
+
+// Every window keeps the last result, for its report: the instrument was standardised for all.
+void MainWindow::noteStandardisation(bool succeeded)
+{
+    const StandardisationResult result{succeeded, QDateTime::currentDateTime()};
+    for (MdiChild *child : measurementWindows())
+        child->noteStandardisation(result);
 }

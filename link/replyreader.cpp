@@ -2,16 +2,9 @@
 
 #include <QSerialPort>
 
-ReplyReader::ReplyReader(QObject *window) : QObject(window)
+ReplyReader::ReplyReader(QObject *parent) : QObject(parent)
 {
     clock.start();
-}
-
-ReplyReader *ReplyReader::of(QObject *window)
-{
-    if (auto *reader = window->findChild<ReplyReader *>(QString(), Qt::FindDirectChildrenOnly))
-        return reader;
-    return new ReplyReader(window);
 }
 
 void ReplyReader::read(QSerialPort *port)

@@ -10,8 +10,6 @@ class QSerialPort;
 // The receiving side of the instrument port: takes the port's bytes in bounded reads into the
 // reply stream and parses them in bounded steps, so that a stream of any rate and content costs
 // bounded memory and the event loop runs between steps.
-//
-// It belongs to the main window as a child, made on first use.
 class ReplyReader : public QObject
 {
     Q_OBJECT
@@ -24,7 +22,7 @@ public:
     // Frames parsed per step: filing a reading into every window costs far more than parsing it.
     static constexpr int FramesPerStep = 32;
 
-    static ReplyReader *of(QObject *window);
+    explicit ReplyReader(QObject *parent);
 
     // Takes what the stream has room for. Safe while a step's events are being handled.
     void read(QSerialPort *port);
@@ -38,8 +36,6 @@ public:
     qint64 skippedBytes() const { return skippedTotal; }
 
 private:
-    explicit ReplyReader(QObject *window);
-
     wire::ReplyStream stream;
     QElapsedTimer clock;
     qsizetype portBytes = 0;
