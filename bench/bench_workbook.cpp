@@ -162,13 +162,26 @@ QMdiArea *area(MainWindow &window)
     return window.findChild<QMdiArea *>();
 }
 
-void fillTable(QTableWidget *table)
+// A window whose sample table holds every row: a reference row, then the readings.
+ReadingsState sampleTableState()
 {
-    table->setRowCount(Rows);
+    ReadingsState state;
+    Reading reference;
+    for (int column = 0; column < StandardColumnCount; ++column)
+        reference.cells[size_t(column)] = cellText(0, column);
+    reference.gloss = 800;
+    state.standard = {reference};
+    state.referenceRow = 0;
+    state.referenceGloss = 800;
+    state.plainCount = 1;
     for (int row = 0; row < Rows; ++row) {
-        for (int column = 0; column < table->columnCount(); ++column)
-            table->setItem(row, column, new QTableWidgetItem(cellText(row, column)));
+        Reading reading;
+        for (int column = 0; column < Columns; ++column)
+            reading.cells[size_t(column)] = cellText(row, column);
+        state.sample.append(reading);
     }
+    state.sampleCount = quint16(Rows - 1);
+    return state;
 }
 
 void printRow(const char *what, const Phase &ours, const Phase &theirs)
@@ -225,13 +238,12 @@ int main(int argc, char *argv[])
     MainWindow window;
     window.show();
     auto *child = qobject_cast<MdiChild *>(area(window)->activeSubWindow()->widget());
-    fillTable(child->sampleTable());
+    child->restoreReadings(sampleTableState());
     prompts.path = windowPath;
     prompts.question = QMessageBox::No;
     const Phase windowWrite = measure([&] { child->on_pushButton_6_clicked(); });
 
-    // The window must hold data for the import's question to be asked and agreed to.
-    child->standardTable()->setRowCount(1);
+    // The window holds readings, so the import asks, is agreed to, and clears them first.
     prompts.path = modulePath;
     prompts.question = QMessageBox::Yes;
     const Phase windowRead = measure([&] {
@@ -253,6 +265,7 @@ int main(int argc, char *argv[])
     std::printf("file size: module %lld bytes, window %lld bytes, openpyxl %lld bytes\n",
                 qlonglong(QFileInfo(modulePath).size()), qlonglong(QFileInfo(windowPath).size()),
                 qlonglong(QFileInfo(pythonPath).size()));
-    std::printf("goals: export <= 0.20, module read <= 0.30, whole import <= 1.00 of openpyxl\n");
+    std::printf("goals: export from a window <= 0.13, module read <= 0.30, whole import <= 1.00 "
+                "of openpyxl\n");
     return 0;
 }

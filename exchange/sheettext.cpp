@@ -44,12 +44,16 @@ void appendEscape(QString &out, char16_t ch)
 
 } // namespace
 
+bool needsSheetEscape(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar ch) {
+        return ch == u'_' || QChar::isSurrogate(ch.unicode()) || !isCarriedAsIs(ch.unicode());
+    });
+}
+
 QString encodeSheetText(QStringView text)
 {
-    const auto needsEscape = [](QChar ch) {
-        return ch == u'_' || QChar::isSurrogate(ch.unicode()) || !isCarriedAsIs(ch.unicode());
-    };
-    if (std::none_of(text.begin(), text.end(), needsEscape))
+    if (!needsSheetEscape(text))
         return text.toString();
     QString out;
     out.reserve(text.size());

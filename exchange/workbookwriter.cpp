@@ -1,18 +1,14 @@
 #include "exchange/workbookwriter.h"
 
-#include "exchange/cellreference.h"
-#include "exchange/sheetcells.h"
-#include "exchange/sheettext.h"
+#include "exchange/sheetxml.h"
 #include "exchange/wholefilewriter.h"
 
 #include <QCoreApplication>
-#include <QLocale>
 #include <QXmlStreamWriter>
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 #include <quazip/quazipnewinfo.h>
 
-#include <cmath>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -77,6 +73,7 @@ private:
 };
 
 using PartBody = std::function<void(QXmlStreamWriter &)>;
+using PartWriter = std::function<bool(QIODevice &)>;
 
 // The file's own reason when the file failed, else what the zip library says.
 QString failureReason(const WholeFileWriter &file, int zipError)
@@ -84,8 +81,19 @@ QString failureReason(const WholeFileWriter &file, int zipError)
     return file.failed() ? file.errorString() : tr("zip 错误 %1").arg(zipError);
 }
 
-bool writePart(QuaZip &zip, const WholeFileWriter &file, const QString &name, const PartBody &body,
-               QString *error)
+PartWriter xmlPart(const PartBody &body)
+{
+    return [body](QIODevice &device) {
+        QXmlStreamWriter xml(&device);
+        xml.writeStartDocument(QStringLiteral("1.0"), true);
+        body(xml);
+        xml.writeEndDocument();
+        return !xml.hasError();
+    };
+}
+
+bool writePart(QuaZip &zip, const WholeFileWriter &file, const QString &name,
+               const PartWriter &body, QString *error)
 {
     QuaZipFile entry(&zip);
     if (!entry.open(QIODevice::WriteOnly, QuaZipNewInfo(name), nullptr, 0, Z_DEFLATED,
@@ -94,11 +102,8 @@ bool writePart(QuaZip &zip, const WholeFileWriter &file, const QString &name, co
         return false;
     }
     ZipEntryDevice device(&entry);
-    QXmlStreamWriter xml(&device);
-    xml.writeStartDocument(QStringLiteral("1.0"), true);
-    body(xml);
-    xml.writeEndDocument();
-    const bool written = device.finish() && !xml.hasError();
+    const bool bodyWritten = body(device);
+    const bool written = device.finish() && bodyWritten;
     entry.close();
     if (!written || entry.getZipError() != ZIP_OK) {
         *error =
@@ -231,87 +236,6 @@ void writeStyles(QXmlStreamWriter &xml)
     xml.writeEndElement();
 }
 
-QString dimension(const SheetCells &sheet)
-{
-    const auto &cells = sheet.cells();
-    if (cells.empty())
-        return QStringLiteral("A1");
-    int first = MaxSheetColumns;
-    int last = 1;
-    for (const SheetCells::Cell &cell : cells) {
-        first = qMin(first, int(cell.column));
-        last = qMax(last, int(cell.column));
-    }
-    return cellReference(int(cells.front().row), first) + u':' +
-           cellReference(int(cells.back().row), last);
-}
-
-bool hasOuterBlank(QStringView text)
-{
-    return !text.isEmpty() && (text.front().isSpace() || text.back().isSpace());
-}
-
-void writeTextCell(QXmlStreamWriter &xml, QStringView text)
-{
-    xml.writeAttribute(QStringLiteral("t"), QStringLiteral("inlineStr"));
-    xml.writeStartElement(QStringLiteral("is"));
-    xml.writeStartElement(QStringLiteral("t"));
-    if (hasOuterBlank(text))
-        xml.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
-    xml.writeCharacters(encodeSheetText(text));
-    xml.writeEndElement();
-    xml.writeEndElement();
-}
-
-void writeCell(QXmlStreamWriter &xml, const SheetCells &sheet, const SheetCells::Cell &cell)
-{
-    xml.writeStartElement(QStringLiteral("c"));
-    xml.writeAttribute(QStringLiteral("r"), cellReference(int(cell.row), cell.column));
-    switch (cell.kind) {
-    case SheetCells::Kind::Text:
-        writeTextCell(xml, sheet.text(cell));
-        break;
-    case SheetCells::Kind::Boolean:
-        xml.writeAttribute(QStringLiteral("t"), QStringLiteral("b"));
-        xml.writeTextElement(QStringLiteral("v"),
-                             cell.boolean ? QStringLiteral("1") : QStringLiteral("0"));
-        break;
-    case SheetCells::Kind::Number:
-        // A sheet has no NaN or infinity; such a value goes in as its text.
-        if (std::isfinite(cell.number))
-            xml.writeTextElement(QStringLiteral("v"),
-                                 QString::number(cell.number, 'g', QLocale::FloatingPointShortest));
-        else
-            writeTextCell(xml, QString::number(cell.number));
-        break;
-    }
-    xml.writeEndElement();
-}
-
-void writeSheet(QXmlStreamWriter &xml, const SheetCells &sheet)
-{
-    xml.writeStartElement(QStringLiteral("worksheet"));
-    xml.writeDefaultNamespace(MainNamespace);
-    xml.writeEmptyElement(QStringLiteral("dimension"));
-    xml.writeAttribute(QStringLiteral("ref"), dimension(sheet));
-    xml.writeStartElement(QStringLiteral("sheetData"));
-    quint32 row = 0;
-    for (const SheetCells::Cell &cell : sheet.cells()) {
-        if (cell.row != row) {
-            if (row != 0)
-                xml.writeEndElement();
-            row = cell.row;
-            xml.writeStartElement(QStringLiteral("row"));
-            xml.writeAttribute(QStringLiteral("r"), QString::number(row));
-        }
-        writeCell(xml, sheet, cell);
-    }
-    if (row != 0)
-        xml.writeEndElement();
-    xml.writeEndElement();
-    xml.writeEndElement();
-}
-
 } // namespace
 
 bool writeWorkbook(const QString &path, const SheetCells &sheet, QString *error)
@@ -330,26 +254,27 @@ bool writeWorkbook(const QString &path, const SheetCells &sheet, QString *error)
     }
     const QString officeDocument = QStringLiteral("officeDocument");
     const bool written =
-        writePart(zip, file, QStringLiteral("[Content_Types].xml"), writeContentTypes, error) &&
+        writePart(zip, file, QStringLiteral("[Content_Types].xml"), xmlPart(writeContentTypes),
+                  error) &&
         writePart(
-            zip, file, QStringLiteral("_rels/.rels"),
-            [&](QXmlStreamWriter &xml) {
+            zip, file, QStringLiteral("_rels/.rels"), xmlPart([&](QXmlStreamWriter &xml) {
                 writeRelationships(xml, {{officeDocument, QStringLiteral("xl/workbook.xml")}});
-            },
+            }),
             error) &&
-        writePart(zip, file, QStringLiteral("xl/workbook.xml"), writeWorkbookPart, error) &&
-        writePart(
-            zip, file, QStringLiteral("xl/_rels/workbook.xml.rels"),
-            [](QXmlStreamWriter &xml) {
-                writeRelationships(
-                    xml, {{QStringLiteral("worksheet"), QStringLiteral("worksheets/sheet1.xml")},
-                          {QStringLiteral("styles"), QStringLiteral("styles.xml")}});
-            },
-            error) &&
-        writePart(zip, file, QStringLiteral("xl/styles.xml"), writeStyles, error) &&
+        writePart(zip, file, QStringLiteral("xl/workbook.xml"), xmlPart(writeWorkbookPart),
+                  error) &&
+        writePart(zip, file, QStringLiteral("xl/_rels/workbook.xml.rels"),
+                  xmlPart([](QXmlStreamWriter &xml) {
+                      writeRelationships(
+                          xml,
+                          {{QStringLiteral("worksheet"), QStringLiteral("worksheets/sheet1.xml")},
+                           {QStringLiteral("styles"), QStringLiteral("styles.xml")}});
+                  }),
+                  error) &&
+        writePart(zip, file, QStringLiteral("xl/styles.xml"), xmlPart(writeStyles), error) &&
         writePart(
             zip, file, QStringLiteral("xl/worksheets/sheet1.xml"),
-            [&sheet](QXmlStreamWriter &xml) { writeSheet(xml, sheet); }, error);
+            [&sheet](QIODevice &device) { return writeSheetXml(device, sheet); }, error);
     zip.close();
     if (!written)
         return false;
