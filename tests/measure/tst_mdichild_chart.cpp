@@ -1,5 +1,6 @@
 #include "measurewindow.h"
 
+#include "exchange/documentformat.h"
 #include "scriptedprompts.h"
 
 #include <QStandardPaths>
@@ -19,6 +20,8 @@ private slots:
     void referenceMarks_data();
     void referenceMarks();
     void samplePointsShowTheirVerdict();
+    void loadedPointsKeepTheirTenths();
+    void unsortedPointsLoadSorted();
 };
 
 namespace {
@@ -280,8 +283,8 @@ void tst_MdiChildChart::samplePointsShowTheirVerdict()
 
     plot->replot();
     const QImage image = plot->toPixmap().toImage();
-    const QList<std::pair<double, bool>> points{{86.2, true}, {90.0, false}, {86.3, true},
-                                                {85.0, false}};
+    const QList<std::pair<double, bool>> points{
+        {86.2, true}, {90.0, false}, {86.3, true}, {85.0, false}};
     for (int row = 1; row <= points.size(); ++row) {
         const QPoint pixel(qRound(plot->xAxis2->coordToPixel(row)),
                            qRound(plot->yAxis->coordToPixel(points[row - 1].first)));
@@ -309,6 +312,57 @@ void tst_MdiChildChart::samplePointsShowTheirVerdict()
     window.button("pushButton_sample")->click();
     QVERIFY(!samples->visible());
     QVERIFY(!plot->legend->hasItemWithPlottable(samples));
+}
+
+// A document holds chart points in whole gloss units; each point takes its tenths back from the
+// row it was filed with.
+void tst_MdiChildChart::loadedPointsKeepTheirTenths()
+{
+    MeasureWindow saved;
+    saved.play("862 905 S 871");
+    saved.child->settle();
+    MeasureWindow loaded;
+    QString error;
+    QVERIFY(loaded.child->applyDocumentContent(saved.child->documentContent(), error));
+    QCPCurve *curve = curveOf(loaded);
+    QCOMPARE(curve->data()->size(), 3);
+    const QList<double> values{86.2, 90.5, 87.1};
+    for (int i = 0; i < values.size(); ++i)
+        QCOMPARE(curve->data()->at(i)->value, values.at(i));
+    QVERIFY(loaded.child->documentContent() == saved.child->documentContent());
+}
+
+void tst_MdiChildChart::unsortedPointsLoadSorted()
+{
+    DocumentContent content;
+    content.standard.columns = StandardColumnCount;
+    content.sample.columns = SampleColumnCount;
+    constexpr int Points = 200000;
+    quint32 seed = 7;
+    for (int i = 0; i < Points; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        content.chart.append(DocumentPoint{quint16(seed >> 16), quint16(i % 1000)});
+    }
+    MeasureWindow window;
+    QString error;
+    QVERIFY2(window.child->applyDocumentContent(content, error), qPrintable(error));
+
+    QCPCurve *curve = curveOf(window);
+    QCOMPARE(curve->data()->size(), Points);
+    QList<DocumentPoint> expected = content.chart;
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const DocumentPoint &a, const DocumentPoint &b) { return a.key < b.key; });
+    for (int i = 0; i < Points; ++i) {
+        const QCPCurveData &point = *curve->data()->at(i);
+        if (point.key != expected.at(i).key || point.value != expected.at(i).value)
+            QFAIL(qPrintable(QStringLiteral("point %1 is (%2, %3), not (%4, %5)")
+                                 .arg(i)
+                                 .arg(point.key)
+                                 .arg(point.value)
+                                 .arg(expected.at(i).key)
+                                 .arg(expected.at(i).value)));
+    }
+    QVERIFY(window.child->documentContent().chart == expected);
 }
 
 QTEST_MAIN(tst_MdiChildChart)
