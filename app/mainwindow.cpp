@@ -5,6 +5,7 @@
 #include "measure/mdichild.h"
 #include "params/singleton.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QImage>
 #include <QMdiArea>
@@ -51,6 +52,14 @@ MainWindow::MainWindow(QWidget *parent)
     connect(childArea, &QMdiArea::subWindowActivated, this, &MainWindow::updateMenus);
 
     buildMenus();
+    // F9 measures from anywhere in the window, exactly as a press of the active window's button.
+    auto *measureAction = new QAction(this);
+    measureAction->setShortcut(Qt::Key_F9);
+    connect(measureAction, &QAction::triggered, this, [this] {
+        if (MdiChild *child = activeChild())
+            child->pressMeasure();
+    });
+    addAction(measureAction);
     showReadyMessage();
     updateMenus();
     restoreWindowGeometry();
@@ -82,6 +91,16 @@ MainWindow::~MainWindow()
     QCoreApplication::instance()->removeNativeEventFilter(usbWatcher);
     delete usbWatcher;
     usbWatcher = nullptr;
+}
+
+QList<MdiChild *> MainWindow::measurementWindows() const
+{
+    QList<MdiChild *> windows;
+    for (QMdiSubWindow *subWindow : childArea->subWindowList(QMdiArea::CreationOrder)) {
+        if (auto *child = qobject_cast<MdiChild *>(subWindow->widget()))
+            windows.append(child);
+    }
+    return windows;
 }
 
 void MainWindow::showReadyMessage()

@@ -7,6 +7,7 @@
 #include <QProgressBar>
 
 class MdiChild;
+struct Reading;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
@@ -34,6 +35,8 @@ public:
     ~MainWindow() override;
 
     MdiChild *activeChild() const;
+    // Every measurement window, in the order they were created.
+    QList<MdiChild *> measurementWindows() const;
     QMdiSubWindow *findChildWindow(const QString &path) const;
     bool openPath(const QString &path);
     bool loadIntoNewWindow(const QString &path);
@@ -108,7 +111,7 @@ private:
     void dispatchBurstEvent(const wire::BurstEvent &event);
 
     // Excel export and import (exchange/mainwindow_export.cpp, exchange/mainwindow_import.cpp)
-    void exportTable(QTableWidget *table);
+    void exportTable(const QStringList &labels, QList<Reading> rows);
 
     Ui::MainWindow *form;
     QMdiArea *childArea;

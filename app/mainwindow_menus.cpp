@@ -216,6 +216,9 @@ void MainWindow::setParams()
     dialog->setWindowTitle(tr("设置"));
     dialog->setModal(true);
     dialog->exec();
+    // The tolerance band on every chart follows the tolerance just set.
+    for (MdiChild *child : measurementWindows())
+        child->refreshReferenceMarks();
 }
 
 MdiChild *MainWindow::activeChild() const

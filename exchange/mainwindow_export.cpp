@@ -5,17 +5,20 @@
 #include "measure/mdichild.h"
 
 #include <QDir>
-#include <QTableWidget>
 
 void MainWindow::export2excel(uchar flag)
 {
     MdiChild *child = activeChild();
     if (!child)
         return;
-    exportTable(flag == 0 ? child->standardTable() : child->sampleTable());
+    const ReadingTable table = flag == 0 ? ReadingTable::Standard : ReadingTable::Sample;
+    child->settle();
+    exportTable(MdiChild::columnLabels(table), child->readings().rows(table));
 }
 
-void MainWindow::exportTable(QTableWidget *table)
+// The rows are taken as they are when the user asks: the file dialog runs an event loop, in which
+// readings arrive and the window may even close.
+void MainWindow::exportTable(const QStringList &labels, QList<Reading> rows)
 {
     FileRequest request;
     request.kind = FileRequest::Save;
@@ -26,16 +29,12 @@ void MainWindow::exportTable(QTableWidget *table)
         return;
 
     Workbook book;
-    for (int column = 0; column < table->columnCount(); ++column) {
-        const QTableWidgetItem *header = table->horizontalHeaderItem(column);
-        book.write(1, column + 1,
-                   header ? header->text() : QStringLiteral("列 %1").arg(column + 1));
-    }
-    for (int row = 0; row < table->rowCount(); ++row) {
-        for (int column = 0; column < table->columnCount(); ++column) {
-            const QTableWidgetItem *item = table->item(row, column);
-            book.write(row + 2, column + 1, item ? item->text() : QString());
-        }
+    for (int column = 0; column < labels.size(); ++column)
+        book.write(1, column + 1, labels.at(column));
+    for (int row = 0; row < rows.size(); ++row) {
+        const Reading &reading = rows.at(row);
+        for (int column = 0; column < labels.size(); ++column)
+            book.write(row + 2, column + 1, reading.text(column));
     }
     if (book.saveAs(path)) {
         Prompts::information(nullptr, QStringLiteral("信息"), QStringLiteral("导出成功"));

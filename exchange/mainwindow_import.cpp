@@ -3,8 +3,17 @@
 #include "app/prompts.h"
 #include "exchange/sheetrecords.h"
 #include "exchange/workbook.h"
+#include "measure/mdichild.h"
 
 #include <QDir>
+#include <QPointer>
+#include <QStatusBar>
+
+namespace {
+
+constexpr int ImportCancelledMs = 3000;
+
+} // namespace
 
 void MainWindow::importExcelWithQXlsx(QTableWidget *table)
 {
@@ -34,11 +43,27 @@ void MainWindow::importExcelWithQXlsx(QTableWidget *table)
         return;
     }
 
-    bool flag = false;
-    emit requestMdiChildNewTable(flag);
-    if (!flag)
-        return;
+    // Every window that holds readings is asked before any is cleared: one refusal keeps them
+    // all as they are, and an empty window has nothing to lose.
+    // A question runs an event loop, in which a window may be closed.
+    QList<QPointer<MdiChild>> windows;
+    for (MdiChild *window : measurementWindows())
+        windows.append(window);
+    for (const QPointer<MdiChild> &window : std::as_const(windows)) {
+        if (window && !window->consentToClear()) {
+            statusBar()->showMessage(tr("导入已取消"), ImportCancelledMs);
+            return;
+        }
+    }
+    windows.removeAll(nullptr);
+    for (MdiChild *window : std::as_const(windows))
+        window->resetTables();
+    // The readings reach every window as the instrument's do, marked as coming from a workbook.
+    for (MdiChild *window : std::as_const(windows))
+        window->setIncomingSource(ReadingSource::Import);
     for (const SheetRecord &record : std::as_const(records))
         emit requestMdiChildAddRecord(record.name, record.dt, record.angle, record.tempture,
                                       record.gloss);
+    for (MdiChild *window : std::as_const(windows))
+        window->setIncomingSource(ReadingSource::Instrument);
 }

@@ -2,14 +2,13 @@
 
 #include "app/prompts.h"
 #include "exchange/documentformat.h"
+#include "exchange/documentreadings.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QTableWidget>
 #include <QTextStream>
-#include <qcustomplot.h>
 
 namespace {
 
@@ -34,46 +33,16 @@ QString documentPath(const QString &path)
     return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
 }
 
-DocumentTable captureTable(const QTableWidget *table)
+// A document's tables must have the columns the window's tables have, in every row.
+bool fitsTable(const DocumentTable &content, int columns)
 {
-    DocumentTable content;
-    content.columns = table->columnCount();
-    for (int r = 0; r < table->rowCount(); ++r) {
-        DocumentRow row(content.columns);
-        for (int c = 0; c < content.columns; ++c) {
-            if (const QTableWidgetItem *item = table->item(r, c))
-                row[c] = item->text();
-        }
-        content.rows.append(row);
-    }
-    return content;
-}
-
-bool fitsTable(const DocumentTable &content, const QTableWidget *table)
-{
-    if (content.columns != table->columnCount())
+    if (content.columns != columns)
         return false;
     for (const DocumentRow &row : content.rows) {
-        if (row.size() != content.columns)
+        if (row.size() != columns)
             return false;
     }
     return true;
-}
-
-void fillTable(QTableWidget *table, const DocumentTable &content)
-{
-    table->clearContents();
-    table->setRowCount(0);
-    table->setRowCount(int(content.rows.size()));
-    for (int r = 0; r < table->rowCount(); ++r) {
-        for (int c = 0; c < content.columns; ++c) {
-            if (const DocumentCell &cell = content.rows[r][c]) {
-                auto *item = new QTableWidgetItem(*cell);
-                item->setTextAlignment(Qt::AlignCenter);
-                table->setItem(r, c, item);
-            }
-        }
-    }
 }
 
 } // namespace
@@ -159,57 +128,22 @@ QString MdiChild::displayName() const
 
 DocumentContent MdiChild::documentContent() const
 {
-    // The tables first: reaching them completes a pending selection, which can set the
-    // reference and restart the sample count read below.
-    const QTableWidget *standard = standardTable();
-    const QTableWidget *sample = sampleTable();
-    DocumentContent content;
-    content.plainCount = plainCount;
-    content.standardCount = standardCount;
-    content.sampleCount = sampleCount;
-    content.referenceRow = standard->currentRow();
-    content.standardGloss = standardGloss;
-    content.standard = captureTable(standard);
-    content.sample = captureTable(sample);
-    if (curve) {
-        for (const QCPCurveData &point : *curve->data())
-            content.chart.append(DocumentPoint{quint16(point.key), quint16(point.value)});
-    }
-    return content;
+    return documentFromReadings(record.state());
 }
 
 bool MdiChild::applyDocumentContent(const DocumentContent &content, QString &error)
 {
-    QTableWidget *standard = standardTable();
-    QTableWidget *sample = sampleTable();
-    if (!fitsTable(content.standard, standard) || !fitsTable(content.sample, sample)) {
+    if (!fitsTable(content.standard, StandardColumnCount) ||
+        !fitsTable(content.sample, SampleColumnCount)) {
         error = tr("the document's rows do not fit tables of %1 and %2 columns")
-                    .arg(standard->columnCount())
-                    .arg(sample->columnCount());
+                    .arg(StandardColumnCount)
+                    .arg(SampleColumnCount);
         return false;
     }
     if (content.referenceRow < -1 || content.referenceRow >= content.standard.rows.size()) {
         error = tr("the reference row %1 is not in the standard table").arg(content.referenceRow);
         return false;
     }
-    fillTable(standard, content.standard);
-    if (content.referenceRow >= 0)
-        standard->setCurrentCell(content.referenceRow, 0,
-                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    // Selecting the reference row has just rebuilt the sample table from it and restarted the
-    // sample names; the document's own sample table and counts go in after it.
-    fillTable(sample, content.sample);
-    standardCount = content.standardCount;
-    sampleCount = content.sampleCount;
-    standardGloss = content.standardGloss;
-
-    // A point lands at the plain-reading count of its moment, so each is put back with the
-    // count it was filed at.
-    clearChart();
-    for (const DocumentPoint &point : content.chart) {
-        plainCount = point.key;
-        addChartPoint(point.value);
-    }
-    plainCount = content.plainCount;
+    restoreReadings(readingsFromDocument(content));
     return true;
 }

@@ -1,5 +1,7 @@
 #include "measure/chartranges.h"
 
+#include <QtGlobal>
+
 void DataSpan::include(double value)
 {
     if (empty || value < lower)
@@ -7,6 +9,14 @@ void DataSpan::include(double value)
     if (empty || value > upper)
         upper = value;
     empty = false;
+}
+
+void DataSpan::include(const DataSpan &other)
+{
+    if (other.empty)
+        return;
+    include(other.lower);
+    include(other.upper);
 }
 
 AxisRange rescaledRange(const DataSpan &data, const AxisRange &current)
@@ -19,4 +29,10 @@ AxisRange rescaledRange(const DataSpan &data, const AxisRange &current)
     const double center = (data.lower + data.upper) * 0.5;
     const double size = current.upper - current.lower;
     return {center - size / 2.0, center + size / 2.0};
+}
+
+AxisRange paddedRange(const DataSpan &data)
+{
+    const double margin = qMax((data.upper - data.lower) / 20.0, 1.0);
+    return {data.lower - margin, data.upper + margin};
 }

@@ -10,6 +10,7 @@ struct DataSpan
     bool empty = true;
 
     void include(double value);
+    void include(const DataSpan &other);
 };
 
 struct AxisRange
@@ -22,3 +23,8 @@ struct AxisRange
 // the data's extent; data without extent (one distinct value) keeps the current size and
 // is centred; no data leaves the axis alone.
 AxisRange rescaledRange(const DataSpan &data, const AxisRange &current);
+
+// The value axis around data spanning `data`: the data with a margin of a twentieth of its extent
+// on each side, and never less than one gloss unit, so that one value, or many equal ones, sit in
+// a readable span instead of a range hundreds of units wide.
+AxisRange paddedRange(const DataSpan &data);

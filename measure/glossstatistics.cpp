@@ -1,5 +1,7 @@
 #include "measure/glossstatistics.h"
 
+#include "measure/records.h"
+
 #include <cmath>
 
 void GlossStatistics::add(int tenths)
@@ -64,15 +66,6 @@ qint64 roundedQuotient(qint64 n, qint64 d)
 
 namespace {
 
-QString tenthsText(qint64 tenths)
-{
-    const qint64 whole = std::abs(tenths) / 10;
-    return QStringLiteral("%1%2.%3")
-        .arg(tenths < 0 ? QStringLiteral("-") : QString())
-        .arg(whole)
-        .arg(std::abs(tenths) % 10);
-}
-
 // Two decimals, halves away from zero (QString::number rounds halves to even).
 QString hundredthsText(double value)
 {
@@ -92,10 +85,10 @@ QStringList statisticsTexts(const GlossStatistics &statistics, bool withVerdicts
     if (count > 0) {
         const int low = *statistics.minimum();
         const int high = *statistics.maximum();
-        texts[MeanRow] = tenthsText(*statistics.roundedMean());
-        texts[MinimumRow] = tenthsText(low);
-        texts[MaximumRow] = tenthsText(high);
-        texts[RangeRow] = tenthsText(high - low);
+        texts[MeanRow] = formatTenths(*statistics.roundedMean());
+        texts[MinimumRow] = formatTenths(low);
+        texts[MaximumRow] = formatTenths(high);
+        texts[RangeRow] = formatTenths(high - low);
         if (const std::optional<double> deviation = statistics.standardDeviation())
             texts[DeviationRow] = hundredthsText(*deviation);
         if (withVerdicts) {
@@ -104,7 +97,7 @@ QStringList statisticsTexts(const GlossStatistics &statistics, bool withVerdicts
             const qint64 judged = statistics.passes() + statistics.fails();
             if (judged > 0)
                 texts[PassRateRow] =
-                    tenthsText(roundedQuotient(statistics.passes() * 1000, judged)) +
+                    formatTenths(roundedQuotient(statistics.passes() * 1000, judged)) +
                     QLatin1Char('%');
         }
     }

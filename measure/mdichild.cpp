@@ -5,6 +5,7 @@
 
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 
 namespace {
 
@@ -12,13 +13,14 @@ const char CaptionBarStyle[] =
     "QWidget {   background-color: #80b6b6b6;   border-radius: 5px;   padding: 1px;}";
 const char CaptionStyle[] =
     "background: transparent;color: rgba(0x5d, 0x5d, 0x5d, 0xff);font: 10pt 'Arial';";
+// A flat button paints no background unless the style sheet gives it a border of its own. The
+// blue keeps the hue of the house colour, dark enough for white text to read at 4.9:1.
 const char MeasureButtonStyle[] =
-    "QPushButton {background-color: #4686b6;color: #ffffff;}QPushButton:pressed {   "
-    "padding-top: 2px;   padding-left: 2px;}";
-const char PanelStyle[] =
-    "QPushButton {border: none;color: #000000;padding-left: 1px;text-align: "
-    "left;}QPushButton:pressed {   padding-top: 2px;   padding-left: "
-    "2px;}QPushButton:disabled {   background-color: #cccccc;}";
+    "QPushButton {background-color: #3e76a0;color: #ffffff;border: none;border-radius: 3px;"
+    "padding: 0px 14px;}QPushButton:pressed {   padding-top: 2px;   padding-left: 16px;}";
+const char PanelStyle[] = "QPushButton {border: none;color: #000000;padding-left: 1px;text-align: "
+                          "left;}QPushButton:pressed {   padding-top: 2px;   padding-left: "
+                          "2px;}QPushButton:disabled {   background-color: #cccccc;}";
 const char FillerStyle[] = "background: transparent;";
 
 QFont tableFont(bool bold)
@@ -54,9 +56,11 @@ MdiChild::MdiChild(QWidget *parent) : QDialog(parent), form(new Ui::MdiChild)
     setAttribute(Qt::WA_DeleteOnClose);
 
     setupTables();
+    setupStatisticsTable();
     setupChart();
     applyStyles();
     form->tableWidget_3->hide();
+    form->pushButton_2->setToolTip(tr("测量 (F9)"));
 }
 
 MdiChild::~MdiChild()
@@ -67,6 +71,16 @@ MdiChild::~MdiChild()
 void MdiChild::closeEvent(QCloseEvent *event)
 {
     event->accept();
+}
+
+void MdiChild::keyPressEvent(QKeyEvent *event)
+{
+    // A dialog closes on Escape, and a closed measurement window takes its readings with it.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 // Readers of the tables see the rows of this event-loop pass settled.
@@ -94,12 +108,20 @@ void MdiChild::applyStyles()
     form->pushButton->setStyleSheet(FillerStyle);
 }
 
+QStringList MdiChild::columnLabels(ReadingTable table)
+{
+    QStringList labels{tr("名称"), tr("测量时间"), tr("测量角度"), tr("温度"), tr("光泽度")};
+    if (table == ReadingTable::Sample)
+        labels << tr("结果");
+    return labels;
+}
+
 void MdiChild::setupTables()
 {
-    const QStringList readingLabels{tr("名称"), tr("测量时间"), tr("测量角度"), tr("温度"),
-                                    tr("光泽度")};
-    setupReadingTable(form->tableWidget, readingLabels);
-    setupReadingTable(form->tableWidget_3, readingLabels + QStringList{tr("结果")});
+    setupReadingTable(form->tableWidget, columnLabels(ReadingTable::Standard));
+    setupReadingTable(form->tableWidget_3, columnLabels(ReadingTable::Sample));
+    followOutsideChanges(form->tableWidget, ReadingTable::Standard);
+    followOutsideChanges(form->tableWidget_3, ReadingTable::Sample);
 
     QTableWidget *instrument = form->tableWidget_2;
     instrument->setFont(tableFont(false));
@@ -110,4 +132,40 @@ void MdiChild::setupTables()
     instrument->setVerticalHeaderLabels({tr("型号"), tr("序列号"), tr("角度"), tr("单位")});
     instrument->verticalHeader()->setFont(tableFont(true));
     instrument->verticalHeader()->setDefaultSectionSize(36);
+}
+
+void MdiChild::setupStatisticsTable()
+{
+    QTableWidget *table = form->statisticsTable;
+    table->setFont(tableFont(false));
+    table->setColumnCount(3);
+    table->setRowCount(StatisticsRowCount);
+    table->setHorizontalHeaderLabels({tr("统计"), tr("数据"), tr("试样")});
+    table->horizontalHeader()->setFont(tableFont(true));
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    table->verticalHeader()->hide();
+    table->verticalHeader()->setDefaultSectionSize(28);
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->setFocusPolicy(Qt::NoFocus);
+    const QStringList labels{tr("数量"), tr("平均值"), tr("标准偏差"), tr("最小值"), tr("最大值"),
+                             tr("极差"), tr("合格"),   tr("不合格"),   tr("合格率")};
+    for (int row = 0; row < StatisticsRowCount; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            auto *item = new QTableWidgetItem(column == 0 ? labels.at(row) : QString());
+            item->setTextAlignment(Qt::AlignCenter);
+            item->setFlags(Qt::ItemIsEnabled);
+            table->setItem(row, column, item);
+        }
+    }
+    showStatistics();
+}
+
+void MdiChild::showStatistics()
+{
+    const QStringList columns[] = {statisticsTexts(record.standardStatistics(), false),
+                                   statisticsTexts(record.sampleStatistics(), true)};
+    for (int column = 0; column < 2; ++column) {
+        for (int row = 0; row < StatisticsRowCount; ++row)
+            form->statisticsTable->item(row, column + 1)->setText(columns[column].at(row));
+    }
 }

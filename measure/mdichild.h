@@ -1,17 +1,24 @@
 #pragma once
 
 #include "measure/chartranges.h"
+#include "measure/windowreadings.h"
 
 #include <QDialog>
 #include <QString>
 
 struct DocumentContent;
+class QCustomPlot;
 class QCPCurve;
+class QCPItemRect;
+class QCPItemStraightLine;
 class QCPItemText;
 class QCPItemTracer;
+class QKeyEvent;
 class QMouseEvent;
 class QPushButton;
 class QTableWidget;
+class QTableWidgetItem;
+class VerdictGraph;
 
 namespace Ui {
 class MdiChild;
@@ -41,17 +48,40 @@ public:
 
     // Workflow (measure/mdichild_workflow.cpp)
     int confirmChoice(const QString &text, const QString &yesText, const QString &noText);
-    int measuringMode() const { return mode; }
+    // Presses "测量", with the same guard as a click.
+    void pressMeasure();
+    MeasuringMode measuringMode() const { return mode; }
 
     QTableWidget *standardTable() const;
     QTableWidget *sampleTable() const;
 
     // Tables and records (measure/mdichild_records.cpp)
-    // Filing a reading adds its row, its cells and its chart point at once, and leaves the
-    // selection of the new row (which sets the reference row) and the scrolling to one step
-    // per event-loop pass. settle() takes that step now; every operation here that reads the
-    // reference or the selection, and the two table accessors, call it first.
+    // The window's readings. Filing a reading puts it here and adds its row, cells and chart
+    // point at once; the selection of the new row, the scrolling and the statistics table follow
+    // in one step per event-loop pass. settle() takes that step now; every operation here that
+    // reads the selection or the widgets calls it first.
+    const WindowReadings &readings() const { return record; }
     void settle();
+    // Files a reading by the window's mode, as addRecord does, keeping where it came from.
+    void fileReading(const IncomingReading &reading);
+    // Where the readings that addRecord receives come from: the instrument, unless a workbook
+    // is being imported.
+    void setIncomingSource(ReadingSource source) { incomingSource = source; }
+    // Asks whether the readings may be cleared; a window that holds none consents unasked.
+    bool consentToClear();
+    // Empties the tables, the counters and the chart.
+    void resetTables();
+    // Replaces the readings, as a document load or a recovery does; the window is in plain mode.
+    void restoreReadings(ReadingsState state);
+    void noteStandardisation(const StandardisationResult &result);
+    // The column headers the tables show.
+    static QStringList columnLabels(ReadingTable table);
+
+    // Chart (measure/mdichild_chart.cpp)
+    // Draws the reference band again after the tolerance has changed.
+    void refreshReferenceMarks();
+    // The gloss chart, for those who draw it elsewhere (a report draws it as vector graphics).
+    QCustomPlot *chart() const;
 
 signals:
     void requestMainWindowAction(QString);
@@ -60,6 +90,12 @@ signals:
     void requestMainWindowExport2Excel(uchar);
     void requestMainWindowImportExcel2Table(QTableWidget *table);
     void requestMainWindowStandard();
+
+    // What happens to the readings, for those who keep them beyond the window.
+    void readingFiled(ReadingTable table, int row);
+    void readingsCleared();
+    void readingsReplaced();
+    void instrumentChanged();
 
 public slots:
     void on_comboBox_currentTextChanged(QString arg1);
@@ -85,47 +121,61 @@ private slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     // Layout (measure/mdichild.cpp)
     void applyStyles();
     void setupTables();
+    void setupStatisticsTable();
 
     // Tables and records (measure/mdichild_records.cpp)
-    QString rowName();
-    void copyReferenceRow();
-    void resetTables();
-    int appendReading(QTableWidget *table, const QString &dt, const QString &angle,
-                      uchar tempture, ushort gloss);
-    void fileSample(const QString &dt, const QString &angle, uchar tempture, ushort gloss);
+    void appendRow(QTableWidget *table, const Reading &reading);
+    void fillTable(QTableWidget *table, const QList<Reading> &rows);
+    void mirrorSampleTable();
+    void followOutsideChanges(QTableWidget *table, ReadingTable which);
     void scheduleSettle();
     void showNotice(const QString &text);
+    void showStatistics();
     bool selectPending = false;
+    bool sampleRebuildPending = false;
     bool standardScrollPending = false;
     bool sampleScrollPending = false;
+    bool statisticsPending = false;
     bool settleQueued = false;
+    // Set while the window itself changes the tables, so that only a user's edits and
+    // selections reach the record.
+    bool mirroring = false;
 
     // Workflow (measure/mdichild_workflow.cpp)
-    void switchMode(int buttonMode, QPushButton *button, QPushButton *otherButton);
+    void switchMode(MeasuringMode buttonMode, QPushButton *button, QPushButton *otherButton);
 
     // Chart (measure/mdichild_chart.cpp)
     void setupChart();
-    void addChartPoint(ushort value);
+    void addChartPoint(const ChartPoint &point);
+    void addSamplePoint(int row);
+    void rebuildChart();
+    void rebuildSampleSeries();
+    void rescaleValueAxis();
+    void showSampleSeries();
     void thinMarkers();
     void onChartPressed(QMouseEvent *event);
     DataSpan keySpan;
     DataSpan valueSpan;
+    DataSpan sampleSpan;
 
     Ui::MdiChild *form;
+    WindowReadings record;
     QString filePath;
     bool untitled = true;
-    quint16 plainCount = 0;
-    quint16 standardCount = 0;
-    quint16 sampleCount = 0;
-    int mode = 0;
-    int standardGloss = 0;
+    MeasuringMode mode = MeasuringMode::Plain;
+    ReadingSource incomingSource = ReadingSource::Instrument;
     QDialog *standardisationDialog = nullptr;
     QCPCurve *curve = nullptr;
+    VerdictGraph *sampleSeries = nullptr;
+    QCPItemStraightLine *referenceLine = nullptr;
+    QCPItemText *referenceLabel = nullptr;
+    QCPItemRect *toleranceBand = nullptr;
     QCPItemTracer *pressTracer = nullptr;
     QCPItemText *pressLabel = nullptr;
 };

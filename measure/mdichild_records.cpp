@@ -1,82 +1,92 @@
 #include "measure/mdichild.h"
 #include "ui_mdichild.h"
 
+#include "app/logcategories.h"
 #include "app/prompts.h"
 #include "measure/records.h"
 #include "params/singleton.h"
 
-#include <QDebug>
 #include <QMainWindow>
 #include <QStatusBar>
 #include <QTableWidget>
 
 namespace {
 
-QTableWidgetItem *centredItem(const QString &text)
+// The window's own changes to its tables are not a user's.
+class MirrorGuard
 {
-    auto *item = new QTableWidgetItem(text);
-    item->setTextAlignment(Qt::AlignCenter);
-    return item;
-}
+public:
+    explicit MirrorGuard(bool &flag) : flag(flag), previous(flag) { flag = true; }
+    ~MirrorGuard() { flag = previous; }
+    MirrorGuard(const MirrorGuard &) = delete;
+    MirrorGuard &operator=(const MirrorGuard &) = delete;
+
+private:
+    bool &flag;
+    bool previous;
+};
 
 } // namespace
 
 void MdiChild::addRecord(QString name, QString dt, QString angle, uchar tempture, ushort gloss)
 {
     Q_UNUSED(name);
-    if (mode == 2) {
-        fileSample(dt, angle, tempture, gloss);
+    fileReading(IncomingReading{dt, angle, tempture, gloss, incomingSource});
+}
+
+void MdiChild::fileReading(const IncomingReading &reading)
+{
+    if (mode == MeasuringMode::Sample) {
+        // The sample table's reference row must be on screen before a row is judged against it.
+        settle();
+        const Filing filing = record.file(reading, mode, Singleton::instance()->tolerance);
+        if (filing.outcome == Filing::Refused) {
+            qCDebug(lcRecords) << "Sample reading" << reading.gloss << "refused: no reference row";
+            showNotice(tr("没有标样，试样读数 %1 未记录").arg(formatGloss(reading.gloss)));
+            return;
+        }
+        appendRow(form->tableWidget_3, record.sampleRows().at(filing.row));
+        addSamplePoint(filing.row);
+        sampleScrollPending = true;
+        statisticsPending = true;
+        scheduleSettle();
+        emit readingFiled(ReadingTable::Sample, filing.row);
         return;
     }
-    const float displayGloss = gloss / 10.0f;
-    addChartPoint(ushort(displayGloss));
-    appendReading(form->tableWidget, dt, angle, tempture, gloss);
+    const Filing filing = record.file(reading, mode, Singleton::instance()->tolerance);
+    addChartPoint(record.state().chart.constLast());
+    appendRow(form->tableWidget, record.standardRows().at(filing.row));
+    // The reading is the reference now; selecting its row and showing the sample table that
+    // follows from it wait for the end of the pass.
     selectPending = true;
+    sampleRebuildPending = true;
     standardScrollPending = true;
+    statisticsPending = true;
     scheduleSettle();
+    emit readingFiled(ReadingTable::Standard, filing.row);
 }
 
-void MdiChild::fileSample(const QString &dt, const QString &angle, uchar tempture, ushort gloss)
+void MdiChild::appendRow(QTableWidget *table, const Reading &reading)
 {
-    settle();
-    QTableWidget *table = form->tableWidget_3;
-    // Row 0 is the reference every verdict below it was judged against. Without it there is
-    // nothing to judge against, and a row here would pass for the reference.
-    if (table->rowCount() == 0) {
-        qDebug() << "Sample reading" << gloss << "refused: no reference row";
-        showNotice(tr("没有标样，试样读数 %1 未记录").arg(formatGloss(gloss)));
-        return;
-    }
-    const int row = appendReading(table, dt, angle, tempture, gloss);
-    const bool pass = judge(gloss, standardGloss, Singleton::instance()->tolerance);
-    table->setItem(row, 5, centredItem(pass ? tr("合格") : tr("不合格")));
-    sampleScrollPending = true;
-    scheduleSettle();
-}
-
-int MdiChild::appendReading(QTableWidget *table, const QString &dt, const QString &angle,
-                            uchar tempture, ushort gloss)
-{
+    const MirrorGuard guard(mirroring);
     const int row = table->rowCount();
     table->insertRow(row);
-    table->setItem(row, 0, centredItem(rowName()));
-    table->setItem(row, 1, centredItem(dt));
-    table->setItem(row, 2, centredItem(angle));
-    table->setItem(row, 3, centredItem(QString::number(tempture)));
-    table->setItem(row, 4, centredItem(formatGloss(gloss)));
-    return row;
+    for (int column = 0; column < table->columnCount(); ++column) {
+        if (const ReadingCell &cell = reading.cells[size_t(column)]) {
+            auto *item = new QTableWidgetItem(*cell);
+            item->setTextAlignment(Qt::AlignCenter);
+            table->setItem(row, column, item);
+        }
+    }
 }
 
-QString MdiChild::rowName()
+void MdiChild::fillTable(QTableWidget *table, const QList<Reading> &rows)
 {
-    switch (mode) {
-    case 1:
-        return ::rowName(QStringLiteral("Std"), standardCount++);
-    case 2:
-        return ::rowName(QStringLiteral("Sample"), sampleCount++);
-    default:
-        return ::rowName(QStringLiteral("Gloss"), plainCount++);
-    }
+    const MirrorGuard guard(mirroring);
+    table->clearContents();
+    table->setRowCount(0);
+    for (const Reading &reading : rows)
+        appendRow(table, reading);
 }
 
 void MdiChild::scheduleSettle()
@@ -95,11 +105,16 @@ void MdiChild::scheduleSettle()
 
 void MdiChild::settle()
 {
-    // Selecting only the newest row gives the reference and the selection that selecting
-    // every new row in turn would leave, without paying for the rows in between.
+    // Selecting only the newest row gives the selection that selecting every new row in turn
+    // would leave, without paying for the rows in between.
     if (selectPending) {
         selectPending = false;
+        const MirrorGuard guard(mirroring);
         form->tableWidget->selectRow(form->tableWidget->rowCount() - 1);
+    }
+    if (sampleRebuildPending) {
+        sampleRebuildPending = false;
+        mirrorSampleTable();
     }
     if (standardScrollPending) {
         standardScrollPending = false;
@@ -108,6 +123,10 @@ void MdiChild::settle()
     if (sampleScrollPending) {
         sampleScrollPending = false;
         form->tableWidget_3->scrollToBottom();
+    }
+    if (statisticsPending) {
+        statisticsPending = false;
+        showStatistics();
     }
 }
 
@@ -119,46 +138,66 @@ void MdiChild::showNotice(const QString &text)
 
 void MdiChild::on_tableWidget_itemSelectionChanged()
 {
-    copyReferenceRow();
+    if (mirroring)
+        return;
+    // A row the user selects becomes the reference; the samples start again below it.
+    settle();
+    record.setReference(form->tableWidget->currentRow());
+    mirrorSampleTable();
+    showStatistics();
 }
 
-void MdiChild::copyReferenceRow()
+void MdiChild::mirrorSampleTable()
 {
-    QTableWidget *standard = form->tableWidget;
-    QTableWidget *sample = form->tableWidget_3;
-    sample->clearContents();
-    sample->setRowCount(0);
-    sampleCount = 0;
+    fillTable(form->tableWidget_3, record.sampleRows());
+    rebuildSampleSeries();
+    refreshReferenceMarks();
+}
 
-    const int row = standard->currentRow();
-    if (row < 0)
-        return;
-    sample->insertRow(0);
-    const int lastColumn = standard->columnCount() - 1;
-    for (int column = 0; column <= lastColumn; ++column) {
-        const QTableWidgetItem *item = standard->item(row, column);
-        if (!item)
-            continue;
-        const QString text = item->text();
-        qDebug() << "Column" << column << ":" << text;
-        sample->setItem(0, column, centredItem(text));
-        if (column == lastColumn)
-            standardGloss = referenceGloss(text);
-    }
+// Cells stay editable, and whatever changes a table from outside the window (a user's edit
+// above all) reaches the record as it is, so that every reader of the record sees the table.
+void MdiChild::followOutsideChanges(QTableWidget *table, ReadingTable which)
+{
+    connect(table, &QTableWidget::itemChanged, this, [this, which](QTableWidgetItem *item) {
+        if (mirroring)
+            return;
+        record.editCell(which, item->row(), item->column(), item->text());
+        showStatistics();
+    });
+    connect(table->model(), &QAbstractItemModel::rowsInserted, this,
+            [this, which](const QModelIndex &, int first, int last) {
+                if (!mirroring)
+                    record.insertRows(which, first, last - first + 1);
+            });
+    connect(table->model(), &QAbstractItemModel::rowsRemoved, this,
+            [this, which](const QModelIndex &, int first, int last) {
+                if (mirroring)
+                    return;
+                record.removeRows(which, first, last - first + 1);
+                showStatistics();
+            });
+}
+
+bool MdiChild::consentToClear()
+{
+    settle();
+    if (!record.holdsReadings())
+        return true;
+    MessageRequest request;
+    request.icon = QMessageBox::Question;
+    request.title = tr("确认");
+    request.text = tr("确定要清除当前数据吗?");
+    request.buttons = QMessageBox::Yes | QMessageBox::No;
+    return Prompts::current().message(request) == QMessageBox::Yes;
 }
 
 void MdiChild::newTable(bool &bYes)
 {
     settle();
     bYes = false;
-    if (form->tableWidget->rowCount() == 0)
+    if (!record.holdsReadings())
         return;
-    MessageRequest request;
-    request.icon = QMessageBox::Question;
-    request.title = tr("确认");
-    request.text = tr("确定要清除当前数据吗?");
-    request.buttons = QMessageBox::Yes | QMessageBox::No;
-    if (Prompts::current().message(request) != QMessageBox::Yes)
+    if (!consentToClear())
         return;
     resetTables();
     bYes = true;
@@ -174,21 +213,47 @@ void MdiChild::resetTables()
 {
     // The question box runs an event loop, so readings may have been filed while it waited.
     settle();
-    form->tableWidget->clearContents();
-    form->tableWidget->setRowCount(0);
-    form->tableWidget_3->clearContents();
-    form->tableWidget_3->setRowCount(0);
-    plainCount = 0;
-    standardCount = 0;
-    sampleCount = 0;
+    record.clear();
+    fillTable(form->tableWidget, {});
+    mirrorSampleTable();
     clearChart();
+    showStatistics();
+    emit readingsCleared();
+}
+
+void MdiChild::restoreReadings(ReadingsState state)
+{
+    settle();
+    record.restore(std::move(state));
+    fillTable(form->tableWidget, record.standardRows());
+    if (record.referenceRow() >= 0) {
+        const MirrorGuard guard(mirroring);
+        form->tableWidget->setCurrentCell(record.referenceRow(), 0,
+                                          QItemSelectionModel::ClearAndSelect |
+                                              QItemSelectionModel::Rows);
+    }
+    fillTable(form->tableWidget_3, record.sampleRows());
+    rebuildChart();
+    showStatistics();
+    emit readingsReplaced();
 }
 
 void MdiChild::updateProductInfos(QString productStyle, QString productSerial, uchar angle)
 {
+    const InstrumentInfo info{productStyle, productSerial,
+                              QString::number(angle) + QStringLiteral("°"), tr("Gs")};
     QTableWidget *table = form->tableWidget_2;
-    table->setItem(0, 0, new QTableWidgetItem(productStyle));
-    table->setItem(1, 0, new QTableWidgetItem(productSerial));
-    table->setItem(2, 0, new QTableWidgetItem(QString::number(angle) + QStringLiteral("°")));
-    table->setItem(3, 0, new QTableWidgetItem(tr("Gs")));
+    table->setItem(0, 0, new QTableWidgetItem(info.model));
+    table->setItem(1, 0, new QTableWidgetItem(info.serial));
+    table->setItem(2, 0, new QTableWidgetItem(info.angle));
+    table->setItem(3, 0, new QTableWidgetItem(info.unit));
+    const bool changed = !(record.instrument() == info);
+    record.setInstrument(info);
+    if (changed)
+        emit instrumentChanged();
+}
+
+void MdiChild::noteStandardisation(const StandardisationResult &result)
+{
+    record.noteStandardisation(result);
 }

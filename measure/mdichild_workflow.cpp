@@ -16,17 +16,17 @@ const char InactiveModeStyle[] = "color: rgb(0, 0, 0);";
 
 void MdiChild::on_pushButton_standard_clicked()
 {
-    switchMode(1, form->pushButton_standard, form->pushButton_sample);
+    switchMode(MeasuringMode::Standard, form->pushButton_standard, form->pushButton_sample);
 }
 
 void MdiChild::on_pushButton_sample_clicked()
 {
-    switchMode(2, form->pushButton_sample, form->pushButton_standard);
+    switchMode(MeasuringMode::Sample, form->pushButton_sample, form->pushButton_standard);
 }
 
 // Both mode buttons work alike: the first press shows the sample table in the button's mode,
 // a second press hides it again, and a press while the other mode is on changes over.
-void MdiChild::switchMode(int buttonMode, QPushButton *button, QPushButton *otherButton)
+void MdiChild::switchMode(MeasuringMode buttonMode, QPushButton *button, QPushButton *otherButton)
 {
     settle();
     otherButton->setStyleSheet(InactiveModeStyle);
@@ -36,22 +36,29 @@ void MdiChild::switchMode(int buttonMode, QPushButton *button, QPushButton *othe
         button->setStyleSheet(ActiveModeStyle);
     } else if (mode == buttonMode) {
         form->tableWidget_3->hide();
-        mode = 0;
+        mode = MeasuringMode::Plain;
         button->setStyleSheet(InactiveModeStyle);
     } else {
         mode = buttonMode;
         button->setStyleSheet(ActiveModeStyle);
     }
+    showSampleSeries();
 }
 
 void MdiChild::on_pushButton_2_clicked()
 {
     settle();
-    if (mode == 2 && form->tableWidget_3->rowCount() == 0) {
+    if (mode == MeasuringMode::Sample && record.sampleRows().isEmpty()) {
         Prompts::information(nullptr, tr("提示"), tr("请先测量标样... "));
         return;
     }
     emit requestMainWindowMeasure();
+}
+
+void MdiChild::pressMeasure()
+{
+    if (form->pushButton_2->isEnabled())
+        form->pushButton_2->click();
 }
 
 void MdiChild::on_pushButton_3_clicked()

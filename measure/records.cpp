@@ -1,5 +1,6 @@
 #include "measure/records.h"
 
+#include <cmath>
 #include <cstdlib>
 
 QString rowName(const QString &prefix, quint16 counter)
@@ -14,9 +15,22 @@ QString formatGloss(ushort gloss)
     return QString::number(gloss / 10.0f, 'f', 1);
 }
 
-int referenceGloss(const QString &text)
+QString formatTenths(qint64 tenths)
 {
-    return int(text.toDouble() * 10);
+    const qint64 magnitude = std::abs(tenths);
+    return QStringLiteral("%1%2.%3")
+        .arg(tenths < 0 ? QStringLiteral("-") : QString())
+        .arg(magnitude / 10)
+        .arg(magnitude % 10);
+}
+
+std::optional<int> glossFromText(const QString &text)
+{
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok || !(std::abs(value) < 1e6))
+        return std::nullopt;
+    return int(value * 10);
 }
 
 bool judge(ushort gloss, int reference, int tolerance)

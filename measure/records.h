@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // How a reading becomes the texts of a table row. Raw gloss and tolerance are both in
 // tenths of a gloss unit.
 
@@ -11,9 +13,12 @@ QString rowName(const QString &prefix, quint16 counter);
 // The raw gloss in gloss units, fixed notation with one decimal: 862 gives "86.2".
 QString formatGloss(ushort gloss);
 
-// The gloss text of a reference row read back as raw gloss: "86.2" gives 862, text that is
-// not a number gives 0.
-int referenceGloss(const QString &text);
+// Tenths as a decimal with one place, sign included: -5 gives "-0.5". Exact for any count.
+QString formatTenths(qint64 tenths);
+
+// What a gloss cell's text reads as, the way the reference is read: a number of gloss units cut
+// to tenths ("86.2" gives 862). Empty for text that is not a number a gloss can be.
+std::optional<int> glossFromText(const QString &text);
 
 // True when the reading lies within the tolerance of the reference, bounds included.
 bool judge(ushort gloss, int reference, int tolerance);

@@ -4,8 +4,6 @@
 
 #include <QCoreApplication>
 
-#include <cmath>
-
 namespace {
 
 // The result texts belong to the measurement window's translation context.
@@ -33,17 +31,6 @@ Reading referenceCopy(const Reading &standardRow)
     copy.cells[ResultColumn].reset();
     copy.verdict = Verdict::None;
     return copy;
-}
-
-// What an edited gloss cell reads as, the way the reference was always read from its text:
-// a number of gloss units, cut to tenths. Nothing that is not a number a gloss can be.
-std::optional<int> glossFromText(const QString &text)
-{
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    if (!ok || !(std::abs(value) < 1e6))
-        return std::nullopt;
-    return int(value * 10);
 }
 
 } // namespace
@@ -88,6 +75,8 @@ Filing WindowReadings::file(const IncomingReading &reading, MeasuringMode mode, 
         const bool pass = judge(reading.gloss, current.referenceGloss, tolerance);
         row.verdict = pass ? Verdict::Pass : Verdict::Fail;
         row.cells[ResultColumn] = verdictText(row.verdict);
+        row.judgedReference = current.referenceGloss;
+        row.judgedTolerance = tolerance;
         sampleFigures.add(reading.gloss);
         sampleFigures.addVerdict(pass);
         current.sample.append(row);
@@ -149,9 +138,44 @@ void WindowReadings::clear()
     sampleFigures.clear();
 }
 
+QList<Reading> &WindowReadings::editableRows(ReadingTable table)
+{
+    return table == ReadingTable::Standard ? current.standard : current.sample;
+}
+
+void WindowReadings::recount(ReadingTable table)
+{
+    if (table == ReadingTable::Standard)
+        recountStandard();
+    else
+        recountSample();
+}
+
+void WindowReadings::insertRows(ReadingTable table, int first, int count)
+{
+    QList<Reading> &rows = editableRows(table);
+    if (first < 0 || first > rows.size() || count <= 0)
+        return;
+    rows.insert(first, count, Reading());
+    if (table == ReadingTable::Standard && current.referenceRow >= first)
+        current.referenceRow += count;
+}
+
+void WindowReadings::removeRows(ReadingTable table, int first, int count)
+{
+    QList<Reading> &rows = editableRows(table);
+    if (first < 0 || count <= 0 || first + count > rows.size())
+        return;
+    rows.remove(first, count);
+    if (table == ReadingTable::Standard && current.referenceRow >= first)
+        current.referenceRow =
+            current.referenceRow >= first + count ? current.referenceRow - count : -1;
+    recount(table);
+}
+
 void WindowReadings::editCell(ReadingTable table, int row, int column, const QString &text)
 {
-    QList<Reading> &rows = table == ReadingTable::Standard ? current.standard : current.sample;
+    QList<Reading> &rows = editableRows(table);
     if (row < 0 || row >= rows.size() || column < 0 || column >= SampleColumnCount)
         return;
     Reading &reading = rows[row];
@@ -162,10 +186,7 @@ void WindowReadings::editCell(ReadingTable table, int row, int column, const QSt
         reading.verdict = verdictFromText(text);
     else
         return;
-    if (table == ReadingTable::Standard)
-        recountStandard();
-    else
-        recountSample();
+    recount(table);
 }
 
 void WindowReadings::restore(ReadingsState state)

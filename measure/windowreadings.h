@@ -41,6 +41,10 @@ struct Reading
     std::optional<int> gloss;
     std::optional<int> tempture;
     Verdict verdict = Verdict::None;
+    // What a sample reading was judged against, both in tenths of a gloss unit; empty where the
+    // verdict was not reached here (a loaded document).
+    std::optional<int> judgedReference;
+    std::optional<int> judgedTolerance;
     ReadingSource source = ReadingSource::Instrument;
 
     QString text(int column) const { return cells[size_t(column)].value_or(QString()); }
@@ -120,9 +124,14 @@ public:
     void setReference(int standardRow);
     // Empties the tables, the counters and the chart; the reference gloss stays.
     void clear();
+    void clearChart() { current.chart.clear(); }
     // A user's edit of a cell: the text is kept as typed; an edited gloss or result gives the
     // row the value or verdict it reads as, and the statistics follow.
     void editCell(ReadingTable table, int row, int column, const QString &text);
+    // Rows put into or taken out of a table by anything but the window itself: they hold what
+    // the cells are then given, through editCell.
+    void insertRows(ReadingTable table, int first, int count);
+    void removeRows(ReadingTable table, int first, int count);
     // Replaces everything, as a document load or a recovery does.
     void restore(ReadingsState state);
 
@@ -148,6 +157,8 @@ public:
 
 private:
     QString nextRowName(MeasuringMode mode);
+    QList<Reading> &editableRows(ReadingTable table);
+    void recount(ReadingTable table);
     void recountStandard();
     void recountSample();
 

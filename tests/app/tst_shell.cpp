@@ -11,12 +11,16 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+
+#include <cmath>
 
 namespace {
 
@@ -28,6 +32,22 @@ QList<QMdiSubWindow *> subWindows(MainWindow &window)
 MdiChild *child(QMdiSubWindow *subWindow)
 {
     return qobject_cast<MdiChild *>(subWindow->widget());
+}
+
+double luminance(const QColor &colour)
+{
+    const auto linear = [](double channel) {
+        return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+           0.0722 * linear(colour.blueF());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double lighter = qMax(luminance(a), luminance(b));
+    const double darker = qMin(luminance(a), luminance(b));
+    return (lighter + 0.05) / (darker + 0.05);
 }
 
 QStringList horizontalLabels(QTableWidget *table)
@@ -121,9 +141,6 @@ private slots:
         QCOMPARE(first->findChild<QWidget *>("widget_3")->layout()->objectName(),
                  QString("verticalLayout_6"));
         QVERIFY(first->findChild<QWidget *>("widget")->inherits("QCustomPlot"));
-        QCOMPARE(first->findChild<QWidget *>("pushButton_2")->styleSheet(),
-                 QString("QPushButton {background-color: #4686b6;color: #ffffff;}"
-                         "QPushButton:pressed {   padding-top: 2px;   padding-left: 2px;}"));
         QCOMPARE(first->findChild<QComboBox *>("comboBox")->count(), 0);
     }
 
@@ -192,6 +209,75 @@ private slots:
         emit window.requestMdiChildNewTable(cleared);
         QVERIFY(cleared);
         emit window.requestMdiChildAddRecord("VG-60", "2024/05/17 09:03:07", "60°", 25, 862);
+    }
+
+    // White on the button's blue, as painted: the background must really be drawn, and the text
+    // must stand out from it at the WCAG level for normal text.
+    void measureButtonIsReadable()
+    {
+        MainWindow window;
+        window.resize(1400, 900);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *button = child(subWindows(window).first())->findChild<QPushButton *>("pushButton_2");
+        QCOMPARE(button->text(), QString("测量"));
+        QCOMPARE(button->font().pointSize(), 12);
+        QVERIFY(button->toolTip().contains("F9"));
+
+        const QImage image = button->grab().toImage();
+        const QColor background = image.pixelColor(4, image.height() / 2);
+        QCOMPARE(background, QColor("#3e76a0"));
+        QCOMPARE(button->palette().color(QPalette::ButtonText), QColor(Qt::white));
+        QVERIFY2(contrast(background, Qt::white) >= 4.5,
+                 qPrintable(QString::number(contrast(background, Qt::white))));
+        // Still the house blue's hue.
+        QVERIFY(qAbs(background.hslHue() - QColor("#4686b6").hslHue()) <= 2);
+    }
+
+    // F9 presses the active window's "测量", guard included.
+    void f9Measures()
+    {
+        ScriptedPrompts prompts;
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QMetaObject::invokeMethod(&window, "newFile");
+        MdiChild *first = child(subWindows(window).at(0));
+        MdiChild *second = child(subWindows(window).at(1));
+        window.findChild<QMdiArea *>()->setActiveSubWindow(subWindows(window).at(0));
+        QSignalSpy firstMeasures(first, &MdiChild::requestMainWindowMeasure);
+        QSignalSpy secondMeasures(second, &MdiChild::requestMainWindowMeasure);
+
+        QTest::keyClick(&window, Qt::Key_F9);
+        QCOMPARE(firstMeasures.size(), 1);
+        QCOMPARE(secondMeasures.size(), 0);
+
+        // Sample mode without a reference: the button's hint, and nothing sent.
+        first->findChild<QPushButton *>("pushButton_sample")->click();
+        prompts.messages.clear();
+        QTest::keyClick(window.findChild<QMdiArea *>(), Qt::Key_F9);
+        QCOMPARE(firstMeasures.size(), 1);
+        QCOMPARE(prompts.messages.size(), 1);
+        QCOMPARE(prompts.messages.first().text, QString("请先测量标样... "));
+    }
+
+    // Escape never closes a measurement window: its readings would go with it.
+    void escapeKeepsTheWindow()
+    {
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QPointer<MdiChild> measuring = child(subWindows(window).first());
+        measuring->addRecord("VG-60", "2024/05/17 09:03:07", "60°", 25, 862);
+        measuring->findChild<QTableWidget *>("tableWidget")->setFocus();
+
+        QTest::keyClick(measuring->findChild<QTableWidget *>("tableWidget"), Qt::Key_Escape);
+        QTest::keyClick(measuring.data(), Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!measuring.isNull());
+        QVERIFY(measuring->isVisible());
+        QCOMPARE(subWindows(window).size(), 1);
+        QCOMPARE(measuring->standardTable()->rowCount(), 1);
     }
 
     void activationKeepsTheMainTitle()

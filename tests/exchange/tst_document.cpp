@@ -316,7 +316,7 @@ private slots:
 
         // Judged against the stored reference, named after the samples already taken.
         sampleButton->click();
-        QCOMPARE(window.measuringMode(), 2);
+        QCOMPARE(window.measuringMode(), MeasuringMode::Sample);
         window.addRecord("", "2024/05/17 10:00:00", "60°", 25, 863);
         QTableWidget *sample = window.sampleTable();
         QCOMPARE(sample->rowCount(), 4);
@@ -324,7 +324,7 @@ private slots:
         QCOMPARE(sample->item(3, 5)->text(), QString("合格"));
 
         sampleButton->click();
-        QCOMPARE(window.measuringMode(), 0);
+        QCOMPARE(window.measuringMode(), MeasuringMode::Plain);
         window.addRecord("", "2024/05/17 10:01:00", "60°", 25, 870);
         QTableWidget *standard = window.standardTable();
         QCOMPARE(standard->rowCount(), 3);

@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -89,23 +90,27 @@ const Rows SampleRows{{"Gloss0002", "2024/05/17 09:03:11", "60°", "255", "6553.
 
 // Records as the main window emits them, and the windows' answer to the new-table question
 // given by a handler connected after every window, so that its answer is the one that counts.
+// What an import did: the clearing questions it asked and the readings it broadcast.
 struct ImportLog
 {
+    const ScriptedPrompts &prompts;
     QList<SheetRecord> records;
-    int questions = 0;
 
-    ImportLog(MainWindow &window, bool agree)
+    ImportLog(MainWindow &window, const ScriptedPrompts &prompts) : prompts(prompts)
     {
-        QObject::connect(&window, &MainWindow::requestMdiChildNewTable, &window,
-                         [this, agree](bool &yes) {
-                             ++questions;
-                             yes = agree;
-                         });
         QObject::connect(
             &window, &MainWindow::requestMdiChildAddRecord, &window,
             [this](QString name, QString dt, QString angle, uchar tempture, ushort gloss) {
                 records.append({name, dt, angle, tempture, gloss});
             });
+    }
+
+    int questions() const
+    {
+        int asked = 0;
+        for (const MessageRequest &request : prompts.messages)
+            asked += request.text == QStringLiteral("确定要清除当前数据吗?");
+        return asked;
     }
 };
 
@@ -376,8 +381,8 @@ private slots:
                   QStringList(6, "<null>")}));
     }
 
-    // A cell without an item is written as empty text; a column without a header item is
-    // headed by its position.
+    // A cell without an item is written as empty text; the headers are the table's own,
+    // whatever has become of the header items.
     void exportFillsGapsOfTheSampleTable()
     {
         ScriptedPrompts prompts;
@@ -395,7 +400,7 @@ private slots:
 
         QCOMPARE(messageTitles(prompts), QString("确认|信息"));
         QCOMPARE(sheetRows(file, 3, 6),
-                 Rows({{"名称", "测量时间", "列 3", "温度", "光泽度", "结果"},
+                 Rows({{"名称", "测量时间", "测量角度", "温度", "光泽度", "结果"},
                        SampleRows[0].mid(0, 5) + QStringList{""},
                        SampleRows[1]}));
     }
@@ -481,7 +486,7 @@ private slots:
         ScriptedPrompts prompts;
         MainWindow window;
         window.show();
-        ImportLog log(window, true);
+        ImportLog log(window, prompts);
 
         startImport(childAt(window, 0));
 
@@ -492,7 +497,7 @@ private slots:
         QCOMPARE(dialog.caption, QString("选择Excel文件"));
         QCOMPARE(dialog.directory, QString());
         QCOMPARE(dialog.filter, QString("Excel Files (*.xlsx)"));
-        QCOMPARE(log.questions, 0);
+        QCOMPARE(log.questions(), 0);
         QVERIFY(prompts.messages.isEmpty());
     }
 
@@ -527,13 +532,16 @@ private slots:
         prompts.answerFile(path(file));
         MainWindow window;
         window.show();
-        ImportLog log(window, true);
+        ImportLog log(window, prompts);
 
+        // A single empty window has nothing to lose: the import goes ahead unasked.
         startImport(childAt(window, 0));
 
         QVERIFY(prompts.messages.isEmpty());
-        QCOMPARE(log.questions, 1);
         QCOMPARE(log.records, records);
+        QCOMPARE(childAt(window, 0)->readings().standardRows().size(), records.size());
+        for (const Reading &reading : childAt(window, 0)->readings().standardRows())
+            QCOMPARE(reading.source, ReadingSource::Import);
     }
 
     // The table is cleared (if the windows agree) and nothing follows.
@@ -549,30 +557,76 @@ private slots:
         QFETCH(Rows, sheet);
         ScriptedPrompts prompts;
         prompts.answerFile(saveRows(QStringLiteral("header.xlsx"), sheet));
+        prompts.answer(QMessageBox::Yes);
         MainWindow window;
         window.show();
-        ImportLog log(window, true);
+        MdiChild *child = childAt(window, 0);
+        child->addRecord("VG", "2024/05/17 08:00:00", "60°", 20, 500);
+        ImportLog log(window, prompts);
 
-        startImport(childAt(window, 0));
+        startImport(child);
 
-        QCOMPARE(log.questions, 1);
+        QCOMPARE(log.questions(), 1);
         QVERIFY(log.records.isEmpty());
-        QVERIFY(prompts.messages.isEmpty());
+        QCOMPARE(child->standardTable()->rowCount(), 0);
     }
 
-    void windowsDecliningStopTheImport()
+    // Every window that holds readings is asked before any is cleared; one refusal keeps them
+    // all, and windows with nothing in them consent unasked.
+    void importAsksEveryWindowFirst_data()
     {
+        // One letter a window, oldest first: E empty, Y holds readings and agrees, N refuses.
+        QTest::addColumn<QString>("windows");
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<bool>("imported");
+        QTest::newRow("one empty window") << "E" << 0 << true;
+        QTest::newRow("one agreeing window") << "Y" << 1 << true;
+        QTest::newRow("older agrees, newer empty") << "YE" << 1 << true;
+        QTest::newRow("older refuses, newer empty") << "NE" << 1 << false;
+        QTest::newRow("older empty, newer refuses") << "EN" << 1 << false;
+        QTest::newRow("first agrees, second refuses") << "YN" << 2 << false;
+        QTest::newRow("first refuses, second not asked") << "NY" << 1 << false;
+        QTest::newRow("both agree") << "YY" << 2 << true;
+    }
+    void importAsksEveryWindowFirst()
+    {
+        QFETCH(QString, windows);
+        QFETCH(int, questions);
+        QFETCH(bool, imported);
         ScriptedPrompts prompts;
-        prompts.answerFile(
-            saveRows(QStringLiteral("declined.xlsx"), {ReadingHeader, StandardRows[0]}));
+        prompts.answerFile(saveRows(QStringLiteral("asked.xlsx"),
+                                    {ReadingHeader, StandardRows[1], StandardRows[2]}));
         MainWindow window;
         window.show();
-        ImportLog log(window, false);
+        for (int i = 1; i < windows.size(); ++i)
+            QMetaObject::invokeMethod(&window, "newFile");
+        QList<Rows> before;
+        for (int i = 0; i < windows.size(); ++i) {
+            MdiChild *child = childAt(window, i);
+            if (windows[i] != u'E')
+                child->addRecord("VG", "2024/05/17 08:00:00", "60°", 20, ushort(500 + i));
+            before << texts(child->standardTable());
+        }
+        for (const QChar answer : windows) {
+            if (answer != u'E')
+                prompts.answer(answer == u'Y' ? QMessageBox::Yes : QMessageBox::No);
+        }
+        ImportLog log(window, prompts);
 
         startImport(childAt(window, 0));
 
-        QCOMPARE(log.questions, 1);
-        QVERIFY(log.records.isEmpty());
+        QCOMPARE(log.questions(), questions);
+        QCOMPARE(log.records.size(), imported ? 2 : 0);
+        for (int i = 0; i < windows.size(); ++i) {
+            const Rows shown = texts(childAt(window, i)->standardTable());
+            if (imported) {
+                QCOMPARE(shown.size(), 2);
+                QCOMPARE(shown.at(1).at(4), StandardRows[2].at(4));
+            } else {
+                QCOMPARE(shown, before.at(i));
+            }
+        }
+        QCOMPARE(window.statusBar()->currentMessage() == QStringLiteral("导入已取消"), !imported);
     }
 
     // The window asks before clearing its data; "No" keeps the table and imports nothing.
@@ -627,11 +681,11 @@ private slots:
         window.show();
         MdiChild *child = childAt(window, 0);
         fill(child->standardTable(), StandardRows);
-        ImportLog log(window, true);
+        ImportLog log(window, prompts);
 
         startImport(child);
 
-        QCOMPARE(log.questions, 0);
+        QCOMPARE(log.questions(), 0);
         QVERIFY(log.records.isEmpty());
         QCOMPARE(texts(child->standardTable()), StandardRows);
         QCOMPARE(prompts.messages.size(), 1);

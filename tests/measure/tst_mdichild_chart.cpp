@@ -16,6 +16,9 @@ private slots:
     void points_data();
     void points();
     void pressShowsTheCoordinates();
+    void referenceMarks_data();
+    void referenceMarks();
+    void samplePointsShowTheirVerdict();
 };
 
 namespace {
@@ -52,7 +55,9 @@ void tst_MdiChildChart::freshChart()
 {
     MeasureWindow window;
     QCustomPlot *plot = chartOf(window);
-    QCOMPARE(plot->plottableCount(), 1);
+    // The curve, and the sample series that shows only in sample mode.
+    QCOMPARE(plot->plottableCount(), 2);
+    QVERIFY(!plot->plottable(1)->visible());
     QCPCurve *curve = curveOf(window);
     QVERIFY(curve);
     QVERIFY(curve->data()->isEmpty());
@@ -83,31 +88,34 @@ void tst_MdiChildChart::freshChart()
 void tst_MdiChildChart::points_data()
 {
     // A script plays readings and presses (see MeasureWindow::play); "C" clears the tables
-    // with Yes, "Z" zooms both axes to a range of its own.
+    // with Yes, "Z" zooms both axes to a range of its own. The value axis spans the readings and
+    // the reference band (reference ± 0.2 GU) with a margin of at least 1 GU.
     QTest::addColumn<QString>("script");
     QTest::addColumn<QList<double>>("keys");
     QTest::addColumn<QList<double>>("values");
     QTest::addColumn<QList<double>>("xRange");
     QTest::addColumn<QList<double>>("yRange");
-    // One distinct value keeps the axis's size and centres it.
-    QTest::newRow("one plain") << "862" << QList<double>{0} << QList<double>{86}
-                               << QList<double>{-499.5, 499.5} << QList<double>{-414, 586};
+    // One distinct key keeps the key axis's size and centres it.
+    QTest::newRow("one plain") << "862" << QList<double>{0} << QList<double>{86.2}
+                               << QList<double>{-499.5, 499.5} << QList<double>{85.0, 87.4};
     QTest::newRow("three plain") << "862 905 871" << QList<double>{0, 1, 2}
-                                 << QList<double>{86, 90, 87} << QList<double>{0, 2}
-                                 << QList<double>{86, 90};
+                                 << QList<double>{86.2, 90.5, 87.1} << QList<double>{0, 2}
+                                 << QList<double>{85.2, 91.5};
     QTest::newRow("standard readings share the next plain key")
         << "862 905 S 870 880 899" << QList<double>{0, 1, 2, 2, 2}
-        << QList<double>{86, 90, 87, 88, 89} << QList<double>{0, 2} << QList<double>{86, 90};
-    QTest::newRow("samples add none") << "862 X 864 865" << QList<double>{0} << QList<double>{86}
-                                      << QList<double>{-499.5, 499.5} << QList<double>{-414, 586};
+        << QList<double>{86.2, 90.5, 87.0, 88.0, 89.9} << QList<double>{0, 2}
+        << QList<double>{85.2, 91.5};
+    QTest::newRow("samples add no curve point, only sample points")
+        << "862 X 864 865" << QList<double>{0} << QList<double>{86.2}
+        << QList<double>{-499.5, 499.5} << QList<double>{85.0, 87.5};
     QTest::newRow("cleared chart starts at key 0 again")
-        << "862 905 871 C 880" << QList<double>{0} << QList<double>{88} << QList<double>{-1, 1}
-        << QList<double>{86, 90};
-    QTest::newRow("one value after a zoom keeps the zoomed size")
-        << "862 Z 869 S 861" << QList<double>{0, 1, 2} << QList<double>{86, 86, 86}
-        << QList<double>{0, 2} << QList<double>{83.5, 88.5};
-    QTest::newRow("extremes") << "0 65535" << QList<double>{0, 1} << QList<double>{0, 6553}
-                              << QList<double>{0, 1} << QList<double>{0, 6553};
+        << "862 905 871 C 880" << QList<double>{0} << QList<double>{88.0} << QList<double>{-1, 1}
+        << QList<double>{86.8, 89.2};
+    QTest::newRow("a zoom gives way to the data")
+        << "862 Z 869 S 861" << QList<double>{0, 1, 2} << QList<double>{86.2, 86.9, 86.1}
+        << QList<double>{0, 2} << QList<double>{84.9, 87.9};
+    QTest::newRow("extremes") << "0 65535" << QList<double>{0, 1} << QList<double>{0, 6553.5}
+                              << QList<double>{0, 1} << QList<double>{-327.685, 6881.385};
 }
 
 void tst_MdiChildChart::points()
@@ -133,6 +141,7 @@ void tst_MdiChildChart::points()
             window.play(step);
         }
     }
+    window.child->settle();
 
     QCPCurve *curve = curveOf(window);
     QCOMPARE(curve->data()->size(), keys.size());
@@ -147,14 +156,11 @@ void tst_MdiChildChart::points()
     QCOMPARE(plot->xAxis->range().upper, xRange.at(1));
     QCOMPARE(plot->yAxis->range().lower, yRange.at(0));
     QCOMPARE(plot->yAxis->range().upper, yRange.at(1));
-    // The ranges must be exactly those of rescaling the axes to every point.
+    // The key range must be exactly that of rescaling the key axis to every point.
     const QCPRange x = plot->xAxis->range();
-    const QCPRange y = plot->yAxis->range();
-    plot->rescaleAxes();
+    plot->xAxis->rescale();
     QCOMPARE(x.lower, plot->xAxis->range().lower);
     QCOMPARE(x.upper, plot->xAxis->range().upper);
-    QCOMPARE(y.lower, plot->yAxis->range().lower);
-    QCOMPARE(y.upper, plot->yAxis->range().upper);
 }
 
 void tst_MdiChildChart::pressShowsTheCoordinates()
@@ -168,10 +174,13 @@ void tst_MdiChildChart::pressShowsTheCoordinates()
     plot->yAxis->setRange(0, 100);
     plot->replot();
 
+    // The reference line, its label and the tolerance band come first.
+    const int marks = plot->itemCount();
+    QCOMPARE(marks, 3);
     pressAt(plot, 12.4, 85.26);
-    QCOMPARE(plot->itemCount(), 2);
-    auto *label = qobject_cast<QCPItemText *>(plot->item(1));
-    auto *tracer = qobject_cast<QCPItemTracer *>(plot->item(0));
+    QCOMPARE(plot->itemCount(), marks + 2);
+    auto *label = qobject_cast<QCPItemText *>(plot->item(marks + 1));
+    auto *tracer = qobject_cast<QCPItemTracer *>(plot->item(marks));
     QVERIFY(label);
     QVERIFY(tracer);
     QCOMPARE(label->text(), "(12, 85.3)");
@@ -183,14 +192,123 @@ void tst_MdiChildChart::pressShowsTheCoordinates()
     plot->xAxis->setRange(0, 100);
     plot->yAxis->setRange(0, 100);
     pressAt(plot, 50, 20);
-    QCOMPARE(plot->itemCount(), 2);
-    QCOMPARE(plot->item(1), label);
+    QCOMPARE(plot->itemCount(), marks + 2);
+    QCOMPARE(plot->item(marks + 1), label);
     QCOMPARE(label->text(), "(50, 20.0)");
     QCOMPARE(tracer->position->coords(), label->position->coords());
 
     window.child->clearChart();
-    QCOMPARE(plot->itemCount(), 2);
+    QCOMPARE(plot->itemCount(), marks + 2);
     QCOMPARE(label->text(), "(50, 20.0)");
+}
+
+void tst_MdiChildChart::referenceMarks_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<double>("reference");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("no reading, no reference") << "" << false << 0.0 << QString();
+    QTest::newRow("the newest reading") << "862 905" << true << 90.5 << "标样 90.5";
+    QTest::newRow("a standard reading") << "862 S 871" << true << 87.1 << "标样 87.1";
+    QTest::newRow("kept while sampling") << "862 X 870 850" << true << 86.2 << "标样 86.2";
+    QTest::newRow("gone after clearing") << "862 C" << false << 0.0 << QString();
+}
+
+void tst_MdiChildChart::referenceMarks()
+{
+    QFETCH(QString, script);
+    QFETCH(bool, present);
+    QFETCH(double, reference);
+    QFETCH(QString, label);
+    ScriptedPrompts prompts;
+    MeasureWindow window;
+    for (const QString &step : script.split(' ', Qt::SkipEmptyParts)) {
+        if (step == QLatin1String("C")) {
+            prompts.answer(QMessageBox::Yes);
+            window.button("pushButton_4")->click();
+        } else {
+            window.play(step);
+        }
+    }
+    window.child->settle();
+
+    QCustomPlot *plot = chartOf(window);
+    QCPItemStraightLine *line = nullptr;
+    QCPItemRect *band = nullptr;
+    QCPItemText *text = nullptr;
+    for (int i = 0; i < plot->itemCount(); ++i) {
+        QCPAbstractItem *item = plot->item(i);
+        line = line ? line : qobject_cast<QCPItemStraightLine *>(item);
+        band = band ? band : qobject_cast<QCPItemRect *>(item);
+        text = text ? text : qobject_cast<QCPItemText *>(item);
+    }
+    QVERIFY(line && band && text);
+    QCOMPARE(line->visible(), present);
+    QCOMPARE(band->visible(), present);
+    QCOMPARE(text->visible(), present);
+    if (!present)
+        return;
+    QCOMPARE(line->point1->coords().y(), reference);
+    QCOMPARE(line->point2->coords().y(), reference);
+    QCOMPARE(text->text(), label);
+    // Reference ± tolerance, the tolerance being 2 tenths.
+    QCOMPARE(band->topLeft->coords().y(), reference + 0.2);
+    QCOMPARE(band->bottomRight->coords().y(), reference - 0.2);
+    QVERIFY(plot->yAxis->range().contains(reference + 0.2));
+    QVERIFY(plot->yAxis->range().contains(reference - 0.2));
+}
+
+// Drawn, not only configured: each sample point is painted in the colour of its verdict, and
+// the band around the reference is shaded.
+void tst_MdiChildChart::samplePointsShowTheirVerdict()
+{
+    MeasureWindow window;
+    window.host.resize(1200, 900);
+    window.host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window.host));
+    window.play("862 X 862 900 863 850");
+    window.child->settle();
+
+    QCustomPlot *plot = chartOf(window);
+    QCPAbstractPlottable *samples = plot->plottable(1);
+    QCOMPARE(samples->name(), "试样");
+    QVERIFY(samples->visible());
+    QCOMPARE(plot->legend->itemCount(), 2);
+    QVERIFY(plot->legend->hasItemWithPlottable(samples));
+    QVERIFY(plot->xAxis2->visible());
+
+    plot->replot();
+    const QImage image = plot->toPixmap().toImage();
+    const QList<std::pair<double, bool>> points{{86.2, true}, {90.0, false}, {86.3, true},
+                                                {85.0, false}};
+    for (int row = 1; row <= points.size(); ++row) {
+        const QPoint pixel(qRound(plot->xAxis2->coordToPixel(row)),
+                           qRound(plot->yAxis->coordToPixel(points[row - 1].first)));
+        const QColor colour = image.pixelColor(pixel);
+        const bool green = colour.green() > 100 && colour.red() < 80;
+        const bool red = colour.red() > 150 && colour.green() < 80;
+        QVERIFY2(points[row - 1].second ? green : red,
+                 qPrintable(QStringLiteral("sample %1 at %2,%3 is drawn in %4")
+                                .arg(row)
+                                .arg(pixel.x())
+                                .arg(pixel.y())
+                                .arg(colour.name())));
+    }
+
+    // Inside the band, away from every point and from the line: a green tint over white.
+    const QPoint inBand(plot->axisRect()->left() + 5, qRound(plot->yAxis->coordToPixel(86.3)));
+    const QColor tint = image.pixelColor(inBand);
+    QVERIFY2(tint.green() > tint.red() + 10 && tint.green() > tint.blue() + 10,
+             qPrintable(tint.name()));
+    const QPoint outside(plot->axisRect()->left() + 5, qRound(plot->yAxis->coordToPixel(88.0)));
+    const QColor untinted = image.pixelColor(outside);
+    QVERIFY2(qAbs(untinted.green() - untinted.red()) < 5, qPrintable(untinted.name()));
+
+    // Leaving sample mode takes the series off the chart and out of the legend.
+    window.button("pushButton_sample")->click();
+    QVERIFY(!samples->visible());
+    QVERIFY(!plot->legend->hasItemWithPlottable(samples));
 }
 
 QTEST_MAIN(tst_MdiChildChart)

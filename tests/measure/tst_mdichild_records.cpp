@@ -211,7 +211,7 @@ void tst_MdiChildRecords::sampleWithoutReferenceIsNotFiled()
         window.child->newTable(cleared);
         QVERIFY(cleared);
     }
-    QCOMPARE(window.child->measuringMode(), 2);
+    QCOMPARE(window.child->measuringMode(), MeasuringMode::Sample);
 
     window.read(862);
     window.child->settle();
@@ -273,7 +273,7 @@ void tst_MdiChildRecords::clearingAsks()
         QCOMPARE(cleared, yes);
     QCOMPARE(window.standard()->rowCount(), yes ? 0 : 3);
     QCOMPARE(window.sample()->rowCount(), yes ? 0 : 2);
-    QCOMPARE(window.child->measuringMode(), 2);
+    QCOMPARE(window.child->measuringMode(), MeasuringMode::Sample);
 
     window.play("S 880 S 881");
     window.child->settle();

@@ -70,7 +70,7 @@ void tst_MdiChildWorkflow::modeTransitions()
     const QStringList reference = MeasureWindow::row(window.sample(), 0);
 
     window.play(presses);
-    QCOMPARE(window.child->measuringMode(), mode);
+    QCOMPARE(int(window.child->measuringMode()), mode);
     QCOMPARE(!window.sample()->isHidden(), sampleShown);
     QCOMPARE(window.button("pushButton_standard")->styleSheet(), standardStyle);
     QCOMPARE(window.button("pushButton_sample")->styleSheet(), sampleStyle);

@@ -61,33 +61,36 @@ void tst_Records::glossTexts()
     QCOMPARE(formatGloss(ushort(gloss)), text);
 }
 
-// The reference is read back from the gloss text; a value lost on the way would judge every
-// sample against the wrong reference.
+// A document's gloss cells are read back from their text; a value lost on the way would judge every
+// sample against the wrong reference after a load.
 void tst_Records::everyGlossReadsBackAsItself()
 {
     for (int gloss = 0; gloss <= 65535; ++gloss) {
-        if (referenceGloss(formatGloss(ushort(gloss))) != gloss)
+        if (glossFromText(formatGloss(ushort(gloss))) != gloss)
             QFAIL(qPrintable(QStringLiteral("%1 reads back as %2")
                                  .arg(gloss)
-                                 .arg(referenceGloss(formatGloss(ushort(gloss))))));
+                                 .arg(glossFromText(formatGloss(ushort(gloss))).value_or(-1))));
     }
 }
 
 void tst_Records::referenceFromEditedText_data()
 {
+    // -1: the text is not a gloss, and a reference set from it is 0.
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("reference");
     QTest::newRow("more decimals truncate") << "86.29" << 862;
     QTest::newRow("no decimals") << "86" << 860;
-    QTest::newRow("not a number") << "abc" << 0;
-    QTest::newRow("empty") << "" << 0;
+    QTest::newRow("spaces around") << " 86.2 " << 862;
+    QTest::newRow("not a number") << "abc" << -1;
+    QTest::newRow("empty") << "" << -1;
+    QTest::newRow("beyond any gloss") << "1e300" << -1;
 }
 
 void tst_Records::referenceFromEditedText()
 {
     QFETCH(QString, text);
     QFETCH(int, reference);
-    QCOMPARE(referenceGloss(text), reference);
+    QCOMPARE(glossFromText(text).value_or(-1), reference);
 }
 
 void tst_Records::judgement_data()
