@@ -1,5 +1,9 @@
+#include "app/commandline.h"
+#include "app/identity.h"
+#include "app/language.h"
+#include "app/legacysettings.h"
+#include "app/logcategories.h"
 #include "app/mainwindow.h"
-#include "app/options.h"
 #include "link/portlister.h"
 
 #include <QApplication>
@@ -8,16 +12,40 @@
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    setApplicationIdentity();
+    installMessagePattern();
 
-    const Options options = parseOptions(QApplication::arguments());
-    if (!options.error.isEmpty()) {
-        std::fprintf(stderr, "velmora: %s\n", qPrintable(options.error));
-        return 2;
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const StartRequest request = parseCommandLine(arguments);
+    switch (request.action) {
+    case StartRequest::ShowHelp: {
+        // An application object without a platform, only so that the usage line names the
+        // program as it was started.
+        const QCoreApplication core(argc, argv);
+        std::fputs(qPrintable(commandLineHelp()), stdout);
+        return 0;
     }
+    case StartRequest::ShowVersion:
+        std::printf("%s\n", qPrintable(request.message));
+        return 0;
+    case StartRequest::Fail:
+        std::fprintf(stderr, "velmora: %s\n", qPrintable(request.message));
+        return 2;
+    case StartRequest::Run:
+        break;
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setWindowIcon(applicationIcon());
+    carryOverLegacySettings();
+    const UiTranslations translations(request.language.isEmpty() ? uilanguage::stored()
+                                                                 : request.language);
+
     std::unique_ptr<ExtraPortLister> extraPorts;
-    if (!options.ports.isEmpty()) {
-        extraPorts = std::make_unique<ExtraPortLister>(options.ports, PortLister::current());
+    if (!request.ports.isEmpty()) {
+        extraPorts = std::make_unique<ExtraPortLister>(request.ports, PortLister::current());
         PortLister::install(extraPorts.get());
     }
 
@@ -25,6 +53,12 @@ int main(int argc, char *argv[])
     {
         MainWindow window;
         window.show();
+        if (!request.file.isEmpty()) {
+            // Once the event loop runs, so that the window is up before any box about the file.
+            QMetaObject::invokeMethod(
+                &window, [&window, &request] { window.openAtStart(request.file); },
+                Qt::QueuedConnection);
+        }
         code = app.exec();
     }
     PortLister::install(nullptr);

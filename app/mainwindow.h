@@ -40,6 +40,8 @@ public:
     QMdiSubWindow *findChildWindow(const QString &path) const;
     bool openPath(const QString &path);
     bool loadIntoNewWindow(const QString &path);
+    // The file named on the command line: a document is opened, an .xlsx workbook imported.
+    void openAtStart(const QString &path);
 
 signals:
     void requestMdiChildAction(QString snum, QString com);
@@ -89,6 +91,10 @@ private:
 
     // Menus and sub-windows (app/mainwindow_menus.cpp)
     void buildMenus();
+
+    // Language menu (app/mainwindow_language.cpp)
+    void buildLanguageMenu(QMenu *fileMenu);
+    void chooseLanguage(const QString &code);
 
     // Recent files and geometry (app/mainwindow_recent.cpp)
     static QString recentListKey();

@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "app/prompts.h"
+#include "app/version.h"
 #include "measure/mdichild.h"
 #include "params/setting.h"
 
@@ -26,7 +27,7 @@ const int MessageTimeout = 2000;
 void MainWindow::buildMenus()
 {
     menuBar()->setStyleSheet(MenuBarStyle);
-    QMenu *fileMenu = menuBar()->addMenu(tr("&文件(F)"));
+    QMenu *fileMenu = menuBar()->addMenu(tr("文件(&F)"));
 
     actionNew =
         new QAction(QIcon::fromTheme("document-new", QIcon(":/images/new.png")), tr("&新建"), this);
@@ -74,6 +75,7 @@ void MainWindow::buildMenus()
     setRecentVisible(hasRecentList());
 
     fileMenu->addAction(tr("设置..."), this, &MainWindow::setParams);
+    buildLanguageMenu(fileMenu);
     fileMenu->addSeparator();
     fileMenu->addAction(tr("切换布局方向"), this, &MainWindow::switchLayoutDirection);
     fileMenu->addSeparator();
@@ -83,7 +85,7 @@ void MainWindow::buildMenus()
     actionExit->setShortcuts(QKeySequence::Quit);
     actionExit->setStatusTip(tr("Exit the application"));
 
-    menuWindow = menuBar()->addMenu(tr("&窗口(W)"));
+    menuWindow = menuBar()->addMenu(tr("窗口(&W)"));
     connect(menuWindow, &QMenu::aboutToShow, this, &MainWindow::updateWindowMenu);
 
     actionClose = new QAction(tr("关闭"), this);
@@ -119,7 +121,7 @@ void MainWindow::buildMenus()
     updateWindowMenu();
 
     menuBar()->addSeparator();
-    QMenu *helpMenu = menuBar()->addMenu(tr("&帮助(H)"));
+    QMenu *helpMenu = menuBar()->addMenu(tr("帮助(&H)"));
     QAction *actionAbout = helpMenu->addAction(tr("&关于"), this, &MainWindow::about);
     actionAbout->setStatusTip(tr("Show the application's About box"));
 }
@@ -159,8 +161,12 @@ void MainWindow::about()
     request.about = true;
     request.parent = this;
     request.title = tr("关于 Velmora");
-    request.text = tr("   <b>Velmora</b> example demonstrates how to write multiple document "
-                      "interface applications by customer.");
+    request.text =
+        tr("<p><b>My Velmora</b> 版本 %1</p>"
+           "<p>光泽度仪的桌面客户端：经 USB 串口连接仪器，测量镜面光泽度，以标准样板的读数"
+           "为参照、按容差判定样品合格或不合格，并可将表格导出为 Excel 工作簿或从中导入。"
+           "</p>")
+            .arg(QString::fromLatin1(VelmoraVersion));
     Prompts::current().message(request);
 }
 

@@ -49,12 +49,12 @@ inline QAction *entry(QMenu *menu, const QString &text)
 
 inline QMenu *fileMenu(MainWindow &window)
 {
-    return menu(window, "&文件(F)");
+    return menu(window, "文件(&F)");
 }
 
 inline QMenu *windowMenu(MainWindow &window)
 {
-    return menu(window, "&窗口(W)");
+    return menu(window, "窗口(&W)");
 }
 
 inline QMenu *recentMenu(MainWindow &window)
@@ -86,9 +86,8 @@ inline void settle()
     QCoreApplication::processEvents();
 }
 
-inline QStringList storedRecentList()
+inline QStringList recentListIn(QSettings &settings)
 {
-    QSettings settings;
     QStringList list;
     const int count = settings.beginReadArray("recentFileList");
     for (int i = 0; i < count; ++i) {
@@ -97,6 +96,12 @@ inline QStringList storedRecentList()
     }
     settings.endArray();
     return list;
+}
+
+inline QStringList storedRecentList()
+{
+    QSettings settings;
+    return recentListIn(settings);
 }
 
 } // namespace probe

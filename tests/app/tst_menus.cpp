@@ -1,6 +1,9 @@
 #include "mainwindowprobe.h"
 #include "scriptedprompts.h"
 
+#include "app/version.h"
+
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -52,7 +55,7 @@ private slots:
         QStringList bar;
         for (QAction *action : window.menuBar()->actions())
             bar << (action->isSeparator() ? "-" : action->text());
-        QCOMPARE(bar, (QStringList{"&文件(F)", "&窗口(W)", "-", "&帮助(H)"}));
+        QCOMPARE(bar, (QStringList{"文件(&F)", "窗口(&W)", "-", "帮助(&H)"}));
         QCOMPARE(window.menuBar()->styleSheet(),
                  QString("QMenuBar {   background-color: #595959;   color: white;}"
                          "QMenuBar::item {   color: white;}"
@@ -63,9 +66,9 @@ private slots:
         QStringList file;
         for (QAction *action : fileMenu(window)->actions())
             file << (action->isSeparator() ? "-" : action->text());
-        QCOMPARE(file,
-                 (QStringList{"&新建", "&打开...", "&Save", "Save &As...", "导出...", "-",
-                              "Recent...", "-", "设置...", "-", "切换布局方向", "-", "退出"}));
+        QCOMPARE(file, (QStringList{"&新建", "&打开...", "&Save", "Save &As...", "导出...", "-",
+                                    "Recent...", "-", "设置...", "语言", "-", "切换布局方向", "-",
+                                    "退出"}));
 
         struct Expected
         {
@@ -94,7 +97,7 @@ private slots:
         }
         QCOMPARE(fileEntry(window, "导出...")->statusTip(),
                  QString("Export the table content to excel file..."));
-        QAction *about = entry(menu(window, "&帮助(H)"), "&关于");
+        QAction *about = entry(menu(window, "帮助(&H)"), "&关于");
         QCOMPARE(about->statusTip(), QString("Show the application's About box"));
     }
 
@@ -294,14 +297,84 @@ private slots:
     {
         ScriptedPrompts prompts;
         MainWindow window;
-        entry(menu(window, "&帮助(H)"), "&关于")->trigger();
+        entry(menu(window, "帮助(&H)"), "&关于")->trigger();
         QCOMPARE(prompts.messages.size(), 1);
         const MessageRequest box = prompts.messages.first();
         QVERIFY(box.about);
         QCOMPARE(box.parent, &window);
         QCOMPARE(box.title, QString("关于 Velmora"));
-        QCOMPARE(box.text, QString("   <b>Velmora</b> example demonstrates how to write multiple "
-                                   "document interface applications by customer."));
+        QVERIFY2(box.text.contains(QString("<b>My Velmora</b> 版本 %1").arg(VelmoraVersion)),
+                 qPrintable(box.text));
+        QVERIFY2(box.text.contains("光泽度仪的桌面客户端"), qPrintable(box.text));
+    }
+
+    // The letter in brackets is the one Alt opens the menu with.
+    void menusOpenWithAlt_data()
+    {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("Alt+F") << Qt::Key_F << "文件(&F)";
+        QTest::newRow("Alt+W") << Qt::Key_W << "窗口(&W)";
+        QTest::newRow("Alt+H") << Qt::Key_H << "帮助(&H)";
+    }
+
+    void menusOpenWithAlt()
+    {
+        QFETCH(Qt::Key, key);
+        QFETCH(QString, title);
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QMenu *opened = menu(window, title);
+        QVERIFY(opened);
+
+        QTest::keyClick(&window, key, Qt::AltModifier);
+        QTRY_VERIFY(opened->isVisible());
+        QCOMPARE(QApplication::activePopupWidget(), opened);
+        opened->close();
+    }
+
+    void languageMenu()
+    {
+        ScriptedPrompts prompts;
+        MainWindow window;
+        QAction *languageEntry = fileEntry(window, "语言");
+        QVERIFY(languageEntry && languageEntry->menu());
+        QMenu *languages = languageEntry->menu();
+        QStringList names;
+        for (QAction *action : languages->actions()) {
+            names << action->text();
+            QVERIFY(action->isCheckable());
+        }
+        QCOMPARE(names, (QStringList{"中文", "English"}));
+        QAction *chinese = entry(languages, "中文");
+        QAction *english = entry(languages, "English");
+        QVERIFY(chinese->isChecked());
+        QVERIFY(!english->isChecked());
+
+        // Stored for the next start, which a box says in both languages.
+        english->trigger();
+        QCOMPARE(QSettings().value("language").toString(), QString("en"));
+        QVERIFY(english->isChecked());
+        QVERIFY(!chinese->isChecked());
+        QCOMPARE(prompts.messages.size(), 1);
+        const MessageRequest box = prompts.messages.first();
+        QCOMPARE(box.icon, QMessageBox::Information);
+        QCOMPARE(box.parent, &window);
+        QCOMPARE(box.title, QString("语言 / Language"));
+        QVERIFY2(box.text.contains("下次启动") && box.text.contains("next time the program starts"),
+                 qPrintable(box.text));
+
+        // The language already chosen changes nothing and says nothing.
+        english->trigger();
+        QCOMPARE(prompts.messages.size(), 1);
+
+        MainWindow next;
+        QVERIFY(entry(fileEntry(next, "语言")->menu(), "English")->isChecked());
+
+        chinese->trigger();
+        QCOMPARE(QSettings().value("language").toString(), QString("zh_CN"));
+        QCOMPARE(prompts.messages.size(), 2);
     }
 
     void exportGoesToEveryWindow()

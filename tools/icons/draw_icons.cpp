@@ -1,4 +1,7 @@
-// Draws the program's icon resources, so that no icon file is copied from a theme.
+// Draws the program's icon resources and its application icon, so that no icon file is copied
+// from a theme.
+#include "tools/icons/appicon.h"
+
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -122,16 +125,33 @@ bool write(const QString &path, const std::function<void(QPainter &)> &draw)
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_DIR\n", argv[0]);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s OUTPUT_DIR APP_ID [SIZE...]\n", argv[0]);
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
-    const bool ok = write(out + "/new.png", drawNew) && write(out + "/open.png", drawOpen)
-                    && write(out + "/save.png", drawSave) && write(out + "/icons/new.png", drawNew)
-                    && write(out + "/icons/open.png", drawOpen)
-                    && write(out + "/icons/export.png", drawExport)
-                    && write(out + "/icons/poweroff.png", drawPowerOff)
-                    && write(out + "/icons/refresh.png", drawRefresh);
+    const QString appId = QString::fromLocal8Bit(argv[2]);
+    bool ok = write(out + "/new.png", drawNew) && write(out + "/open.png", drawOpen) &&
+              write(out + "/save.png", drawSave) && write(out + "/icons/new.png", drawNew) &&
+              write(out + "/icons/open.png", drawOpen) &&
+              write(out + "/icons/export.png", drawExport) &&
+              write(out + "/icons/poweroff.png", drawPowerOff) &&
+              write(out + "/icons/refresh.png", drawRefresh);
+
+    // The application icon in the layout of the hicolor icon theme.
+    const QString svg = out + "/hicolor/scalable/apps/" + appId + ".svg";
+    if (ok && !writeAppIconSvg(svg)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(svg));
+        ok = false;
+    }
+    for (int i = 3; ok && i < argc; ++i) {
+        const int size = QString::fromLocal8Bit(argv[i]).toInt();
+        const QString png =
+            QStringLiteral("%1/hicolor/%2x%2/apps/%3.png").arg(out).arg(size).arg(appId);
+        if (size <= 0 || !writeAppIconPng(png, size)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(png));
+            ok = false;
+        }
+    }
     return ok ? 0 : 1;
 }

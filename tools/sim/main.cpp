@@ -1,6 +1,7 @@
 // velmora-sim: a glossmeter on a pseudo-terminal, for trying the program and testing it without
 // an instrument. Prints the serial end's path on the first line of standard output; reports on
 // standard error; takes console commands on standard input.
+#include "app/version.h"
 #include "tools/sim/instrumentsimulator.h"
 #include "tools/sim/pseudoterminal.h"
 #include "tools/sim/simoptions.h"
@@ -38,6 +39,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("velmora-sim"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(VelmoraVersion));
     QString error;
     const std::optional<SimulatorOptions> options = parseSimulatorOptions(app.arguments(), &error);
     if (!options) {

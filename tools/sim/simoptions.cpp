@@ -37,6 +37,7 @@ std::optional<SimulatorOptions> parseSimulatorOptions(const QStringList &argumen
         "reads console commands (measure, save, read, fail, ok, gloss VALUE, scatter VALUE, "
         "calibrate, heartbeat, quit) on standard input."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption gloss(QStringLiteral("gloss"),
                                    QStringLiteral("Mean gloss of the readings, in GU."),
                                    QStringLiteral("value"), QStringLiteral("86.2"));
