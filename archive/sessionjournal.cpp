@@ -22,6 +22,8 @@ ArchivedReading factsOf(const Reading &row, ReadingTable table)
     reading.temperature = row.tempture;
     reading.gloss = row.gloss;
     reading.verdict = row.verdict;
+    reading.referenceGloss = row.judgedReference;
+    reading.tolerance = row.judgedTolerance;
     reading.source = row.source;
     reading.filedAt = now();
     return reading;
@@ -44,7 +46,7 @@ qint64 SessionJournal::sessionId() const
 }
 
 void SessionJournal::readingFiled(const WindowReadings &readings, const Filing &filing,
-                                  MeasuringMode mode, int tolerance)
+                                  MeasuringMode mode)
 {
     if (filing.outcome == Filing::Refused)
         return;
@@ -54,10 +56,6 @@ void SessionJournal::readingFiled(const WindowReadings &readings, const Filing &
     ArchivedReading reading = factsOf(readings.rows(table).at(filing.row), table);
     reading.seq = session->nextSeq++;
     reading.mode = mode;
-    if (table == ReadingTable::Sample) {
-        reading.tolerance = tolerance;
-        reading.referenceGloss = readings.referenceGloss();
-    }
     archive.addReading(session, reading);
 }
 

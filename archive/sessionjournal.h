@@ -22,9 +22,8 @@ public:
     SessionJournal(const SessionJournal &) = delete;
     SessionJournal &operator=(const SessionJournal &) = delete;
 
-    // A reading the record filed, with the mode and the tolerance (tenths) it was filed under.
-    void readingFiled(const WindowReadings &readings, const Filing &filing, MeasuringMode mode,
-                      int tolerance);
+    // A reading the record filed, with the mode it was filed in.
+    void readingFiled(const WindowReadings &readings, const Filing &filing, MeasuringMode mode);
     void referenceChanged(int standardRow);
     void cellEdited(ReadingTable table, int row, int column, const QString &text);
     // The window's "新建": the readings are gone from the window, not from the archive.

@@ -36,6 +36,8 @@ void writeRows(QDataStream &out, const QList<Reading> &rows)
             writeOptional(out, cell);
         writeOptional(out, row.gloss);
         writeOptional(out, row.tempture);
+        writeOptional(out, row.judgedReference);
+        writeOptional(out, row.judgedTolerance);
         out << quint8(row.verdict) << quint8(row.source);
     }
 }
@@ -54,6 +56,8 @@ bool readRows(QDataStream &in, QList<Reading> &rows)
             readOptional(in, cell);
         readOptional(in, row.gloss);
         readOptional(in, row.tempture);
+        readOptional(in, row.judgedReference);
+        readOptional(in, row.judgedTolerance);
         quint8 verdict = 0;
         quint8 source = 0;
         in >> verdict >> source;

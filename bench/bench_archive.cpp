@@ -51,7 +51,7 @@ void fileInto(WindowReadings &readings, SessionJournal &journal, int i)
 {
     const MeasuringMode mode = modeOf(i);
     const Filing filing = readings.file(reading(i), mode, 2);
-    journal.readingFiled(readings, filing, mode, 2);
+    journal.readingFiled(readings, filing, mode);
 }
 
 // What the disk asks for one durable commit, for comparison: one small row, WAL,
@@ -117,7 +117,7 @@ void benchRestore(const QString &folder)
         WindowReadings readings;
         for (int i = 0; i < 65536; ++i) {
             const Filing filing = readings.file(reading(i), MeasuringMode::Plain, 2);
-            journal.readingFiled(readings, filing, MeasuringMode::Plain, 2);
+            journal.readingFiled(readings, filing, MeasuringMode::Plain);
         }
     }
     ReadingArchive archive(path);

@@ -41,7 +41,7 @@ struct JournaledWindow
         ++filed;
         const Filing filing = readings.file(incoming, mode, tolerance);
         if (journal)
-            journal->readingFiled(readings, filing, mode, tolerance);
+            journal->readingFiled(readings, filing, mode);
     }
 
     void play(const QString &script)
@@ -102,9 +102,12 @@ inline QString describeRow(const Reading &row)
     QStringList parts;
     for (const ReadingCell &cell : row.cells)
         parts << (cell ? QLatin1Char('"') + *cell + QLatin1Char('"') : QStringLiteral("-"));
-    parts << (row.gloss ? QString::number(*row.gloss) : QStringLiteral("-"))
-          << (row.tempture ? QString::number(*row.tempture) : QStringLiteral("-"))
-          << QString::number(int(row.verdict)) << QString::number(int(row.source));
+    const auto number = [](const std::optional<int> &value) {
+        return value ? QString::number(*value) : QStringLiteral("-");
+    };
+    parts << number(row.gloss) << number(row.tempture) << number(row.judgedReference)
+          << number(row.judgedTolerance) << QString::number(int(row.verdict))
+          << QString::number(int(row.source));
     return parts.join(QLatin1Char(' '));
 }
 
