@@ -62,6 +62,12 @@ void MainWindow::buildMenus()
     actionExport->setStatusTip(tr("Export the table content to excel file..."));
     connect(actionExport, &QAction::triggered, this, &MainWindow::export2excel$);
     fileMenu->addAction(actionExport);
+    // Enabled once an archive is in use.
+    actionHistory = new QAction(tr("历史记录..."), this);
+    actionHistory->setStatusTip(tr("Browse the checks kept in the archive"));
+    actionHistory->setEnabled(false);
+    connect(actionHistory, &QAction::triggered, this, &MainWindow::showHistory);
+    fileMenu->addAction(actionHistory);
     fileMenu->addSeparator();
 
     QMenu *recentMenu = fileMenu->addMenu(tr("Recent..."));
