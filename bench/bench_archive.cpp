@@ -2,14 +2,14 @@
 // and the history of a large archive listed. Real files in a temporary folder on this disk,
 // WAL with synchronous=FULL. Run offscreen.
 
+#include "barecommit.h"
+
 #include "archive/historydialog.h"
 #include "archive/readingarchive.h"
 #include "archive/sessionjournal.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -52,35 +52,6 @@ void fileInto(WindowReadings &readings, SessionJournal &journal, int i)
     const MeasuringMode mode = modeOf(i);
     const Filing filing = readings.file(reading(i), mode, 2);
     journal.readingFiled(readings, filing, mode);
-}
-
-// What the disk asks for one durable commit, for comparison: one small row, WAL,
-// synchronous=FULL, nothing of the archive around it.
-double bareCommitMs(const QString &folder)
-{
-    const QString name = QStringLiteral("bare");
-    std::vector<double> costs;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(folder + QStringLiteral("/bare.sqlite"));
-        db.open();
-        QSqlQuery query(db);
-        query.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
-        query.exec(QStringLiteral("PRAGMA synchronous = FULL"));
-        query.exec(QStringLiteral("CREATE TABLE t (a INTEGER, b TEXT)"));
-        query.prepare(QStringLiteral("INSERT INTO t VALUES (?, ?)"));
-        for (int i = 0; i < 200; ++i) {
-            const qint64 start = clock_.nsecsElapsed();
-            db.transaction();
-            query.addBindValue(i);
-            query.addBindValue(QStringLiteral("2024/05/17 09:03:07"));
-            query.exec();
-            db.commit();
-            costs.push_back(msSince(start));
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return percentile(costs, 0.5);
 }
 
 // The filing of one reading with its commit, one at a time, at a given size of the session.
