@@ -10,6 +10,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcLink)    // velmora.link: frames, heartbeats, comma
 Q_DECLARE_LOGGING_CATEGORY(lcUsb)     // velmora.usb: device arrival and removal
 Q_DECLARE_LOGGING_CATEGORY(lcRecords) // velmora.records: readings filed into the windows
 Q_DECLARE_LOGGING_CATEGORY(lcArchive) // velmora.archive: the reading archive and its uploader
+Q_DECLARE_LOGGING_CATEGORY(lcReport)  // velmora.report: inspection reports, their fonts and files
 
 // One layout for every line the program logs: time, category, level, message.
 void installMessagePattern();

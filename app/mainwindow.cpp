@@ -2,6 +2,7 @@
 #include "ui_mainwindow.h"
 
 #include "link/myusb.h"
+#include "link/replyreader.h"
 #include "measure/mdichild.h"
 #include "params/singleton.h"
 
@@ -45,6 +46,7 @@ MainWindow::MainWindow(QWidget *parent)
     connect(sendTimer, SIGNAL(timeout()), this, SLOT(UartSend()));
     traceTimer = new QTimer(this);
     connect(traceTimer, SIGNAL(timeout()), this, SLOT(UartDataTrace()));
+    replyReader = new ReplyReader(this);
 
     childArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     childArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -82,7 +84,6 @@ MainWindow::~MainWindow()
     form = nullptr;
     Singleton::release();
     sendQueue.clear();
-    receiveBuffer.clear();
     // The port has no parent; it lives exactly as long as the window.
     delete serialPort;
     serialPort = nullptr;

@@ -18,6 +18,7 @@ class QSerialPort;
 class QSettings;
 class QTableWidget;
 class QTimer;
+class ReplyReader;
 class myUSB;
 
 namespace wire {
@@ -81,6 +82,9 @@ private slots:
     void importExcelWithQXlsx(QTableWidget *table);
     void standard();
     void export2excel$();
+    // Inspection report (exchange/report/mainwindow_report.cpp)
+    void exportReport();
+    void previewReport();
     void about();
     void updateMenus();
     void updateWindowMenu();
@@ -120,8 +124,12 @@ private:
 
     // Reply parser (link/mainwindow_parser.cpp)
     void dispatchBurstEvent(const wire::BurstEvent &event);
+    void noteStandardisation(bool succeeded);
 
     // Excel export and import (exchange/mainwindow_export.cpp, exchange/mainwindow_import.cpp)
+    // Reads a workbook and files its readings into every window, once every window that holds
+    // readings has agreed to be cleared.
+    void importWorkbook(const QString &path);
     void exportTable(const QStringList &labels, QList<Reading> rows);
 
     // Reading archive (archive/mainwindow_archive.cpp)
@@ -141,6 +149,8 @@ private:
     QAction *actionSave = nullptr;
     QAction *actionSaveAs = nullptr;
     QAction *actionExport = nullptr;
+    QAction *actionExportReport = nullptr;
+    QAction *actionPrintPreview = nullptr;
     QAction *actionHistory = nullptr;
     QAction *recentActions[RecentMenuSize] = {};
     QAction *recentSeparator = nullptr;
@@ -156,7 +166,7 @@ private:
     myUSB *usbWatcher = nullptr;
     QLabel statusLabel;
     QProgressBar progressBar;
-    QByteArray receiveBuffer;
+    ReplyReader *replyReader = nullptr;
     QTimer *sendTimer = nullptr;
     QTimer *traceTimer = nullptr;
     QTimer *scanTimer = nullptr;

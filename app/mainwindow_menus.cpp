@@ -62,6 +62,18 @@ void MainWindow::buildMenus()
     actionExport->setStatusTip(tr("Export the table content to excel file..."));
     connect(actionExport, &QAction::triggered, this, &MainWindow::export2excel$);
     fileMenu->addAction(actionExport);
+
+    actionExportReport = new QAction(tr("导出报告..."), this);
+    actionExportReport->setStatusTip(tr("Export the inspection report of the window as a PDF"));
+    connect(actionExportReport, &QAction::triggered, this, &MainWindow::exportReport);
+    fileMenu->addAction(actionExportReport);
+
+    actionPrintPreview =
+        new QAction(QIcon::fromTheme("document-print-preview"), tr("打印预览..."), this);
+    actionPrintPreview->setStatusTip(tr("Preview and print the inspection report of the window"));
+    connect(actionPrintPreview, &QAction::triggered, this, &MainWindow::previewReport);
+    fileMenu->addAction(actionPrintPreview);
+
     // Enabled once an archive is in use.
     actionHistory = new QAction(tr("历史记录..."), this);
     actionHistory->setStatusTip(tr("Browse the checks kept in the archive"));
@@ -179,8 +191,9 @@ void MainWindow::about()
 void MainWindow::updateMenus()
 {
     const bool has = activeChild() != nullptr;
-    for (QAction *action : {actionSave, actionSaveAs, actionClose, actionCloseAll, actionTile,
-                            actionCascade, actionNextWindow, actionPreviousWindow})
+    for (QAction *action :
+         {actionSave, actionSaveAs, actionExportReport, actionPrintPreview, actionClose,
+          actionCloseAll, actionTile, actionCascade, actionNextWindow, actionPreviousWindow})
         action->setEnabled(has);
     windowListSeparator->setVisible(has);
 }
@@ -270,16 +283,16 @@ bool MainWindow::openPath(const QString &path)
 bool MainWindow::loadIntoNewWindow(const QString &path)
 {
     MdiChild *child = createMdiChild();
-    const bool loaded = child->loadDocument(path);
-    if (loaded) {
-        child->show();
-    } else {
-        // Closing only the measurement window would leave its empty frame in the area.
+    if (!child->loadDocument(path)) {
+        // Closing only the measurement window would leave its empty frame in the area. A file
+        // that did not open is not offered again as a recent one.
         if (auto *subWindow = qobject_cast<QMdiSubWindow *>(child->parentWidget()))
             subWindow->close();
         else
             child->close();
+        return false;
     }
+    child->show();
     rememberRecentFile(path);
-    return loaded;
+    return true;
 }

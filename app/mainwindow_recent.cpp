@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QScreen>
@@ -12,6 +13,22 @@ namespace {
 
 const char FileKey[] = "file";
 const char GeometryKey[] = "geometry";
+// The menu shows the first RecentMenuSize; the store keeps this many. A damaged store may claim
+// any count, so no more elements than this are ever looked at.
+const int MaxRecentFiles = 50;
+// The longest path any platform takes, in UTF-16 code units.
+const qsizetype MaxPathUnits = 32767;
+
+// A path as the program stores it: a non-empty absolute path of a sensible length, with no
+// NUL a file system would cut it at.
+bool isRecentPath(const QVariant &value)
+{
+    if (value.typeId() != QMetaType::QString)
+        return false;
+    const QString path = value.toString();
+    return !path.isEmpty() && path.size() <= MaxPathUnits && !path.contains(QChar(u'\0')) &&
+           QDir::isAbsolutePath(path);
+}
 
 // A settings object of its own for every operation, under the names the application
 // reports at that moment.
@@ -30,10 +47,12 @@ QString MainWindow::recentListKey()
 QStringList MainWindow::readRecentList(QSettings &settings)
 {
     QStringList list;
-    const int count = settings.beginReadArray(recentListKey());
+    const int count = qBound(0, settings.beginReadArray(recentListKey()), MaxRecentFiles);
     for (int i = 0; i < count; ++i) {
         settings.setArrayIndex(i);
-        list.append(settings.value(FileKey).toString());
+        const QVariant value = settings.value(FileKey);
+        if (isRecentPath(value) && !list.contains(value.toString()))
+            list.append(value.toString());
     }
     settings.endArray();
     return list;
@@ -42,9 +61,7 @@ QStringList MainWindow::readRecentList(QSettings &settings)
 bool MainWindow::hasRecentList()
 {
     QSettings settings = userSettings();
-    const int count = settings.beginReadArray(recentListKey());
-    settings.endArray();
-    return count > 0;
+    return !readRecentList(settings).isEmpty();
 }
 
 void MainWindow::setRecentVisible(bool visible)
@@ -55,14 +72,21 @@ void MainWindow::setRecentVisible(bool visible)
 
 void MainWindow::rememberRecentFile(const QString &path)
 {
+    // What would be skipped on reading is not written either.
+    if (!isRecentPath(path))
+        return;
     QSettings settings = userSettings();
     const QStringList old = readRecentList(settings);
     QStringList list = old;
     list.removeAll(path);
     list.prepend(path);
+    if (list.size() > MaxRecentFiles)
+        list.resize(MaxRecentFiles);
     if (list == old)
         return;
 
+    // Whatever else a damaged store held under the list goes with the rewrite.
+    settings.remove(recentListKey());
     settings.beginWriteArray(recentListKey());
     for (int i = 0; i < list.size(); ++i) {
         settings.setArrayIndex(i);
@@ -97,11 +121,10 @@ void MainWindow::openRecentFile()
 void MainWindow::restoreWindowGeometry()
 {
     QSettings settings = userSettings();
-    const QByteArray geometry = settings.value(GeometryKey, QByteArray()).toByteArray();
-    if (!geometry.isEmpty()) {
-        restoreGeometry(geometry);
+    // Anything but a saved-geometry block that the window takes gives the first-run geometry.
+    const QVariant geometry = settings.value(GeometryKey);
+    if (geometry.typeId() == QMetaType::QByteArray && restoreGeometry(geometry.toByteArray()))
         return;
-    }
     // Centred from the available size alone, not offset by where the available area starts.
     const QRect available = screen()->availableGeometry();
     const Qt::WindowStates state = windowState();

@@ -1,14 +1,18 @@
-#include "link/wireformat.h"
+#include "link/replystream.h"
 
 #include <benchmark/benchmark.h>
 
 #include <ostream>
+#include <random>
 #include <vector>
 
 namespace {
 
 // 57600 baud with 8N1 framing carries 10 bits per byte.
 constexpr double WireBytesPerSecond = 57600.0 / 10.0;
+// What the port reader takes per read and parses per step.
+constexpr qsizetype ReadSize = 4096;
+constexpr int FramesPerStep = 32;
 
 QByteArray measurementFrame(int gloss)
 {
@@ -20,17 +24,46 @@ QByteArray measurementFrame(int gloss)
     return frame;
 }
 
-QByteArray measurementBurst(int frames)
+QByteArray measurementStream(int frames)
 {
-    QByteArray burst;
+    QByteArray stream;
     for (int i = 0; i < frames; ++i)
-        burst += measurementFrame(800 + i % 100);
-    return burst;
+        stream += measurementFrame(800 + i % 100);
+    return stream;
 }
 
-void report(benchmark::State &state, qsizetype burstSize)
+QByteArray randomBytes(qsizetype size)
 {
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(burstSize));
+    std::mt19937 random(1);
+    QByteArray bytes(size, '\0');
+    for (char &byte : bytes)
+        byte = char(std::uniform_int_distribution<int>(0, 255)(random));
+    return bytes;
+}
+
+// The whole line through the stream as the port reader feeds it: a read whenever the stream has
+// room, then a step.
+qsizetype parseAsRead(const QByteArray &line)
+{
+    wire::ReplyStream stream;
+    qsizetype taken = 0;
+    qsizetype events = 0;
+    qint64 ms = 0;
+    while (taken < line.size() || stream.hasWork()) {
+        if (stream.wantsBytes() && taken < line.size()) {
+            const QByteArrayView read = QByteArrayView(line).sliced(
+                taken, std::min<qsizetype>(ReadSize, line.size() - taken));
+            stream.append(read, ms++);
+            taken += read.size();
+        }
+        events += stream.step(FramesPerStep).events.size();
+    }
+    return events;
+}
+
+void report(benchmark::State &state, qsizetype lineSize)
+{
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(lineSize));
 }
 
 // Prints each run's throughput beside the serial line's.
@@ -57,31 +90,38 @@ public:
     }
 };
 
-// Frames of one burst, parsed in one run, as after a long stream without a 100 ms pause.
+// A scan's readings back to back, as a line at full speed delivers them.
 void parseMeasurements(benchmark::State &state)
 {
-    const QByteArray burst = measurementBurst(int(state.range(0)));
-    for (auto _ : state) {
-        QList<wire::BurstEvent> events = wire::parseBurst(burst);
-        benchmark::DoNotOptimize(events);
-    }
-    report(state, burst.size());
+    const QByteArray line = measurementStream(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(parseAsRead(line));
+    report(state, line.size());
 }
 BENCHMARK(parseMeasurements)->Arg(1)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-// A marker at the very end is in every frame's unparsed part: the worst case for the marker test.
-void parseMeasurementsThenMarker(benchmark::State &state)
+// A wrong device, a wrong speed or a faulty adapter: bytes that begin no frame.
+void parseRandomBytes(benchmark::State &state)
 {
-    const QByteArray burst = measurementBurst(int(state.range(0))) +
-                             QByteArray::fromHex("55D4000D") + "SaveOK" +
-                             QByteArray::fromHex("FFFFFF");
-    for (auto _ : state) {
-        QList<wire::BurstEvent> events = wire::parseBurst(burst);
-        benchmark::DoNotOptimize(events);
-    }
-    report(state, burst.size());
+    const QByteArray line = randomBytes(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(parseAsRead(line));
+    report(state, line.size());
 }
-BENCHMARK(parseMeasurementsThenMarker)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(parseRandomBytes)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
+
+// Readings with noise between them: every frame found again after a stray byte.
+void parseMeasurementsBetweenNoise(benchmark::State &state)
+{
+    QByteArray line;
+    const QByteArray noise = randomBytes(7);
+    for (int i = 0; i < state.range(0); ++i)
+        line += noise + measurementFrame(800 + i % 100);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(parseAsRead(line));
+    report(state, line.size());
+}
+BENCHMARK(parseMeasurementsBetweenNoise)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

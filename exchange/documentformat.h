@@ -1,8 +1,13 @@
 #pragma once
 
+#include <QByteArray>
+#include "measure/windowreadings.h"
+
 #include <QList>
 #include <QString>
 #include <optional>
+
+class QIODevice;
 
 // A measurement window's readings as they go to and come from a document file.
 //
@@ -25,6 +30,7 @@
 
 using DocumentCell = std::optional<QString>;
 using DocumentRow = QList<DocumentCell>;
+
 
 struct DocumentTable
 {
@@ -69,14 +75,50 @@ struct DocumentContent
     }
 };
 
+// What a document may hold. Each limit lies well above anything the program writes and is
+// checked while reading, before anything beyond it is decoded, so a hostile file costs at
+// most one line of memory before it is refused.
+struct DocumentLimits
+{
+    // A window of a million readings writes about 50 MB.
+    qint64 fileBytes = qint64(256) << 20;
+    // Line end excluded. A row of six cells at their longest is under 600 KB.
+    qsizetype lineBytes = qsizetype(1) << 20;
+    // UTF-16 code units: as many as a table cell's editor accepts and an Excel cell holds, so
+    // neither typing nor an import can put a longer text into a table.
+    qsizetype cellUnits = 32767;
+    // Rows of each table, and points of the chart: days of readings at the instrument's pace.
+    // A window that holds more (a huge import) is refused on saving, not written unreadable.
+    qsizetype rows = qsizetype(1) << 20;
+    qsizetype chartPoints = qsizetype(1) << 20;
+};
+
 struct DecodedDocument
 {
     DocumentContent content;
-    // Empty when the text was a complete document; otherwise why it was refused.
+    // Empty when the input was a complete, consistent document; otherwise why it was refused,
+    // naming the line or the part.
     QString error;
+    // Bytes taken from the input, and the most of them held at once for one line.
+    qint64 bytesRead = 0;
+    qsizetype longestLine = 0;
 
     bool ok() const { return error.isEmpty(); }
 };
 
 QString encodeDocument(const DocumentContent &content);
+
+// Reads a document from an open device line by line, and stops at the first fault.
+DecodedDocument readDocument(QIODevice &device, const DocumentLimits &limits = DocumentLimits());
+DecodedDocument decodeDocument(const QByteArray &bytes,
+                               const DocumentLimits &limits = DocumentLimits());
 DecodedDocument decodeDocument(const QString &text);
+
+// Why content whose parts contradict each other, as the program never writes them, would
+// give wrong names or verdicts once loaded; empty when the parts agree.
+QString documentContradiction(const DocumentContent &content);
+
+// Why content is beyond what a document may hold and could not be read back; empty when it
+// fits.
+QString documentLimitExceeded(const DocumentContent &content,
+                              const DocumentLimits &limits = DocumentLimits());

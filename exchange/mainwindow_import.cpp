@@ -23,8 +23,12 @@ void MainWindow::importExcelWithQXlsx(QTableWidget *table)
     request.caption = QStringLiteral("选择Excel文件");
     request.filter = QStringLiteral("Excel Files (*.xlsx)");
     const QString path = Prompts::current().fileName(request);
-    if (path.isEmpty())
-        return;
+    if (!path.isEmpty())
+        importWorkbook(path);
+}
+
+void MainWindow::importWorkbook(const QString &path)
+{
 
     // Everything is read and checked before the windows are asked to drop their data: a file
     // that cannot be imported never costs the user a table.

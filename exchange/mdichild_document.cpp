@@ -3,12 +3,12 @@
 #include "app/prompts.h"
 #include "exchange/documentformat.h"
 #include "exchange/documentreadings.h"
+#include "exchange/wholefilewriter.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QTextStream>
 
 namespace {
 
@@ -72,14 +72,25 @@ bool MdiChild::saveDocumentAs()
 
 bool MdiChild::storeDocument(const QString &path)
 {
-    const QByteArray bytes = encodeDocument(documentContent()).toUtf8();
-    // Written beside the old file and renamed over it, so a failed save leaves the old file.
-    QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Text) &&
-                         file.write(bytes) == bytes.size() && file.commit();
-    if (!written) {
-        Prompts::warning(this, tr("MDI"),
-                         tr("Cannot write file %1:\n%2.").arg(path, file.errorString()));
+    const DocumentContent content = documentContent();
+    // A document that could not be read back is not written at all.
+    QString failure = documentLimitExceeded(content);
+    const QByteArray bytes = failure.isEmpty() ? encodeDocument(content).toUtf8() : QByteArray();
+    if (failure.isEmpty() && bytes.size() > DocumentLimits().fileBytes)
+        failure = tr("文档有 %1 字节，超过 %2 字节的上限")
+                      .arg(bytes.size())
+                      .arg(DocumentLimits().fileBytes);
+    if (failure.isEmpty()) {
+        // Written beside the old file and put in its place only when whole: a failed save
+        // leaves the old file as it was.
+        WholeFileWriter file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Text) ||
+            file.write(bytes) != bytes.size() || !file.commit())
+            failure = file.errorString();
+    }
+    if (!failure.isEmpty()) {
+        Prompts::warning(this, tr("保存失败"),
+                         tr("无法保存文件 %1。\n%2").arg(QDir::toNativeSeparators(path), failure));
         return false;
     }
     filePath = documentPath(path);
@@ -90,30 +101,22 @@ bool MdiChild::storeDocument(const QString &path)
 bool MdiChild::loadDocument(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        Prompts::warning(this, tr("MDI"),
-                         tr("Cannot read file %1:\n%2.").arg(path, file.errorString()));
-        return false;
-    }
     QString failure;
-    {
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        failure = file.errorString();
+    } else {
         const WaitCursor wait;
-        QTextStream stream(&file);
-        stream.setEncoding(QStringConverter::Utf8);
-        const QString text = stream.readAll();
-        if (file.error() != QFileDevice::NoError) {
-            failure = file.errorString();
-        } else {
-            // Decoded completely before anything is applied: a faulty file changes nothing.
-            const DecodedDocument decoded = decodeDocument(text);
-            if (!decoded.ok())
-                failure = decoded.error;
-            else
-                applyDocumentContent(decoded.content, failure);
-        }
+        // Decoded and checked completely before anything is applied: a faulty file changes
+        // nothing.
+        const DecodedDocument decoded = readDocument(file);
+        if (!decoded.ok())
+            failure = decoded.error;
+        else
+            applyDocumentContent(decoded.content, failure);
     }
     if (!failure.isEmpty()) {
-        Prompts::warning(this, tr("MDI"), tr("Cannot read file %1:\n%2.").arg(path, failure));
+        Prompts::warning(this, tr("打开失败"),
+                         tr("无法读取文件 %1。\n%2").arg(QDir::toNativeSeparators(path), failure));
         return false;
     }
     filePath = documentPath(path);
@@ -135,13 +138,13 @@ bool MdiChild::applyDocumentContent(const DocumentContent &content, QString &err
 {
     if (!fitsTable(content.standard, StandardColumnCount) ||
         !fitsTable(content.sample, SampleColumnCount)) {
-        error = tr("the document's rows do not fit tables of %1 and %2 columns")
+        error = tr("文档的行与 %1 列和 %2 列的表格不符")
                     .arg(StandardColumnCount)
                     .arg(SampleColumnCount);
         return false;
     }
     if (content.referenceRow < -1 || content.referenceRow >= content.standard.rows.size()) {
-        error = tr("the reference row %1 is not in the standard table").arg(content.referenceRow);
+        error = tr("标样行 %1 不在数据表中").arg(content.referenceRow);
         return false;
     }
     restoreReadings(readingsFromDocument(content));

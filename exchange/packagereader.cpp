@@ -27,20 +27,20 @@ bool PackageReader::open(const QString &path)
     }
     zip.setIoDevice(&file);
     if (!zip.open(QuaZip::mdUnzip)) {
-        fail(tr("The file is not a zip archive (zip error %1)").arg(zip.getZipError()));
+        fail(tr("文件不是 zip 压缩包（zip 错误 %1）").arg(zip.getZipError()));
         return false;
     }
     int entries = 0;
     for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
         if (++entries > maxEntries) {
-            fail(tr("The archive holds more than %1 entries").arg(maxEntries));
+            fail(tr("压缩包的条目多于 %1 个").arg(maxEntries));
             return false;
         }
         const QString name = zip.getCurrentFileName();
         storedNames.insert(name.toLower(), name);
     }
     if (zip.getZipError() != UNZ_OK) {
-        fail(tr("The archive's directory is damaged (zip error %1)").arg(zip.getZipError()));
+        fail(tr("压缩包的目录已损坏（zip 错误 %1）").arg(zip.getZipError()));
         return false;
     }
     entry.setZip(&zip);
@@ -62,11 +62,11 @@ bool PackageReader::openPart(const QString &partName)
     reader.clear();
     const auto stored = storedNames.constFind(partName.toLower());
     if (stored == storedNames.cend()) {
-        fail(tr("The archive has no part %1").arg(partName));
+        fail(tr("压缩包中没有部件 %1").arg(partName));
         return false;
     }
     if (!zip.setCurrentFile(*stored) || !entry.open(QIODevice::ReadOnly)) {
-        fail(tr("Cannot open the part %1 (zip error %2)").arg(partName).arg(zip.getZipError()));
+        fail(tr("无法打开部件 %1（zip 错误 %2）").arg(partName).arg(zip.getZipError()));
         return false;
     }
     currentPart = partName;
@@ -81,7 +81,7 @@ QXmlStreamReader::TokenType PackageReader::next()
     for (;;) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::DTD) {
-            fail(tr("The part %1 declares a document type").arg(currentPart));
+            fail(tr("部件 %1 声明了文档类型（DTD）").arg(currentPart));
             return QXmlStreamReader::Invalid;
         }
         if (token == QXmlStreamReader::EndDocument)
@@ -89,14 +89,14 @@ QXmlStreamReader::TokenType PackageReader::next()
         if (token != QXmlStreamReader::Invalid)
             return token;
         if (reader.error() != QXmlStreamReader::PrematureEndOfDocumentError) {
-            fail(tr("The part %1 is not well-formed XML: %2 (line %3)")
+            fail(tr("部件 %1 不是格式正确的 XML：%2（第 %3 行）")
                      .arg(currentPart, reader.errorString())
                      .arg(reader.lineNumber()));
             return QXmlStreamReader::Invalid;
         }
         if (!feed()) {
             if (error.isEmpty())
-                fail(tr("The part %1 ends too early").arg(currentPart));
+                fail(tr("部件 %1 提前结束").arg(currentPart));
             return QXmlStreamReader::Invalid;
         }
     }
@@ -130,20 +130,20 @@ QByteArray PackageReader::readChunk()
         const bool ended = size == 0 || entry.atEnd();
         entry.close();
         // A checksum mismatch shows only when the entry is closed after its last byte.
-        if (!ended || entry.getZipError() != UNZ_OK)
-            fail(tr("The part %1 is damaged (zip error %2)")
-                     .arg(currentPart)
-                     .arg(entry.getZipError()));
+        if (file.error() != QFileDevice::NoError)
+            fail(tr("读取部件 %1 时出错：%2").arg(currentPart, file.errorString()));
+        else if (!ended || entry.getZipError() != UNZ_OK)
+            fail(tr("部件 %1 已损坏（zip 错误 %2）").arg(currentPart).arg(entry.getZipError()));
         return {};
     }
     partRead += size;
     packageLeft -= size;
     if (partRead > partLimit) {
-        fail(tr("The part %1 is larger than %2 bytes").arg(currentPart).arg(partLimit));
+        fail(tr("部件 %1 解压后大于 %2 字节").arg(currentPart).arg(partLimit));
         return {};
     }
     if (packageLeft < 0) {
-        fail(tr("The workbook is larger than it may be when unpacked"));
+        fail(tr("工作簿解压后超过了允许的大小"));
         return {};
     }
     chunk.resize(size);

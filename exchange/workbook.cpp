@@ -24,7 +24,7 @@ bool Workbook::load(const QString &path, const WorkbookLimits &limits)
 bool Workbook::write(int row, int column, const QVariant &value)
 {
     if (row < 1 || row > MaxSheetRows || column < 1 || column > MaxSheetColumns) {
-        error = QCoreApplication::translate("Workbook", "Cell (%1, %2) lies outside the sheet")
+        error = QCoreApplication::translate("Workbook", "单元格（%1, %2）在工作表之外")
                     .arg(row)
                     .arg(column);
         return false;

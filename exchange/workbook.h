@@ -14,6 +14,8 @@ struct WorkbookLimits
     qsizetype cells = 4'000'000;
     // UTF-16 code units of all the text kept
     qsizetype textUnits = qsizetype(32) << 20;
+    // UTF-16 code units of one cell's text: Excel's own limit, which documents share.
+    qsizetype cellUnits = 32767;
     int zipEntries = 10'000;
 };
 

@@ -56,7 +56,7 @@ bool WorkbookReader::read(const QString &path, SheetCells *sheet)
         return false;
     const QString workbook = workbookPart();
     if (workbook.isEmpty()) {
-        package.fail(tr("The file is not a spreadsheet workbook"));
+        package.fail(tr("文件不是电子表格工作簿"));
         return false;
     }
     const QStringList sheets = sheetIds(workbook);
@@ -76,7 +76,7 @@ bool WorkbookReader::read(const QString &path, SheetCells *sheet)
             break;
     }
     if (sheetPart.isEmpty()) {
-        package.fail(tr("The workbook has no worksheet"));
+        package.fail(tr("工作簿中没有工作表"));
         return false;
     }
     for (const Relationship &link : links) {
@@ -102,7 +102,7 @@ QList<WorkbookReader::Relationship> WorkbookReader::relationships(const QString 
         if (token != QXmlStreamReader::StartElement || package.xml().name() != u"Relationship")
             continue;
         if (found.size() == MaxRelationships) {
-            package.fail(tr("The part %1 holds too many relationships").arg(partName));
+            package.fail(tr("部件 %1 的关系过多").arg(partName));
             break;
         }
         const QXmlStreamAttributes attributes = package.xml().attributes();
@@ -161,7 +161,7 @@ QStringList WorkbookReader::sheetIds(const QString &workbook)
         if (token != QXmlStreamReader::StartElement || package.xml().name() != u"sheet")
             continue;
         if (ids.size() == MaxRelationships) {
-            package.fail(tr("The workbook lists too many sheets"));
+            package.fail(tr("工作簿列出的工作表过多"));
             break;
         }
         // The id lives in the relationships namespace, whatever its prefix.
@@ -202,7 +202,7 @@ bool WorkbookReader::readSharedStrings(const QString &partName)
             if (inText)
                 text.append(xml.text());
             if (text.size() > limits.textUnits) {
-                package.fail(tr("A shared string is longer than allowed"));
+                package.fail(tr("有一个共享字符串长于上限"));
                 return false;
             }
         } else if (token == QXmlStreamReader::EndElement) {
@@ -214,11 +214,15 @@ bool WorkbookReader::readSharedStrings(const QString &partName)
             } else if (name == u"si") {
                 inItem = false;
                 if (qsizetype(sharedStrings.size()) >= limits.cells) {
-                    package.fail(tr("The workbook holds too many shared strings"));
+                    package.fail(tr("工作簿的共享字符串过多"));
                     return false;
                 }
-                sharedStrings.push_back(
-                    cells->addText(mayHoldEscapes(text) ? decodeSheetText(text) : text));
+                const QString decoded = mayHoldEscapes(text) ? decodeSheetText(text) : text;
+                if (decoded.size() > limits.cellUnits) {
+                    package.fail(tr("有一个共享字符串长于 %1 个字符").arg(limits.cellUnits));
+                    return false;
+                }
+                sharedStrings.push_back(cells->addText(decoded));
                 if (!withinLimits())
                     return false;
             }
@@ -248,7 +252,7 @@ bool WorkbookReader::readSheet(const QString &partName)
             if (inValue || inText) {
                 value.append(xml.text());
                 if (value.size() > limits.textUnits) {
-                    package.fail(tr("A cell holds more text than allowed"));
+                    package.fail(tr("有一个单元格的文本长于上限"));
                     return false;
                 }
             }
@@ -261,7 +265,7 @@ bool WorkbookReader::readSheet(const QString &partName)
                     stage = Inside;
             } else if (name == u"c") {
                 if (row == 0) {
-                    package.fail(tr("The sheet has a cell outside any row"));
+                    package.fail(tr("工作表中有不属于任何行的单元格"));
                     return false;
                 }
                 bool placed = false;
@@ -272,7 +276,7 @@ bool WorkbookReader::readSheet(const QString &partName)
                 for (const QXmlStreamAttribute &attribute : attributes) {
                     if (attribute.name() == u"r") {
                         if (!parseCellReference(attribute.value(), &row, &column)) {
-                            package.fail(tr("The sheet has a cell at %1, outside any sheet")
+                            package.fail(tr("工作表在 %1 处有单元格，超出了工作表的范围")
                                              .arg(attribute.value()));
                             return false;
                         }
@@ -282,7 +286,7 @@ bool WorkbookReader::readSheet(const QString &partName)
                     }
                 }
                 if (!placed && ++column > MaxSheetColumns) {
-                    package.fail(tr("Row %1 runs past the last column").arg(row));
+                    package.fail(tr("第 %1 行超出了最后一列").arg(row));
                     return false;
                 }
                 inCell = true;
@@ -294,7 +298,7 @@ bool WorkbookReader::readSheet(const QString &partName)
                 bool ok = true;
                 row = number.isEmpty() ? row + 1 : number.toInt(&ok);
                 if (!ok || row < 1 || row > MaxSheetRows) {
-                    package.fail(tr("The sheet has a row beyond the last one"));
+                    package.fail(tr("工作表中有超出最后一行的行"));
                     return false;
                 }
                 column = 0;
@@ -338,7 +342,7 @@ bool WorkbookReader::readSheet(const QString &partName)
 bool WorkbookReader::storeCell(int row, int column, CellType type, QStringView value)
 {
     if (qsizetype(cells->cells().size()) >= limits.cells) {
-        package.fail(tr("The sheet holds more than %1 cells").arg(limits.cells));
+        package.fail(tr("工作表的单元格多于 %1 个").arg(limits.cells));
         return false;
     }
     bool ok = false;
@@ -351,8 +355,7 @@ bool WorkbookReader::storeCell(int row, int column, CellType type, QStringView v
     } else if (type == CellType::Shared) {
         const uint index = value.trimmed().toUInt(&ok);
         if (!ok || index >= sharedStrings.size()) {
-            package.fail(tr("The cell %1 refers to a missing shared string")
-                             .arg(cellReference(row, column)));
+            package.fail(tr("单元格 %1 引用了不存在的共享字符串").arg(cellReference(row, column)));
             return false;
         }
         cells->appendText(row, column, sharedStrings[index]);
@@ -367,8 +370,16 @@ bool WorkbookReader::storeCell(int row, int column, CellType type, QStringView v
 
 bool WorkbookReader::storeText(int row, int column, QStringView text)
 {
-    const SheetCells::TextSpan span =
-        cells->addText(mayHoldEscapes(text) ? QStringView(decodeSheetText(text)) : text);
+    const bool escaped = mayHoldEscapes(text);
+    const QString decoded = escaped ? decodeSheetText(text) : QString();
+    const QStringView kept = escaped ? QStringView(decoded) : text;
+    if (kept.size() > limits.cellUnits) {
+        package.fail(tr("单元格 %1 的文本长于 %2 个字符")
+                         .arg(cellReference(row, column))
+                         .arg(limits.cellUnits));
+        return false;
+    }
+    const SheetCells::TextSpan span = cells->addText(kept);
     cells->appendText(row, column, span);
     return withinLimits();
 }
@@ -376,7 +387,7 @@ bool WorkbookReader::storeText(int row, int column, QStringView text)
 bool WorkbookReader::withinLimits()
 {
     if (cells->textSize() > limits.textUnits) {
-        package.fail(tr("The workbook holds more text than allowed"));
+        package.fail(tr("工作簿的文本总量超过上限"));
         return false;
     }
     return true;

@@ -3,10 +3,10 @@
 #include "exchange/cellreference.h"
 #include "exchange/sheetcells.h"
 #include "exchange/sheettext.h"
+#include "exchange/wholefilewriter.h"
 
 #include <QCoreApplication>
 #include <QLocale>
-#include <QSaveFile>
 #include <QXmlStreamWriter>
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -78,12 +78,19 @@ private:
 
 using PartBody = std::function<void(QXmlStreamWriter &)>;
 
-bool writePart(QuaZip &zip, const QString &name, const PartBody &body, QString *error)
+// The file's own reason when the file failed, else what the zip library says.
+QString failureReason(const WholeFileWriter &file, int zipError)
+{
+    return file.failed() ? file.errorString() : tr("zip 错误 %1").arg(zipError);
+}
+
+bool writePart(QuaZip &zip, const WholeFileWriter &file, const QString &name, const PartBody &body,
+               QString *error)
 {
     QuaZipFile entry(&zip);
     if (!entry.open(QIODevice::WriteOnly, QuaZipNewInfo(name), nullptr, 0, Z_DEFLATED,
                     CompressionLevel)) {
-        *error = tr("Cannot add %1 to the archive (zip error %2)").arg(name).arg(zip.getZipError());
+        *error = tr("无法写入工作簿部件 %1：%2").arg(name, failureReason(file, zip.getZipError()));
         return false;
     }
     ZipEntryDevice device(&entry);
@@ -94,9 +101,8 @@ bool writePart(QuaZip &zip, const QString &name, const PartBody &body, QString *
     const bool written = device.finish() && !xml.hasError();
     entry.close();
     if (!written || entry.getZipError() != ZIP_OK) {
-        *error = tr("Cannot write %1 into the archive (zip error %2)")
-                     .arg(name)
-                     .arg(entry.getZipError());
+        *error =
+            tr("无法写入工作簿部件 %1：%2").arg(name, failureReason(file, entry.getZipError()));
         return false;
     }
     return true;
@@ -310,47 +316,46 @@ void writeSheet(QXmlStreamWriter &xml, const SheetCells &sheet)
 
 bool writeWorkbook(const QString &path, const SheetCells &sheet, QString *error)
 {
-    QSaveFile file(path);
+    WholeFileWriter file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         *error = file.errorString();
         return false;
     }
     QuaZip zip(&file);
-    // QuaZip would commit the QSaveFile on close; the commit is ours, after every check.
+    // QuaZip would close the file itself; the commit is ours, after every check.
     zip.setAutoClose(false);
     if (!zip.open(QuaZip::mdCreate)) {
-        *error = tr("Cannot create the archive (zip error %1)").arg(zip.getZipError());
+        *error = tr("无法开始写入工作簿：%1").arg(failureReason(file, zip.getZipError()));
         return false;
     }
     const QString officeDocument = QStringLiteral("officeDocument");
     const bool written =
-        writePart(zip, QStringLiteral("[Content_Types].xml"), writeContentTypes, error) &&
+        writePart(zip, file, QStringLiteral("[Content_Types].xml"), writeContentTypes, error) &&
         writePart(
-            zip, QStringLiteral("_rels/.rels"),
+            zip, file, QStringLiteral("_rels/.rels"),
             [&](QXmlStreamWriter &xml) {
                 writeRelationships(xml, {{officeDocument, QStringLiteral("xl/workbook.xml")}});
             },
             error) &&
-        writePart(zip, QStringLiteral("xl/workbook.xml"), writeWorkbookPart, error) &&
+        writePart(zip, file, QStringLiteral("xl/workbook.xml"), writeWorkbookPart, error) &&
         writePart(
-            zip, QStringLiteral("xl/_rels/workbook.xml.rels"),
+            zip, file, QStringLiteral("xl/_rels/workbook.xml.rels"),
             [](QXmlStreamWriter &xml) {
                 writeRelationships(
                     xml, {{QStringLiteral("worksheet"), QStringLiteral("worksheets/sheet1.xml")},
                           {QStringLiteral("styles"), QStringLiteral("styles.xml")}});
             },
             error) &&
-        writePart(zip, QStringLiteral("xl/styles.xml"), writeStyles, error) &&
+        writePart(zip, file, QStringLiteral("xl/styles.xml"), writeStyles, error) &&
         writePart(
-            zip, QStringLiteral("xl/worksheets/sheet1.xml"),
+            zip, file, QStringLiteral("xl/worksheets/sheet1.xml"),
             [&sheet](QXmlStreamWriter &xml) { writeSheet(xml, sheet); }, error);
     zip.close();
-    if (written && zip.getZipError() != ZIP_OK)
-        *error = tr("Cannot finish the archive (zip error %1)").arg(zip.getZipError());
-    if (!written || zip.getZipError() != ZIP_OK) {
-        // A full disk shows up as a zip error; the file's own reason says more.
-        if (file.error() != QFileDevice::NoError)
-            *error = file.errorString();
+    if (!written)
+        return false;
+    // The archive's directory goes at its end, written on closing.
+    if (zip.getZipError() != ZIP_OK) {
+        *error = tr("无法写入工作簿的 zip 目录：%1").arg(failureReason(file, zip.getZipError()));
         return false;
     }
     if (!file.commit()) {

@@ -1,9 +1,8 @@
+#include "app/logcategories.h"
 #include "app/mainwindow.h"
 #include "app/prompts.h"
-#include "link/linktrace.h"
 #include "link/wireformat.h"
 
-#include <QDebug>
 #include <QSerialPort>
 
 namespace {
@@ -11,19 +10,37 @@ namespace {
 // Besides heartbeat answers the queue takes frames only while it holds this many or fewer.
 constexpr int QueueAcceptLimit = 5;
 
+quint8 commandCode(const QByteArray &frame)
+{
+    return quint8(frame.at(1));
+}
+
 } // namespace
 
 void MainWindow::sendCmd(QByteArray cmd)
 {
-    const int code = cmd.isEmpty() ? 0 : quint8(cmd.at(0));
+    const quint8 code = cmd.isEmpty() ? 0 : quint8(cmd.at(0));
     const bool heartbeatAnswer = code == wire::HeartbeatFrame;
     if (!heartbeatAnswer && sendQueue.size() > QueueAcceptLimit) {
-        qDebug().noquote() << QStringLiteral("skip send %1").arg(code);
+        qCDebug(lcLink).noquote() << QStringLiteral("skip send %1").arg(code);
         return;
     }
-    qDebug().noquote() << QStringLiteral("send cmd cnt: %1").arg(sendQueue.size());
+    // Answers wait at the head, so one waiting there answers every heartbeat up to now; more
+    // would only crowd out the user's commands.
+    if (heartbeatAnswer && !sendQueue.isEmpty() && commandCode(sendQueue.first()) == code) {
+        qCDebug(lcLink) << "heartbeat answer already waiting";
+        return;
+    }
+    qCDebug(lcLink).noquote() << QStringLiteral("send cmd cnt: %1").arg(sendQueue.size());
     if (!serialPort->isOpen()) {
-        Prompts::warning(this, tr("错误"), tr("设备未连接，无法读取！"));
+        // The instrument whose heartbeat this would answer is gone, and nobody asked for it.
+        if (heartbeatAnswer) {
+            qCDebug(lcLink) << "heartbeat answer dropped: port not open";
+            return;
+        }
+        Prompts::warning(this, tr("错误"),
+                         code == wire::StandardisationFrame ? tr("通讯端口未打开，无法定标！")
+                                                            : tr("通讯端口未打开，无法测量！"));
         return;
     }
     const QByteArray frame = wire::encodeCommandFrame(cmd);
@@ -39,16 +56,16 @@ void MainWindow::UartSend()
     if (!serialPort->isOpen() || sendQueue.isEmpty())
         return;
     const QByteArray frame = sendQueue.takeFirst();
-    linkTrace(QStringLiteral("send cmd: %1").arg(quint8(frame.at(1))));
+    qCDebug(lcLink).noquote() << QStringLiteral("send cmd: %1").arg(commandCode(frame));
     serialPort->write(frame);
 }
 
 void MainWindow::cmd_measure()
 {
-    sendCmd(QByteArray::fromHex("c100"));
+    sendCmd(wire::MeasureCommand.toByteArray());
 }
 
 void MainWindow::standard()
 {
-    sendCmd(QByteArray::fromHex("c200"));
+    sendCmd(wire::StandardiseCommand.toByteArray());
 }

@@ -1,7 +1,9 @@
+#include "app/logcategories.h"
 #include "app/mainwindow.h"
 #include "app/prompts.h"
-#include "link/linktrace.h"
+#include "link/replyreader.h"
 #include "link/wireformat.h"
+#include "measure/mdichild.h"
 
 #include <QSerialPort>
 #include <QStatusBar>
@@ -11,46 +13,54 @@ namespace {
 
 // How long an instrument confirmation stays in the status bar.
 constexpr int ConfirmationMs = 600;
-// A burst is parsed once the line has been quiet this long.
-constexpr int QuietMs = 100;
 
 } // namespace
 
 void MainWindow::UartRead()
 {
-    receiveBuffer.append(serialPort->readAll());
-    traceTimer->start(QuietMs);
+    replyReader->read(serialPort);
+    // The step runs from the event loop rather than inside this signal: a result box spins a
+    // nested loop, and the port emits readyRead there only once this emission has ended. A step
+    // that is running when the timer fires leaves the rest to its own end.
+    if (!traceTimer->isActive())
+        traceTimer->start(0);
 }
 
+// One bounded step: a read, at most a few dozen frames, then the event loop runs again.
+// traceTimer, at 0 ms, brings the next step while anything is left.
 void MainWindow::UartDataTrace()
 {
     traceTimer->stop();
-    // A result box of the running parser run spins a nested event loop. A second run in
-    // there would parse bytes that the first has not finished reporting, so it waits for
-    // the first to end, which re-arms the timer for whatever arrived meanwhile.
     if (parserRunning)
         return;
-    linkTrace(QStringLiteral("UartDataTrace...size: %1").arg(receiveBuffer.size()));
+    replyReader->read(serialPort);
+    qCDebug(lcLink).noquote()
+        << QStringLiteral("UartDataTrace...size: %1").arg(replyReader->pendingBytes());
+    const wire::ReplyStream::Step step = replyReader->parse();
+    if (step.skipped > 0)
+        qCDebug(lcLink).noquote() << QStringLiteral(
+                                         "skipped %1 bytes that begin no frame, %2 in all")
+                                         .arg(step.skipped)
+                                         .arg(replyReader->skippedBytes());
+    if (step.dropped > 0)
+        qCDebug(lcLink).noquote()
+            << QStringLiteral("dropped %1 bytes behind a discard frame").arg(step.dropped);
 
-    // The run owns the bytes it parses; what arrives while it reports belongs to the next.
-    QByteArray burst;
-    burst.swap(receiveBuffer);
     parserRunning = true;
-    const QList<wire::BurstEvent> events = wire::parseBurst(burst);
-    for (const wire::BurstEvent &event : events)
+    for (const wire::BurstEvent &event : step.events)
         dispatchBurstEvent(event);
     parserRunning = false;
 
-    if (!receiveBuffer.isEmpty() && !traceTimer->isActive())
-        traceTimer->start(QuietMs);
+    if (replyReader->hasWork(serialPort))
+        traceTimer->start(0);
 }
 
 void MainWindow::dispatchBurstEvent(const wire::BurstEvent &event)
 {
     switch (event.kind) {
     case wire::BurstEvent::Heartbeat:
-        sendCmd(QByteArray::fromHex("cf00"));
-        linkTrace(QStringLiteral("heartbeat response..."));
+        sendCmd(wire::HeartbeatAnswer.toByteArray());
+        qCDebug(lcLink) << "heartbeat response...";
         break;
     case wire::BurstEvent::Product:
         emit requestMdiChildUpdateProductInfos(event.product.productStyle,
@@ -61,10 +71,12 @@ void MainWindow::dispatchBurstEvent(const wire::BurstEvent &event)
                                       event.record.tempture, event.record.gloss);
         break;
     case wire::BurstEvent::StandardisationSucceeded:
+        noteStandardisation(true);
         statusBar()->showMessage(tr("定标成功"), ConfirmationMs);
         Prompts::information(this, tr("信息"), tr("定标成功！"));
         break;
     case wire::BurstEvent::StandardisationFailed:
+        noteStandardisation(false);
         statusBar()->showMessage(tr("定标失败"), ConfirmationMs);
         Prompts::information(this, tr("信息"), tr("定标失败！"));
         break;
@@ -77,8 +89,13 @@ void MainWindow::dispatchBurstEvent(const wire::BurstEvent &event)
     case wire::BurstEvent::ReadMarker:
         statusBar()->showMessage(tr("读取成功"), ConfirmationMs);
         break;
-    case wire::BurstEvent::Split:
-        linkTrace(QStringLiteral("split cmd: size->%1").arg(event.size));
-        break;
     }
+}
+
+// Every window keeps the last result, for its report: the instrument was standardised for all.
+void MainWindow::noteStandardisation(bool succeeded)
+{
+    const StandardisationResult result{succeeded, QDateTime::currentDateTime()};
+    for (MdiChild *child : measurementWindows())
+        child->noteStandardisation(result);
 }

@@ -1,20 +1,20 @@
 #include "link/myusb.h"
 
+#include "app/logcategories.h"
 #include "link/portpollsource.h"
 #include "link/udevsource.h"
-
-#include <QDebug>
 
 void myUSB::registerDeviceNotifications(WId handle)
 {
     // Linux announces devices to every listener on a netlink socket, not to a window.
     Q_UNUSED(handle);
     if (UdevSource *source = UdevSource::open(this)) {
-        qInfo().noquote() << "USB hot-plug: listening to" << source->sourceName() << "uevents";
+        qCInfo(lcUsb).noquote() << "USB hot-plug: listening to" << source->sourceName()
+                                << "uevents";
         connect(source, &UdevSource::notified, this, &myUSB::handleNotification);
         return;
     }
-    qInfo() << "USB hot-plug: no uevent monitor available, polling the serial port list";
+    qCInfo(lcUsb) << "USB hot-plug: no uevent monitor available, polling the serial port list";
     auto *poller = new PortPollSource(this);
     connect(poller, &PortPollSource::notified, this, &myUSB::handleNotification);
 }

@@ -1,15 +1,14 @@
 #include "link/myusb.h"
 
+#include "app/logcategories.h"
 #include "link/devicenotify_win.h"
-
-#include <QDebug>
 
 void myUSB::registerDeviceNotifications(WId handle)
 {
     const std::array<bool, 2> registered =
         registerUsbDeviceNotifications(reinterpret_cast<HWND>(handle));
     for (bool ok : registered)
-        qDebug() << (ok ? "register ok" : "register err");
+        qCDebug(lcUsb) << (ok ? "register ok" : "register err");
 }
 
 bool myUSB::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result)

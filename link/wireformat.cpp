@@ -92,17 +92,19 @@ std::optional<ProductInfo> decodeProductInfo(QByteArrayView frame)
 
 namespace {
 
-BurstEvent eventOf(BurstEvent::Kind kind, int size = 0)
+BurstEvent eventOf(BurstEvent::Kind kind)
 {
     BurstEvent event;
     event.kind = kind;
-    event.size = size;
     return event;
 }
 
-// The event a frame's type asks for, if any. frame runs from the header to the end of the burst.
-std::optional<BurstEvent> dispatch(QByteArrayView frame)
+} // namespace
+
+std::optional<BurstEvent> decodeFrame(QByteArrayView frame)
 {
+    if (frame.size() < 2)
+        return std::nullopt;
     switch (byteAt(frame, 1)) {
     case HeartbeatFrame:
         return eventOf(BurstEvent::Heartbeat);
@@ -121,56 +123,17 @@ std::optional<BurstEvent> dispatch(QByteArrayView frame)
         }
         break;
     case StandardisationFrame:
-        if (frame.size() > 4 && byteAt(frame, 4) == 0x01)
+        if (frame.size() >= StandardisationFieldsEnd && byteAt(frame, 4) == 0x01)
             return eventOf(BurstEvent::StandardisationSucceeded);
-        if (frame.size() > 4 && byteAt(frame, 4) == 0x10)
+        if (frame.size() >= StandardisationFieldsEnd && byteAt(frame, 4) == 0x10)
             return eventOf(BurstEvent::StandardisationFailed);
         break;
     case CalibrationFrame:
-        if (frame.size() > 5 && byteAt(frame, 5) == 0x01)
+        if (frame.size() >= CalibrationFieldsEnd && byteAt(frame, 5) == 0x01)
             return eventOf(BurstEvent::CalibrationSucceeded);
         break;
     }
     return std::nullopt;
-}
-
-} // namespace
-
-// The host's buffer only ever shrinks to its own tail, so the run works on offsets into the burst
-// instead of copies: "the buffer" is always burst[start..]. A marker lies in the buffer exactly
-// when its last occurrence in the burst starts at or after start, which keeps a long burst linear.
-QList<BurstEvent> parseBurst(const QByteArray &burst)
-{
-    QList<BurstEvent> events;
-    const QByteArrayView bytes(burst);
-    if (bytes.size() <= 3 || bytes[0] != FrameHeader || !bytes.contains(FrameTrailer))
-        return events;
-
-    const qsizetype lastSave = bytes.lastIndexOf(SaveMarkerText);
-    const qsizetype lastRead = bytes.lastIndexOf(ReadMarkerText);
-    qsizetype start = 0;
-    while (true) {
-        const qsizetype pos = bytes.indexOf(FrameTrailer, start);
-        if (pos < 0)
-            break;
-        const QByteArrayView frame = bytes.sliced(start);
-        // A discard frame empties the buffer: no marker can follow, and nothing is left to split.
-        if (byteAt(frame, 1) == DiscardFrame)
-            break;
-        if (const std::optional<BurstEvent> event = dispatch(frame))
-            events.append(*event);
-        if (lastSave >= start)
-            events.append(eventOf(BurstEvent::SaveMarker));
-        else if (lastRead >= start)
-            events.append(eventOf(BurstEvent::ReadMarker));
-
-        const qsizetype next = pos + 3;
-        if (next + 1 >= bytes.size())
-            break;
-        start = next;
-        events.append(eventOf(BurstEvent::Split, int(bytes.size() - start)));
-    }
-    return events;
 }
 
 } // namespace wire

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QList>
 #include <QString>
 
 #include <optional>
@@ -23,6 +22,12 @@ enum FrameType : quint8 {
     DiscardFrame = 0x02,
 };
 
+// The host's commands: code, then parameter. A reply frame of the same type answers each.
+constexpr QByteArrayView ConnectCommand("\xC0\xC0", 2);
+constexpr QByteArrayView MeasureCommand("\xC1\x00", 2);
+constexpr QByteArrayView StandardiseCommand("\xC2\x00", 2);
+constexpr QByteArrayView HeartbeatAnswer("\xCF\x00", 2);
+
 // CRC-16/CCITT-FALSE: polynomial 0x1021, initial value 0xFFFF, no reflection, no final XOR.
 quint16 crc16(const QByteArray &bytes);
 
@@ -38,6 +43,8 @@ constexpr QByteArrayView ReadMarkerText("ReadOK");
 // Smallest number of bytes, counted from a frame's header, that hold every field its type reads.
 constexpr int MeasurementFieldsEnd = 26;
 constexpr int ProductInfoFieldsEnd = 32;
+constexpr int StandardisationFieldsEnd = 5;
+constexpr int CalibrationFieldsEnd = 6;
 
 // One reading as the measurement frame carries it. Gloss in tenths of a gloss unit.
 struct MeasurementRecord
@@ -56,7 +63,7 @@ struct ProductInfo
     uchar angle = 0;
 };
 
-// What one parser run found, in the order it must take effect.
+// What the replies ask of the host, in the order it must take effect.
 struct BurstEvent
 {
     enum Kind {
@@ -66,14 +73,12 @@ struct BurstEvent
         StandardisationSucceeded,
         StandardisationFailed,
         CalibrationSucceeded,
-        SaveMarker, // "SaveOK" seen in the unparsed part of the burst
-        ReadMarker, // "ReadOK" seen in the unparsed part of the burst
-        Split,      // a further frame starts; size = bytes left in the burst
+        SaveMarker, // "SaveOK" on the line
+        ReadMarker, // "ReadOK" on the line
     };
     Kind kind;
     MeasurementRecord record;
     ProductInfo product;
-    int size = 0;
 };
 
 // Two decimal digits, high nibble first. Empty when a nibble is not a decimal digit.
@@ -86,13 +91,13 @@ QString formatInstrumentDateTime(int yearAfter2000, int month, int day, int hour
 // A text field: UTF-8 up to its first 0x00 byte, or the whole field.
 QString decodeTextField(QByteArrayView field);
 
-// frame: the bytes from a frame's header to the end of the burst; fields sit at fixed offsets and
-// may lie beyond the frame's own trailer. Empty when the bytes end before the last field, or when
-// the date is not packed decimal: such a frame is corrupt and yields no reading at all.
+// frame: bytes from a frame's header on; fields sit at fixed offsets. Empty when the bytes end
+// before the last field, or when the date is not packed decimal: such a frame is corrupt and
+// yields no reading at all.
 std::optional<MeasurementRecord> decodeMeasurement(QByteArrayView frame);
 std::optional<ProductInfo> decodeProductInfo(QByteArrayView frame);
 
-// Splits one burst into frames and decodes them, as one parser run of the host does.
-QList<BurstEvent> parseBurst(const QByteArray &burst);
+// The event one reply frame asks for by its type and fields, if any.
+std::optional<BurstEvent> decodeFrame(QByteArrayView frame);
 
 } // namespace wire

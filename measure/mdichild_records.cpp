@@ -71,10 +71,15 @@ void MdiChild::appendRow(QTableWidget *table, const Reading &reading)
     const MirrorGuard guard(mirroring);
     const int row = table->rowCount();
     table->insertRow(row);
+    // The reference row shows what the samples below it are judged against; an edit there
+    // would show one reference and judge by another.
+    const bool reference = table == form->tableWidget_3 && row == 0;
     for (int column = 0; column < table->columnCount(); ++column) {
         if (const ReadingCell &cell = reading.cells[size_t(column)]) {
             auto *item = new QTableWidgetItem(*cell);
             item->setTextAlignment(Qt::AlignCenter);
+            if (reference)
+                item->setFlags(item->flags() & ~Qt::ItemIsEditable);
             table->setItem(row, column, item);
         }
     }

@@ -16,6 +16,7 @@ packages=(
     fonts-wqy-zenhei fonts-wqy-microhei
     python3 python3-openpyxl
     desktop-file-utils appstream dpkg-dev file groff-base
+    poppler-utils
 )
 
 missing=()

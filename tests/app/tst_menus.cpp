@@ -17,8 +17,8 @@ using namespace probe;
 
 namespace {
 
-const QStringList WindowActions{"&Save", "Save &As...", "关闭", "关闭所有",
-                                "&平铺", "&叠加",       "向前", "向后"};
+const QStringList WindowActions{"&Save",    "Save &As...", "导出报告...", "打印预览...", "关闭",
+                                "关闭所有", "&平铺",       "&叠加",       "向前",        "向后"};
 
 QAction *fileEntry(MainWindow &window, const QString &text)
 {
@@ -67,8 +67,8 @@ private slots:
         for (QAction *action : fileMenu(window)->actions())
             file << (action->isSeparator() ? "-" : action->text());
         QCOMPARE(file, (QStringList{"&新建", "&打开...", "&Save", "Save &As...", "导出...",
-                                    "历史记录...", "-", "Recent...", "-", "设置...", "语言", "-",
-                                    "切换布局方向", "-", "退出"}));
+                                    "导出报告...", "打印预览...", "历史记录...", "-", "Recent...",
+                                    "-", "设置...", "语言", "-", "切换布局方向", "-", "退出"}));
 
         struct Expected
         {
@@ -205,7 +205,7 @@ private slots:
         fileEntry(window, "Save &As...")->trigger();
         QCOMPARE(prompts.files.size(), 4);
         QCOMPARE(prompts.messages.size(), 1);
-        QCOMPARE(prompts.messages.first().title, QString("MDI"));
+        QCOMPARE(prompts.messages.first().title, QString("保存失败"));
         QCOMPARE(window.statusBar()->currentMessage(), QString());
         QCOMPARE(storedRecentList(), QStringList{QFileInfo(second).canonicalFilePath()});
         QVERIFY(prompts.exhausted());
@@ -285,12 +285,12 @@ private slots:
         QVERIFY(!window.openPath(path));
         settle();
         QCOMPARE(prompts.messages.size(), 1);
-        QCOMPARE(prompts.messages.first().title, QString("MDI"));
-        QVERIFY(prompts.messages.first().text.startsWith("Cannot read file " + path));
+        QCOMPARE(prompts.messages.first().title, QString("打开失败"));
+        QVERIFY(prompts.messages.first().text.startsWith("无法读取文件 " + path + "。\n"));
         QCOMPARE(subWindows(window).size(), 1);
         QCOMPARE(window.activeChild(), before);
         QCOMPARE(window.statusBar()->currentMessage(), QString());
-        QCOMPARE(storedRecentList(), QStringList{path});
+        QVERIFY(storedRecentList().isEmpty());
     }
 
     void aboutBox()

@@ -1,3 +1,4 @@
+#include "exchange/documentformat.h"
 #include "mainwindowprobe.h"
 #include "scriptedprompts.h"
 
@@ -5,13 +6,21 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRect>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 using namespace probe;
+
+// Writes a damaged store for the paths of a folder and returns the valid entries it holds.
+using StoreWriter = std::function<QStringList(const QString &folder)>;
+Q_DECLARE_METATYPE(StoreWriter)
 
 namespace {
 
@@ -32,13 +41,28 @@ QStringList shownRecentEntries(MainWindow &window)
     return shown;
 }
 
-// Remembers a path the way a user does: by opening it. The files do not exist, so each
-// opening ends in a warning and a closed window, and the path goes to the list anyway.
-void openMissing(MainWindow &window, const QStringList &paths)
+// Remembers paths the way a user does: by opening them. Each is a readable document, and the
+// windows are closed again so that the next opening of a path reads it anew.
+void openDocuments(MainWindow &window, const QStringList &paths)
 {
-    for (const QString &path : paths)
-        QVERIFY(!window.openPath(path));
-    settle();
+    for (const QString &path : paths) {
+        if (!QFile::exists(path)) {
+            DocumentContent empty;
+            empty.standard.columns = StandardColumnCount;
+            empty.sample.columns = SampleColumnCount;
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.write(encodeDocument(empty).toUtf8()) > 0);
+        }
+        QVERIFY(window.openPath(path));
+        area(window)->closeAllSubWindows();
+        settle();
+    }
+}
+
+QString recentText(int number, const QString &path)
+{
+    return QString("&%1 %2 -> %3").arg(number).arg(QFileInfo(path).fileName(), path);
 }
 
 QDateTime settingsFileTime()
@@ -71,14 +95,14 @@ private slots:
 
         const QString a = dir.filePath("a.txt");
         const QString b = dir.filePath("b.txt");
-        openMissing(window, {a, b, a});
+        openDocuments(window, {a, b, a});
         QCOMPARE(storedRecentList(), (QStringList{a, b}));
         QCOMPARE(shownRecentEntries(window), (QStringList{"&1 a.txt -> " + a, "&2 b.txt -> " + b}));
         QVERIFY(recentEntry->isVisible());
 
         // Another spelling of the same file is another entry.
         const QString other = dir.path() + "/./a.txt";
-        openMissing(window, {other});
+        openDocuments(window, {other});
         QCOMPARE(storedRecentList(), (QStringList{other, a, b}));
 
         // The next start shows the submenu from the beginning.
@@ -96,7 +120,7 @@ private slots:
             paths.prepend(dir.filePath(QString("file%1.txt").arg(i)));
         QStringList opened = paths;
         std::reverse(opened.begin(), opened.end());
-        openMissing(window, opened);
+        openDocuments(window, opened);
 
         QCOMPARE(storedRecentList(), paths);
         QSettings settings;
@@ -114,7 +138,7 @@ private slots:
         MainWindow window;
         const QString a = dir.filePath("a.txt");
         const QString b = dir.filePath("b.txt");
-        openMissing(window, {b, a});
+        openDocuments(window, {b, a});
 
         // Date the file back: any rewrite would give it the present time.
         const QDateTime past = QDateTime::currentDateTimeUtc().addYears(-10);
@@ -125,11 +149,11 @@ private slots:
         }
         QCOMPARE(settingsFileTime(), past);
 
-        openMissing(window, {a});
+        openDocuments(window, {a});
         QCOMPARE(settingsFileTime(), past);
         QCOMPARE(storedRecentList(), (QStringList{a, b}));
 
-        openMissing(window, {b});
+        openDocuments(window, {b});
         QVERIFY(settingsFileTime() != past);
         QCOMPARE(storedRecentList(), (QStringList{b, a}));
     }
@@ -155,8 +179,146 @@ private slots:
         QVERIFY(prompts.messages.isEmpty());
     }
 
+    void failedOpensAreNotRemembered()
+    {
+        QTemporaryDir dir;
+        ScriptedPrompts prompts;
+        MainWindow window;
+        const QString kept = dir.filePath("kept.txt");
+        openDocuments(window, {kept});
+        const QString missing = dir.filePath("missing.txt");
+        const QString foreign = dir.filePath("foreign.txt");
+        QFile file(foreign);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write("name,gloss\n") > 0);
+        file.close();
+
+        QVERIFY(!window.openPath(missing));
+        QVERIFY(!window.openPath(foreign));
+        settle();
+        QCOMPARE(prompts.messages.size(), 2);
+        QCOMPARE(storedRecentList(), QStringList{kept});
+        QCOMPARE(shownRecentEntries(window), QStringList{recentText(1, kept)});
+    }
+
+    // The program starts whatever the store holds, and the menu shows what is valid in it.
+    void damagedStore_data()
+    {
+        QTest::addColumn<StoreWriter>("write");
+        const auto raw = [](const QByteArray &bytes) {
+            QFile file(QSettings().fileName());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(bytes), bytes.size());
+        };
+        const auto group = [](const QString &a, const QString &b, const QByteArray &size) {
+            return "[recentFileList]\nsize=" + size + "\n1\\file=" + a.toUtf8() +
+                   "\n2\\file=" + b.toUtf8() + "\n";
+        };
+        QTest::newRow("huge count") << StoreWriter([=](const QString &folder) {
+            const QString a = folder + "/a.txt";
+            const QString b = folder + "/b.txt";
+            raw(group(a, b, "2000000000"));
+            return QStringList{a, b};
+        });
+        QTest::newRow("negative count") << StoreWriter([=](const QString &folder) {
+            raw(group(folder + "/a.txt", folder + "/b.txt", "-5"));
+            return QStringList();
+        });
+        QTest::newRow("count not a number") << StoreWriter([=](const QString &folder) {
+            raw(group(folder + "/a.txt", folder + "/b.txt", "many"));
+            return QStringList();
+        });
+        QTest::newRow("entries of the wrong type") << StoreWriter([](const QString &folder) {
+            const QString a = folder + "/a.txt";
+            const QString b = folder + "/b.txt";
+            const QVariantList values{QStringList{"x", "y"},
+                                      QByteArray("/bytes.txt"),
+                                      QRect(1, 2, 3, 4),
+                                      42,
+                                      QString(),
+                                      a,
+                                      QString("relative/notes.txt"),
+                                      a,
+                                      QString(folder + "/nul" + QChar(0) + ".txt"),
+                                      QVariant(),
+                                      b};
+            QSettings settings;
+            settings.beginWriteArray("recentFileList");
+            for (int i = 0; i < values.size(); ++i) {
+                settings.setArrayIndex(i);
+                if (values[i].isValid())
+                    settings.setValue("file", values[i]);
+                else
+                    settings.setValue("other", "no file here");
+            }
+            settings.endArray();
+            return QStringList{a, b};
+        });
+        QTest::newRow("binary junk") << StoreWriter([=](const QString &folder) {
+            const QString a = folder + "/a.txt";
+            const QString b = folder + "/b.txt";
+            QByteArray junk = group(a, b, "2");
+            QRandomGenerator noise(7);
+            for (int i = 0; i < 4096; ++i)
+                junk.append(char(noise.bounded(256)));
+            raw(junk);
+            return QStringList{a, b};
+        });
+        QTest::newRow("more entries than are kept") << StoreWriter([](const QString &folder) {
+            QStringList paths;
+            QSettings settings;
+            settings.beginWriteArray("recentFileList");
+            for (int i = 0; i < 60; ++i) {
+                paths << QString("%1/file%2.txt").arg(folder).arg(i);
+                settings.setArrayIndex(i);
+                settings.setValue("file", paths.last());
+            }
+            settings.endArray();
+            return paths.mid(0, 50);
+        });
+    }
+
+    void damagedStore()
+    {
+        QFETCH(StoreWriter, write);
+        QTemporaryDir dir;
+        const QStringList valid = write(dir.path());
+        QVERIFY(!QTest::currentTestFailed());
+
+        ScriptedPrompts prompts;
+        MainWindow window;
+        QCOMPARE(entry(fileMenu(window), "Recent...")->isVisible(), !valid.isEmpty());
+        QStringList expected;
+        for (int i = 0; i < qMin<qsizetype>(valid.size(), 5); ++i)
+            expected << recentText(i + 1, valid[i]);
+        QCOMPARE(shownRecentEntries(window), expected);
+
+        // The next remembered file rewrites the list clean.
+        const QString opened = dir.filePath("opened.txt");
+        openDocuments(window, {opened});
+        QStringList kept = QStringList{opened} + valid;
+        kept = kept.mid(0, 50);
+        QSettings settings;
+        settings.beginGroup("recentFileList");
+        QCOMPARE(settings.value("size").toInt(), kept.size());
+        QCOMPARE(settings.childGroups().size(), kept.size());
+        settings.endGroup();
+        QCOMPARE(storedRecentList(), kept);
+    }
+
+    void firstRunSize_data()
+    {
+        QTest::addColumn<QVariant>("geometry");
+        QTest::newRow("empty store") << QVariant();
+        QTest::newRow("damaged geometry block") << QVariant(QByteArray("\x01\xd9\xd0\xcbjunk"));
+        QTest::newRow("geometry of the wrong type") << QVariant(QString("800x600"));
+    }
+
     void firstRunSize()
     {
+        QFETCH(QVariant, geometry);
+        if (geometry.isValid())
+            QSettings().setValue("geometry", geometry);
         MainWindow window;
         const QRect available = window.screen()->availableGeometry();
         const int w = available.width();

@@ -1,15 +1,22 @@
 #include "exchange/documentformat.h"
+#include "fulldisk.h"
 #include "measure/mdichild.h"
 #include "scriptedprompts.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QPushButton>
+#include <QStringDecoder>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
 
 namespace {
 
@@ -26,12 +33,12 @@ DocumentRow row(std::initializer_list<const char *> texts)
 }
 
 // Readings as a window holds them after two plain readings, the second made the reference,
-// and one judged sample; the texts carry everything a cell can hold.
+// and two samples; the texts carry everything a cell can hold.
 DocumentContent sampleContent()
 {
     DocumentContent content;
     content.plainCount = 2;
-    content.standardCount = 7;
+    content.standardCount = 0;
     content.sampleCount = 2;
     content.referenceRow = 1;
     content.standardGloss = 862;
@@ -48,6 +55,26 @@ DocumentContent sampleContent()
     // Both plain readings, at the plain counts they were filed at.
     content.chart << DocumentPoint{0, 85} << DocumentPoint{1, 86};
     return content;
+}
+
+QByteArray documentBytes(const DocumentContent &content = sampleContent())
+{
+    return encodeDocument(content).toUtf8();
+}
+
+// The document of sampleContent() with its line `index` (counted from 0) replaced.
+QByteArray withLine(int index, const QByteArray &line)
+{
+    QList<QByteArray> lines = documentBytes().split('\n');
+    lines[index] = line;
+    return lines.join('\n');
+}
+
+QByteArray withContent(const std::function<void(DocumentContent &)> &change)
+{
+    DocumentContent content = sampleContent();
+    change(content);
+    return documentBytes(content);
 }
 
 QStringList cellTexts(QTableWidget *table)
@@ -69,9 +96,70 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A file of any length made up as it is read: a head, then a pattern over and over. Counts
+// what it hands out, so a test can tell how much of a huge file was read.
+class GeneratedInput : public QIODevice
+{
+public:
+    GeneratedInput(const QByteArray &head, const QByteArray &pattern, qint64 total)
+        : head(head), pattern(pattern), total(total)
+    {
+        open(QIODevice::ReadOnly);
+    }
+
+    bool isSequential() const override { return true; }
+    qint64 handedOut() const { return position; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        qint64 given = 0;
+        while (given < maxSize && position < total) {
+            const QByteArray &source = position < head.size() ? head : pattern;
+            const qint64 offset =
+                position < head.size() ? position : (position - head.size()) % pattern.size();
+            const qint64 piece =
+                std::min({maxSize - given, total - position, qint64(source.size()) - offset});
+            std::memcpy(data + given, source.constData() + offset, size_t(piece));
+            given += piece;
+            position += piece;
+        }
+        return given;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    const QByteArray head;
+    const QByteArray pattern;
+    const qint64 total;
+    qint64 position = 0;
+};
+
+QString line(int number, const QString &reason)
+{
+    return QString("第 %1 行：%2").arg(number).arg(reason);
+}
+
+const QString NotADocument = "不是 Velmora 文档";
+const QString EndsEarly = "文档在此行之前就结束了";
+
+template <typename T> T *child(QObject &parent, const char *name)
+{
+    return parent.findChild<T *>(QString::fromLatin1(name));
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(DocumentContent)
+
+using WindowScript = std::function<void(MdiChild &)>;
+Q_DECLARE_METATYPE(WindowScript)
 
 class TestDocument : public QObject
 {
@@ -114,13 +202,22 @@ private slots:
             return content;
         }();
         QTest::newRow("readings with awkward texts") << sampleContent();
-        QTest::newRow("counters at their limits") << [] {
+        QTest::newRow("numbers at their limits") << [] {
+            // A new table keeps the last reference gloss; the counters add up modulo 65536.
             DocumentContent content = sampleContent();
             content.plainCount = 65535;
-            content.chart << DocumentPoint{65535, 6553};
-            content.sampleCount = 65535;
-            content.standardGloss = -2147483647 - 1;
+            content.standardCount = 3;
+            content.sample.rows.clear();
+            content.sampleCount = 0;
             content.referenceRow = -1;
+            content.standardGloss = -2147483647 - 1;
+            content.chart << DocumentPoint{65535, 6553};
+            return content;
+        }();
+        QTest::newRow("cells at their longest") << [] {
+            DocumentContent content = sampleContent();
+            content.standard.rows[0][1] = QString(32767, u'光');
+            content.sample.rows[2][2] = QString(32767, u'\\');
             return content;
         }();
     }
@@ -133,79 +230,257 @@ private slots:
         QVERIFY(decoded.content == content);
     }
 
-    void crLfLineEnds()
+    void acceptedVariants_data()
     {
-        QString text = encodeDocument(sampleContent());
-        text.replace(u'\n', QStringLiteral("\r\n"));
-        const DecodedDocument decoded = decodeDocument(text);
+        QTest::addColumn<QByteArray>("bytes");
+        QByteArray crLf = documentBytes();
+        crLf.replace("\n", "\r\n");
+        QTest::newRow("CR LF line ends") << crLf;
+        QTest::newRow("byte order mark") << "\xEF\xBB\xBF" + documentBytes();
+        QTest::newRow("no line end after the last line") << documentBytes().chopped(1);
+    }
+
+    void acceptedVariants()
+    {
+        QFETCH(QByteArray, bytes);
+        const DecodedDocument decoded = decodeDocument(bytes);
         QVERIFY2(decoded.ok(), qPrintable(decoded.error));
         QVERIFY(decoded.content == sampleContent());
     }
 
-    void refusedText_data()
+    // Each crafted document with the reason it is refused for.
+    void refusedDocuments_data()
     {
-        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("reason");
 
-        const QString good = encodeDocument(sampleContent());
-        const QStringList lines = good.split(u'\n');
-        auto withLine = [&](int index, const QString &line) {
-            QStringList changed = lines;
-            changed[index] = line;
-            return changed.join(u'\n');
-        };
+        const QByteArray good = documentBytes();
+        QTest::newRow("empty file") << QByteArray() << NotADocument;
+        QTest::newRow("only a line end") << QByteArray("\n") << NotADocument;
+        QTest::newRow("foreign text") << QByteArray("name,gloss\nA,86.2\n") << NotADocument;
+        QTest::newRow("NUL bytes") << QByteArray(4096, '\0') << NotADocument;
+        QTest::newRow("zip archive") << QByteArray("PK\x03\x04 not a document") << NotADocument;
+        QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+        QTest::newRow("UTF-16") << QByteArray(utf16(encodeDocument(sampleContent())))
+                                << NotADocument;
+        QTest::newRow("longer magic") << withLine(0, "Velmora documents\t1") << NotADocument;
 
-        QTest::newRow("empty file") << QString() << "not a Velmora document";
-        QTest::newRow("only a line end") << "\n"
-                                         << "not a Velmora document";
-        QTest::newRow("foreign text") << "name,gloss\nA,86.2\n"
-                                      << "not a Velmora document";
+        // The header.
+        QTest::newRow("header with an extra field") << withLine(0, "Velmora document\t1\tcounters")
+                                                    << line(1, "文档头应有 2 个字段，而不是 3 个");
+        QByteArray crOnly = good;
+        crOnly.replace('\n', '\r');
+        QTest::newRow("CR-only line ends")
+            << crOnly << line(1, "行中有单独的回车符（CR）：文档的行须以换行符（LF 或 CR LF）结束");
+        QTest::newRow("version missing")
+            << withLine(0, "Velmora document") << line(1, "文档头缺少版本号");
+        QTest::newRow("version empty")
+            << withLine(0, "Velmora document\t") << line(1, "文档头缺少版本号");
         QTest::newRow("later version")
-            << withLine(0, "Velmora document\t2") << "document version 2 is not supported";
-        QTest::newRow("cut after the header") << lines.first() + "\n"
-                                              << "line 2: the document ends too early";
+            << withLine(0, "Velmora document\t2") << line(1, "不支持文档版本“2”");
+        QTest::newRow("header not UTF-8")
+            << withLine(0, "Velmora document\t\xFF") << line(1, "不是有效的 UTF-8 文本");
+
+        // Records out of place or out of range.
+        QTest::newRow("cut after the header")
+            << good.left(good.indexOf('\n') + 1) << line(2, EndsEarly);
         QTest::newRow("counters missing")
-            << withLine(1, "reference\t1") << "line 2: \"counters\" expected";
+            << withLine(1, "reference\t1") << line(2, "此处应为“counters”");
         QTest::newRow("counter too big")
-            << withLine(1, "counters\t65536\t0\t0") << "line 2: \"65536\" is not a number";
+            << withLine(1, "counters\t65536\t0\t0") << line(2, "“65536”不是 0 到 65535 之间的整数");
         QTest::newRow("counter not a number")
-            << withLine(1, "counters\tx\t0\t0") << "line 2: \"x\" is not a number";
+            << withLine(1, "counters\tx\t0\t0") << line(2, "“x”不是 0 到 65535 之间的整数");
+        QTest::newRow("counter padded")
+            << withLine(1, "counters\t 2\t0\t2") << line(2, "“ 2”不是 0 到 65535 之间的整数");
         QTest::newRow("counter short")
-            << withLine(1, "counters\t1\t2") << "line 2: \"counters\" needs 3 values";
-        QTest::newRow("reference outside the table")
-            << withLine(2, "reference\t2") << "the reference row 2 is not in the standard table";
+            << withLine(1, "counters\t1\t2") << line(2, "“counters”应有 3 个值，而不是 2 个");
+        QTest::newRow("reference below -1")
+            << withLine(2, "reference\t-2") << line(3, "“-2”不是 -1 到 2147483647 之间的整数");
+        QTest::newRow("table of 1000 columns")
+            << withLine(4, "standard\t1000\t2") << line(5, "“standard”表应有 5 列，而不是 1000 列");
+        QTest::newRow("sample table of five columns")
+            << withLine(7, "sample\t5\t3") << line(8, "“sample”表应有 6 列，而不是 5 列");
+        QTest::newRow("rows beyond the limit")
+            << withLine(4, "standard\t5\t2000000000")
+            << line(5, "“standard”表有 2000000000 行，超过 1048576 行的上限");
+        QTest::newRow("chart beyond the limit")
+            << withLine(11, "chart\t1048577")
+            << line(12, "图表有 1048577 个点，超过 1048576 个的上限");
+
+        // Rows and cells.
         QTest::newRow("row with a missing cell")
             << withLine(5, "Gloss0000\t2024/05/17 09:03:07\t60°\t25")
-            << "line 6: 4 cells found where the table has 5 columns";
+            << line(6, "此行有 4 个单元格，而表格有 5 列");
+        QTest::newRow("row of 1000 cells")
+            << withLine(5, QByteArray(999, '\t')) << line(6, "此行有 1000 个单元格，而表格有 5 列");
         QTest::newRow("broken escape") << withLine(5, "Gloss0000\t\\x\t60°\t25\t85.0")
-                                       << "line 6: cell 2 has a broken backslash escape";
-        QTest::newRow("backslash at the end")
-            << withLine(5, "Gloss0000\tx\t60°\t25\t85.0\\") << "line 6: cell 5 has a broken";
+                                       << line(6, "第 2 个单元格的反斜杠转义无效");
+        QTest::newRow("backslash at the end") << withLine(5, "Gloss0000\tx\t60°\t25\t85.0\\")
+                                              << line(6, "第 5 个单元格的反斜杠转义无效");
+        QTest::newRow("cell beyond the limit")
+            << withLine(5, QByteArray(32768, 'x') + "\tx\t60°\t25\t85.0")
+            << line(6, "第 1 个单元格长于 32767 个字符的上限");
+        QTest::newRow("line beyond the limit")
+            << withLine(5, QByteArray(1 << 20, 'x') + "\tx\t60°\t25\t85.0")
+            << line(6, "此行长于 1048576 字节的上限");
+        QTest::newRow("raw carriage return in a cell")
+            << withLine(5, "Gloss0000\tx\r\t60°\t25\t85.0")
+            << line(6, "行中有单独的回车符（CR）：文档的行须以换行符（LF 或 CR LF）结束");
+        const QList<QPair<const char *, QByteArray>> brokenUtf8{
+            {"stray continuation byte", "\x80"},
+            {"overlong slash", "\xC0\xAF"},
+            {"encoded surrogate", "\xED\xA0\x80"},
+            {"sequence cut by the tab", "\xE5\x85"},
+            {"beyond U+10FFFF", "\xF4\x90\x80\x80"}};
+        for (const auto &[name, bytes] : brokenUtf8)
+            QTest::newRow(name) << withLine(5, "Gloss0000\t" + bytes + "\t60°\t25\t85.0")
+                                << line(6, "不是有效的 UTF-8 文本");
+        QTest::newRow("sequence cut by the line end")
+            << withLine(5, "Gloss0000\tx\t60°\t25\t85.0\xE5\x85")
+            << line(6, "不是有效的 UTF-8 文本");
+
+        // The document's own length.
         QTest::newRow("more rows announced than written")
-            << withLine(4, "standard\t5\t3")
-            << "line 8: 3 cells found where the table has 5 columns";
+            << withLine(4, "standard\t5\t3") << line(8, "此行有 3 个单元格，而表格有 5 列");
         QTest::newRow("fewer rows announced than written")
-            << withLine(4, "standard\t5\t1") << "line 7: \"sample\" expected";
+            << withLine(4, "standard\t5\t1") << line(7, "此处应为“sample”");
         QTest::newRow("rows cut off")
-            << QStringList(lines.mid(0, 10)).join(u'\n') << "line 11: the document ends too early";
+            << good.split('\n').mid(0, 10).join('\n') << line(11, EndsEarly);
         QTest::newRow("chart missing")
-            << QStringList(lines.mid(0, 11)).join(u'\n') << "line 12: the document ends too early";
+            << good.split('\n').mid(0, 11).join('\n') << line(12, EndsEarly);
         QTest::newRow("chart point too big")
-            << withLine(12, "65536\t86") << "line 13: \"65536\" is not a number";
+            << withLine(12, "65536\t86") << line(13, "“65536”不是 0 到 65535 之间的整数");
         QTest::newRow("chart point without value")
-            << withLine(13, "1") << "line 14: a chart point needs a key and a value";
+            << withLine(13, "1") << line(14, "图表点应有键和值两个字段");
         QTest::newRow("text after the end") << good + "extra\n"
-                                            << "line 15: unexpected text after the end";
+                                            << line(15, "文档结束后还有多余的文本");
+        QTest::newRow("empty line after the end") << good + "\n"
+                                                  << line(15, "文档结束后还有多余的文本");
+
+        // Parts that contradict each other, which no window ever writes.
+        QTest::newRow("counters below the rows they name")
+            << withContent([](DocumentContent &content) { content.plainCount = 0; })
+            << "计数器（counters）与标样表不符：标样表有 2 行，普通计数 0 与标样计数 0 "
+               "之和却不等于它";
+        QTest::newRow("counters above the rows")
+            << withContent([](DocumentContent &content) { content.standardCount = 5; })
+            << "计数器（counters）与标样表不符：标样表有 2 行，普通计数 2 与标样计数 5 "
+               "之和却不等于它";
+        QTest::newRow("sample counter below the samples")
+            << withContent([](DocumentContent &content) { content.sampleCount = 0; })
+            << "计数器（counters）与试样表不符：试样表有 2 个试样，试样计数却是 0";
+        QTest::newRow("sample counter without samples")
+            << withContent([](DocumentContent &content) {
+                   content.sample.rows.resize(1);
+                   content.sampleCount = 3;
+               })
+            << "计数器（counters）与试样表不符：试样表有 0 个试样，试样计数却是 3";
+        QTest::newRow("reference outside the table")
+            << withLine(2, "reference\t2") << "参考行（reference）2 不在标样表的 2 行之内";
+        QTest::newRow("sample rows without a reference")
+            << withLine(2, "reference\t-1") << "试样表（sample）有 3 行，但文档没有参考行";
+        QTest::newRow("reference gloss other than the reference row's")
+            << withLine(3, "standardGloss\t500")
+            << "参考光泽度（standardGloss）50.0 与参考行的光泽度“86.2”不符";
+        QTest::newRow("reference gloss beyond any number")
+            << withContent([](DocumentContent &content) { content.sample.rows[0][4] = "6e82"; })
+            << "参考光泽度（standardGloss）86.2 与参考行的光泽度“6e82”不符";
+        QTest::newRow("reference gloss not a number")
+            << withContent([](DocumentContent &content) { content.sample.rows[0][4] = "nan"; })
+            << "参考光泽度（standardGloss）86.2 与参考行的光泽度“nan”不符";
+        QTest::newRow("reference row without gloss")
+            << withContent([](DocumentContent &content) { content.sample.rows[0][4].reset(); })
+            << "试样表（sample）的参考行没有光泽度";
     }
 
-    void refusedText()
+    void refusedDocuments()
     {
-        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
         QFETCH(QString, reason);
-        const DecodedDocument decoded = decodeDocument(text);
-        QVERIFY(!decoded.ok());
-        QVERIFY2(decoded.error.startsWith(reason), qPrintable(decoded.error));
+        const DecodedDocument decoded = decodeDocument(bytes);
+        QCOMPARE(decoded.error, reason);
         QVERIFY(decoded.content == DocumentContent());
+        QVERIFY(decoded.bytesRead <= bytes.size());
+    }
+
+    // Huge inputs are refused having read and held no more than the limit they break.
+    void largeInputsAreRefusedEarly_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QByteArray>("pattern");
+        QTest::addColumn<qint64>("total");
+        QTest::addColumn<qint64>("fileLimit");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<qint64>("readBound");
+
+        const qint64 megabyte = 1 << 20;
+        const qint64 fileLimit = DocumentLimits().fileBytes;
+        const QByteArray header = documentBytes().split('\n').mid(0, 4).join('\n') + '\n';
+        QTest::newRow("200 MB on one line, not a document")
+            << QByteArray() << QByteArray("A") << 200 * megabyte << fileLimit << NotADocument
+            << megabyte + 2;
+        QTest::newRow("200 MB on one line after the magic")
+            << QByteArray("Velmora document\t1") << QByteArray("1") << 200 * megabyte << fileLimit
+            << line(1, "此行长于 1048576 字节的上限") << megabyte + 2;
+        const QByteArray wideRow = QByteArray(999, '\t') + '\n';
+        QTest::newRow("20 MB of 1000-column rows")
+            << header + "standard\t1000\t20000\n"
+            << wideRow << 20 * megabyte << fileLimit
+            << line(5, "“standard”表应有 5 列，而不是 1000 列") << qint64(header.size()) + 22;
+        QTest::newRow("20 MB of 1000-cell rows under a five-column header")
+            << header + "standard\t5\t20000\n"
+            << wideRow << 20 * megabyte << fileLimit
+            << line(6, "此行有 1000 个单元格，而表格有 5 列")
+            << qint64(header.size()) + 19 + wideRow.size();
+        QTest::newRow("a 50 MB cell")
+            << header + "standard\t5\t2\nGloss0000\t" << QByteArray("x") << 50 * megabyte
+            << fileLimit << line(6, "此行长于 1048576 字节的上限")
+            << qint64(header.size()) + 16 + megabyte + 2;
+        const QByteArray longRow = QByteArray(30000, 'x') + "\tx\tx\tx\tx\n";
+        QTest::newRow("rows beyond the file limit")
+            << header + "standard\t5\t1048576\n"
+            << longRow << 8 * megabyte << 2 * megabyte << QString("文件长于 2097152 字节的上限")
+            << 2 * megabyte + longRow.size();
+    }
+
+    void largeInputsAreRefusedEarly()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(QByteArray, pattern);
+        QFETCH(qint64, total);
+        QFETCH(qint64, fileLimit);
+        QFETCH(QString, reason);
+        QFETCH(qint64, readBound);
+        GeneratedInput input(head, pattern, total);
+        DocumentLimits limits;
+        limits.fileBytes = fileLimit;
+
+        const DecodedDocument decoded = readDocument(input, limits);
+        QCOMPARE(decoded.error, reason);
+        QVERIFY2(decoded.bytesRead <= readBound, qPrintable(QString::number(decoded.bytesRead)));
+        QVERIFY(decoded.longestLine <= limits.lineBytes + 2);
+        // The device itself read ahead by at most its buffer.
+        QVERIFY2(input.handedOut() <= readBound + 64 * 1024,
+                 qPrintable(QString::number(input.handedOut())));
+    }
+
+    void oversizedFileIsRefusedUnread()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("huge.txt");
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.write(documentBytes()) > 0);
+            // Sparse: the test asks for no disk space.
+            QVERIFY(file.resize(300 << 20));
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const DecodedDocument decoded = readDocument(file);
+        QCOMPARE(decoded.error, QString("文件有 314572800 字节，超过 268435456 字节的上限"));
+        QCOMPARE(decoded.bytesRead, 0);
+        QCOMPARE(file.pos(), 0);
     }
 
     void newDocumentsAreNumberedOnce()
@@ -263,12 +538,9 @@ private slots:
         QVERIFY(!saved.isUntitled());
         QCOMPARE(saved.currentFile(), QFileInfo(path).canonicalFilePath());
 
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray bytes = file.readAll();
+        const QByteArray bytes = readFile(path);
         QVERIFY(bytes.startsWith("Velmora document\t1\n"));
         QVERIFY(bytes.contains("光泽度 合格"));
-        file.close();
 
         // Loaded through a path spelled another way, into a window that already holds rows.
         MdiChild loaded(nullptr);
@@ -293,15 +565,12 @@ private slots:
         QCOMPARE(loaded.standardTable()->item(1, 2)->textAlignment(), int(Qt::AlignCenter));
 
         // A titled document is written back to its own file without a dialog.
-        QString changedError;
-        DocumentContent changed = sampleContent();
-        changed.standardGloss = 850;
-        QVERIFY(loaded.applyDocumentContent(changed, changedError));
+        loaded.sampleTable()->item(2, 1)->setText("changed");
         QVERIFY(loaded.saveDocument());
         QCOMPARE(prompts.files.size(), 1);
         MdiChild reloaded(nullptr);
         QVERIFY(reloaded.loadDocument(path));
-        QCOMPARE(reloaded.documentContent().standardGloss, 850);
+        QCOMPARE(reloaded.sampleTable()->item(2, 1)->text(), QString("changed"));
     }
 
     void readingsContinueAfterLoad()
@@ -309,7 +578,7 @@ private slots:
         QTemporaryDir dir;
         ScriptedPrompts prompts;
         const QString path = dir.filePath("continued.txt");
-        writeFile(path, encodeDocument(sampleContent()).toUtf8());
+        writeFile(path, documentBytes());
         MdiChild window(nullptr);
         QVERIFY(window.loadDocument(path));
         auto *sampleButton = window.findChild<QPushButton *>("pushButton_sample");
@@ -334,15 +603,120 @@ private slots:
         QCOMPARE(chart.last(), (DocumentPoint{2, 87}));
     }
 
+    // Whatever a user can bring a window to, its document loads again as it was.
+    void everyReachableStateLoadsAgain_data()
+    {
+        QTest::addColumn<WindowScript>("script");
+        const auto plain = [](MdiChild &window, int count, ushort gloss = 862) {
+            for (int i = 0; i < count; ++i)
+                window.addRecord("", "2024/05/17 09:03:07", "60°", 25, ushort(gloss + i % 7));
+            window.settle();
+        };
+        const auto press = [](MdiChild &window, const char *button) {
+            child<QPushButton>(window, button)->click();
+        };
+
+        QTest::newRow("new window") << WindowScript([](MdiChild &) {});
+        QTest::newRow("plain readings")
+            << WindowScript([=](MdiChild &window) { plain(window, 3); });
+        QTest::newRow("plain, standard and judged sample readings")
+            << WindowScript([=](MdiChild &window) {
+                   plain(window, 2);
+                   press(window, "pushButton_standard");
+                   plain(window, 2, 900);
+                   press(window, "pushButton_sample");
+                   plain(window, 3, 895);
+               });
+        QTest::newRow("sample reading refused without a reference")
+            << WindowScript([=](MdiChild &window) {
+                   press(window, "pushButton_sample");
+                   plain(window, 1);
+               });
+        QTest::newRow("another row chosen as reference") << WindowScript([=](MdiChild &window) {
+            plain(window, 4);
+            press(window, "pushButton_sample");
+            plain(window, 2);
+            window.standardTable()->selectRow(1);
+            plain(window, 1);
+        });
+        QTest::newRow("current row moved without selecting it")
+            << WindowScript([=](MdiChild &window) {
+                   plain(window, 4);
+                   press(window, "pushButton_sample");
+                   plain(window, 2);
+                   QTableWidget *standard = window.standardTable();
+                   standard->setFocus();
+                   QTest::keyClick(standard, Qt::Key_Up, Qt::ControlModifier);
+                   QTest::keyClick(standard, Qt::Key_Up, Qt::ControlModifier);
+                   QCOMPARE(standard->currentRow(), 1);
+               });
+        QTest::newRow("edited cells") << WindowScript([=](MdiChild &window) {
+            plain(window, 3);
+            press(window, "pushButton_sample");
+            plain(window, 2);
+            QTableWidget *standard = window.standardTable();
+            QTableWidget *sample = window.sampleTable();
+            // The sample table's copy of the reference gloss is left alone: a window whose
+            // copy was edited goes on judging against the old reference, the contradiction
+            // the loader refuses.
+            standard->item(0, 0)->setText("Gloss0099");
+            standard->item(1, 1)->setText("tab\tnew\nline \\N back\\slash");
+            standard->item(2, 4)->setText("50.0");
+            standard->item(0, 3)->setText(QString(32767, u'度'));
+            sample->item(0, 0)->setText("");
+            sample->item(1, 5)->setText("合格?");
+            sample->item(2, 4)->setText("not a number");
+        });
+        QTest::newRow("new table after readings") << WindowScript([=](MdiChild &window) {
+            plain(window, 3);
+            ScriptedPrompts prompts;
+            prompts.answer(QMessageBox::Yes);
+            bool cleared = false;
+            window.newTable(cleared);
+            QVERIFY(cleared);
+            plain(window, 1);
+        });
+        QTest::newRow("wrapped counters") << WindowScript([=](MdiChild &window) {
+            plain(window, 65536 + 3);
+            press(window, "pushButton_standard");
+            plain(window, 2);
+            press(window, "pushButton_sample");
+            plain(window, 65536 + 2);
+        });
+    }
+
+    void everyReachableStateLoadsAgain()
+    {
+        QFETCH(WindowScript, script);
+        QTemporaryDir dir;
+        ScriptedPrompts prompts;
+        MdiChild window(nullptr);
+        script(window);
+        QVERIFY(!QTest::currentTestFailed());
+        const DocumentContent content = window.documentContent();
+        QVERIFY2(documentContradiction(content).isEmpty(),
+                 qPrintable(documentContradiction(content)));
+
+        const QString path = dir.filePath("state.txt");
+        QVERIFY(window.storeDocument(path));
+        MdiChild loaded(nullptr);
+        QVERIFY(loaded.loadDocument(path));
+        QVERIFY2(prompts.messages.isEmpty(), qPrintable(prompts.messages.value(0).text));
+        QVERIFY(loaded.documentContent() == content);
+    }
+
     void unreadableFiles_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("reason");
         QTest::newRow("missing") << QByteArray() << "No such file or directory";
-        QTest::newRow("foreign") << QByteArray("PK\x03\x04 not a document")
-                                 << "not a Velmora document";
-        QTest::newRow("cut short") << encodeDocument(sampleContent()).toUtf8().left(100)
-                                   << "line 6: 2 cells found where the table has 5 columns";
+        QTest::newRow("a folder") << QByteArray() << "file to open is a directory";
+        QTest::newRow("foreign") << QByteArray("PK\x03\x04 not a document") << NotADocument;
+        QTest::newRow("cut short")
+            << documentBytes().left(100) << line(6, "此行有 2 个单元格，而表格有 5 列");
+        QTest::newRow("contradictory") << withLine(1, "counters\t0\t0\t2")
+                                       << "计数器（counters）与标样表不符：标样表有 2 行，普通计数 "
+                                          "0 与标样计数 0 之和却不等于它";
     }
 
     void unreadableFiles()
@@ -353,6 +727,8 @@ private slots:
         const QString path = dir.filePath("input.txt");
         if (!bytes.isEmpty())
             writeFile(path, bytes);
+        else if (QByteArray(QTest::currentDataTag()) == "a folder")
+            QVERIFY(QDir(dir.path()).mkdir("input.txt"));
 
         ScriptedPrompts prompts;
         MdiChild window(nullptr);
@@ -367,11 +743,10 @@ private slots:
         const MessageRequest box = prompts.messages.first();
         QCOMPARE(box.icon, QMessageBox::Warning);
         QCOMPARE(box.parent, &window);
-        QCOMPARE(box.title, QString("MDI"));
+        QCOMPARE(box.title, QString("打开失败"));
         QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-        const QString head = QString("Cannot read file %1:\n").arg(path);
-        QVERIFY2(box.text.startsWith(head + reason), qPrintable(box.text));
-        QVERIFY(box.text.endsWith("."));
+        QCOMPARE(box.text,
+                 QString("无法读取文件 %1。\n%2").arg(QDir::toNativeSeparators(path), reason));
 
         // Nothing of the faulty file reached the window.
         QVERIFY(window.documentContent() == sampleContent());
@@ -394,11 +769,77 @@ private slots:
         const MessageRequest box = prompts.messages.first();
         QCOMPARE(box.icon, QMessageBox::Warning);
         QCOMPARE(box.parent, &window);
-        QCOMPARE(box.title, QString("MDI"));
-        QVERIFY2(box.text.startsWith(QString("Cannot write file %1:\n").arg(path)),
-                 qPrintable(box.text));
+        QCOMPARE(box.title, QString("保存失败"));
+        QCOMPARE(box.text, QString("无法保存文件 %1。\nNo such file or directory")
+                               .arg(QDir::toNativeSeparators(path)));
         QVERIFY(window.isUntitled());
         QCOMPARE(window.currentFile(), name);
+    }
+
+    // The system's reason reaches the user, and the file saved before stays as it was. A
+    // document small enough for the file's buffer failed only when QSaveFile flushed it at
+    // its commit, which reported success over a cut-off file.
+    void fullDiskKeepsTheOldFile_data()
+    {
+        QTest::addColumn<QString>("condition");
+        QTest::addColumn<int>("readings");
+        QTest::newRow("no space left") << "full" << 3000;
+        QTest::newRow("small document on a nearly full disk") << "nearly full" << 200;
+        QTest::newRow("read-only file system") << "read-only" << 3;
+    }
+
+    void fullDiskKeepsTheOldFile()
+    {
+        QFETCH(QString, condition);
+        QFETCH(int, readings);
+        FullDisk disk(64 * 1024);
+        if (!disk.isUsable())
+            QSKIP("neither a tmpfs nor a file size limit is available here");
+        ScriptedPrompts prompts;
+        MdiChild window(nullptr);
+        const QString path = disk.filePath("readings.txt");
+        QVERIFY(window.storeDocument(path));
+        const QByteArray before = readFile(path);
+        QVERIFY(!before.isEmpty());
+        QStringList files{"readings.txt"};
+        if (condition == "nearly full") {
+            if (!disk.fillLeaving(4096))
+                QSKIP("the folder is no file system of its own here");
+            files.prepend("filler");
+        }
+        if (condition == "read-only" && !disk.makeReadOnly())
+            QSKIP("the folder is no file system of its own here");
+
+        for (int i = 0; i < readings; ++i)
+            window.addRecord("", "2024/05/17 09:03:07", "60°", 25, 862);
+        QVERIFY(!window.storeDocument(path));
+
+        QCOMPARE(prompts.messages.size(), 1);
+        QCOMPARE(prompts.messages.first().title, QString("保存失败"));
+        QCOMPARE(
+            prompts.messages.first().text,
+            QString("无法保存文件 %1。\n%2").arg(QDir::toNativeSeparators(path), disk.reason()));
+        QCOMPARE(readFile(path), before);
+        QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), files);
+    }
+
+    // A window beyond what a document may hold is not written unreadable.
+    void windowBeyondTheLimitsIsNotWritten()
+    {
+        QTemporaryDir dir;
+        ScriptedPrompts prompts;
+        MdiChild window(nullptr);
+        window.addRecord("", "2024/05/17 09:03:07", "60°", 25, 862);
+        window.standardTable()->item(0, 1)->setText(QString(32768, u'x'));
+        const QString path = dir.filePath("too long.txt");
+
+        QVERIFY(!window.storeDocument(path));
+        QCOMPARE(prompts.messages.size(), 1);
+        QCOMPARE(prompts.messages.first().text,
+                 QString("无法保存文件 %1。\n“standard”表第 1 行有一个单元格长于 32767 "
+                         "个字符的上限")
+                     .arg(QDir::toNativeSeparators(path)));
+        QVERIFY(!QFile::exists(path));
     }
 
     void tablesThatDoNotFitAreRefused()

@@ -1,8 +1,10 @@
 #include "exchange/cellreference.h"
 #include "exchange/sheettext.h"
 #include "exchange/workbook.h"
+#include "fulldisk.h"
 #include "workbookfixtures.h"
 
+#include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -28,6 +30,12 @@ QByteArray partOf(const QString &path, const QString &name)
         return {};
     QuaZipFile entry(&zip);
     return entry.open(QIODevice::ReadOnly) ? entry.readAll() : QByteArray();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -147,6 +155,11 @@ private slots:
         QTest::newRow("negative") << QVariant(-0.1) << QVariant(-0.1);
         QTest::newRow("boolean") << QVariant(true) << QVariant(true);
         QTest::newRow("number text stays text") << QVariant("86.2") << QVariant("86.2");
+        QTest::newRow("longest text Excel takes")
+            << QVariant(QString(32767, u'光')) << QVariant(QString(32767, u'光'));
+        // Each written as _x000D_: the limit counts the text, not its escapes.
+        QTest::newRow("longest text of escaped characters")
+            << QVariant(QString(32767, u'\r')) << QVariant(QString(32767, u'\r'));
     }
     void writtenValuesReadBack()
     {
@@ -235,14 +248,66 @@ private slots:
         QVERIFY(loaded.read(1, 1).isNull());
     }
 
-    void failedSaveSaysWhyAndKeepsTheOldFile()
+    void failedSaveSaysWhy()
     {
         Workbook book;
         book.write(1, 1, "x");
         QVERIFY(!book.saveAs(path(QStringLiteral("no/such/folder/out.xlsx"))));
-        QVERIFY(!book.errorString().isEmpty());
+        QCOMPARE(book.errorString(), QString("No such file or directory"));
         QVERIFY(!book.saveAs(dir.path()));
         QVERIFY(!book.errorString().isEmpty());
+    }
+
+    // The system's reason, and the part being written when it came, reach the user; the
+    // workbook saved before stays as it was.
+    void fullDiskKeepsTheOldFile_data()
+    {
+        QTest::addColumn<QString>("condition");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("part");
+        QTest::newRow("no space left")
+            << "full" << 20000 << "无法写入工作簿部件 xl/worksheets/sheet1.xml：";
+        // All of it fits the file's buffer; only the final flush fails.
+        QTest::newRow("small workbook on a nearly full disk")
+            << "nearly full" << 40 << "无法写入工作簿的 zip 目录：";
+        QTest::newRow("read-only file system") << "read-only" << 1 << QString();
+    }
+
+    void fullDiskKeepsTheOldFile()
+    {
+        QFETCH(QString, condition);
+        QFETCH(int, rows);
+        QFETCH(QString, part);
+        FullDisk disk(256 * 1024);
+        if (!disk.isUsable())
+            QSKIP("neither a tmpfs nor a file size limit is available here");
+        const QString file = disk.filePath(QStringLiteral("export.xlsx"));
+        Workbook small;
+        small.write(1, 1, "before");
+        QVERIFY2(small.saveAs(file), qPrintable(small.errorString()));
+        const QByteArray before = readFile(file);
+        QStringList files{"export.xlsx"};
+        if (condition == "nearly full") {
+            if (!disk.fillLeaving(4096))
+                QSKIP("the folder is no file system of its own here");
+            files.append("filler");
+        }
+        if (condition == "read-only" && !disk.makeReadOnly())
+            QSKIP("the folder is no file system of its own here");
+
+        // Text that deflate can barely shrink: about 100 bytes a row in the archive.
+        Workbook book;
+        quint32 noise = 1;
+        for (int row = 1; row <= rows; ++row) {
+            for (int column = 1; column <= 4; ++column) {
+                noise = noise * 1664525u + 1013904223u;
+                book.write(row, column, QString::number(noise, 16).repeated(3));
+            }
+        }
+        QVERIFY(!book.saveAs(file));
+        QCOMPARE(book.errorString(), part + disk.reason());
+        QCOMPARE(readFile(file), before);
+        QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), files);
     }
 
     void readsWhatSpreadsheetProgramsWrite_data()
@@ -485,6 +550,15 @@ private slots:
                    worksheet("<row><c><v>1</v></c><c><v>2</v></c><c><v>3</v></c></row>")))
             << 2 << qint64(0);
         QTest::newRow("part larger than allowed") << good << 0 << qint64(200);
+        QTest::newRow("cell longer than Excel allows")
+            << zipPackage(standardParts(worksheet(
+                   "<row r=\"1\">" + inlineCell("A1", QByteArray(32768, 'x')) + "</row>")))
+            << 0 << qint64(0);
+        QTest::newRow("shared string longer than Excel allows")
+            << zipPackage(
+                   standardParts(worksheet("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"),
+                                 sharedStrings("<si><t>" + QByteArray(32768, 'x') + "</t></si>")))
+            << 0 << qint64(0);
 
         QByteArray stored = zipPackage(
             standardParts(worksheet("<row r=\"1\">" + inlineCell("A1", "checksum") + "</row>")), 0);
@@ -539,7 +613,7 @@ private slots:
         QVERIFY(QFileInfo(file).size() < unpacked / 100);
         const Workbook book(file);
         QVERIFY(!book.isLoaded());
-        QVERIFY2(book.errorString().contains(QStringLiteral("larger")),
+        QVERIFY2(book.errorString().contains(QStringLiteral("解压后大于")),
                  qPrintable(book.errorString()));
     }
 

@@ -8,6 +8,7 @@
 #include "testportlister.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QList>
 #include <QMetaObject>
 #include <QStatusBar>
@@ -90,6 +91,17 @@ struct LinkFixture
         for (int i = 0; i < box->count(); ++i)
             texts.append(box->itemText(i));
         return texts;
+    }
+
+    // What the status bar's own line says, beside its passing messages.
+    QString statusLine() const
+    {
+        QStringList texts;
+        for (const QLabel *label : window.statusBar()->findChildren<QLabel *>()) {
+            if (!label->text().isEmpty())
+                texts.append(label->text());
+        }
+        return texts.join(QLatin1Char('|'));
     }
 
     QStringList boxTexts() const

@@ -1,5 +1,6 @@
 #include "linkfixture.h"
 
+#include <QLoggingCategory>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -9,7 +10,11 @@ class tst_CommandChannel : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QLoggingCategory::setFilterRules(QStringLiteral("velmora.link.debug=true"));
+    }
 
     void connectFrameFirstAfterOpening();
     void requestFrames_data();
@@ -17,6 +22,7 @@ private slots:
     void oneFramePerTickAndSeventhDropped();
     void heartbeatAnswerOvertakesWaitingFrames();
     void framesQueuedBeforeClosingGoFirstAfterReopening();
+    void requestWithoutOpenPortWarns_data() { requestFrames_data(); }
     void requestWithoutOpenPortWarns();
     void fullQueueRefusesSilentlyWhilePortClosed();
 };
@@ -38,8 +44,7 @@ void tst_CommandChannel::connectFrameFirstAfterOpening()
     QVERIFY(link.prompts.messages.isEmpty());
     QCOMPARE(link.log.matching(QStringLiteral("send cmd cnt: ")),
              QStringList{QStringLiteral("send cmd cnt: 0")});
-    QCOMPARE(link.log.matching(QStringLiteral("send cmd: ")).size(), 1);
-    QVERIFY(link.log.matching(QStringLiteral("send cmd: ")).first().endsWith(" send cmd: 192"));
+    QCOMPARE(link.log.matching(QStringLiteral("send cmd: ")), QStringList{"send cmd: 192"});
 }
 
 void tst_CommandChannel::requestFrames_data()
@@ -47,8 +52,11 @@ void tst_CommandChannel::requestFrames_data()
     QTest::addColumn<QByteArray>("slot");
     QTest::addColumn<QByteArray>("frame");
     QTest::addColumn<QString>("logged");
-    QTest::newRow("measure") << QByteArray("cmd_measure") << command::measure() << "193";
-    QTest::newRow("standardise") << QByteArray("standard") << command::standardise() << "194";
+    QTest::addColumn<QString>("refused"); // the box while no port is open
+    QTest::newRow("measure") << QByteArray("cmd_measure") << command::measure() << "193"
+                             << "通讯端口未打开，无法测量！";
+    QTest::newRow("standardise") << QByteArray("standard") << command::standardise() << "194"
+                                 << "通讯端口未打开，无法定标！";
 }
 
 void tst_CommandChannel::requestFrames()
@@ -62,8 +70,7 @@ void tst_CommandChannel::requestFrames()
     link.invoke(slot.constData());
     QVERIFY(link.peer.waitForFrames(1, command::FrameSize, 3000));
     QCOMPARE(link.framesReceived(), QList<QByteArray>{frame});
-    QVERIFY(
-        link.log.matching(QStringLiteral("send cmd: ")).last().endsWith(" send cmd: " + logged));
+    QCOMPARE(link.log.matching(QStringLiteral("send cmd: ")).last(), "send cmd: " + logged);
 }
 
 void tst_CommandChannel::oneFramePerTickAndSeventhDropped()
@@ -99,15 +106,26 @@ void tst_CommandChannel::heartbeatAnswerOvertakesWaitingFrames()
 
     for (int i = 0; i < 6; ++i)
         link.invoke("cmd_measure");
+    // Two heartbeats before the next tick: the answer waiting answers both.
     QVERIFY(link.peer.write(reply::heartbeat()));
+    QVERIFY(PtyPeer::waitUntil(
+        [&] { return link.log.matching(QStringLiteral("heartbeat response...")).size() == 1; },
+        3000));
+    QVERIFY(link.peer.write(reply::heartbeat()));
+    QVERIFY(PtyPeer::waitUntil(
+        [&] { return link.log.matching(QStringLiteral("heartbeat response...")).size() == 2; },
+        3000));
 
     QVERIFY(link.peer.waitForFrames(7, command::FrameSize, 6000));
+    PtyPeer::pump(700);
     const QList<QByteArray> frames = link.framesReceived();
     QCOMPARE(frames.count(command::measure()), 6);
-    QCOMPARE(frames.count(command::heartbeatAnswer()), 1);
+    // A tick between the two heartbeats would have sent the first answer already.
+    const int answers = int(frames.count(command::heartbeatAnswer()));
+    QCOMPARE(link.log.matching(QStringLiteral("heartbeat answer already waiting")).size(),
+             2 - answers);
     // Appended at the tail it would leave last; at the head it leaves with the next tick.
     QVERIFY(frames.indexOf(command::heartbeatAnswer()) < 6);
-    QCOMPARE(link.log.matching(QStringLiteral("heartbeat response...")).size(), 1);
     QVERIFY(link.log.matching(QStringLiteral("skip send")).isEmpty());
 }
 
@@ -129,18 +147,21 @@ void tst_CommandChannel::framesQueuedBeforeClosingGoFirstAfterReopening()
     QVERIFY(link.prompts.messages.isEmpty());
 }
 
+// The box says what is wrong: no port is open, whatever device may be plugged in.
 void tst_CommandChannel::requestWithoutOpenPortWarns()
 {
+    QFETCH(QByteArray, slot);
+    QFETCH(QString, refused);
     LinkFixture link;
-    link.invoke("cmd_measure");
-    link.invoke("standard");
+    link.invoke(slot.constData());
+    link.invoke(slot.constData());
 
     QCOMPARE(link.prompts.messages.size(), 2);
     for (const MessageRequest &request : link.prompts.messages) {
         QCOMPARE(request.icon, QMessageBox::Warning);
         QCOMPARE(request.parent, &link.window);
         QCOMPARE(request.title, QStringLiteral("错误"));
-        QCOMPARE(request.text, QStringLiteral("设备未连接，无法读取！"));
+        QCOMPARE(request.text, refused);
         QCOMPARE(request.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     }
     // Refused commands are not kept for a later opening.

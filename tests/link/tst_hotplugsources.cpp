@@ -4,6 +4,7 @@
 #include "link/udevsource.h"
 
 #include <QFile>
+#include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -67,6 +68,8 @@ void tst_HotplugSources::monitorOpensOnTheRightChannel()
 
 void tst_HotplugSources::watcherLogsItsSource()
 {
+    // The line is a diagnostic, quiet unless its category is switched on.
+    QLoggingCategory::setFilterRules(QStringLiteral("velmora.usb.info=true"));
     myUSB watcher;
     messages.clear();
     const QtMessageHandler previous = qInstallMessageHandler(collect);

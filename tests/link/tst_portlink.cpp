@@ -1,5 +1,7 @@
 #include "linkfixture.h"
 
+#include <QLoggingCategory>
+#include <QSerialPort>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTableWidget>
@@ -12,12 +14,17 @@ class tst_PortLink : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QLoggingCategory::setFilterRules(QStringLiteral("velmora.link.debug=true"));
+    }
 
     void scanLogsPortsAndOpensTheFirstUsbPort();
     void refreshAnnouncesAgainWithoutSecondEntry();
     void portWithoutSerialNumber();
     void failedOpeningWarnsAndLeavesPortClosed();
+    void failedOpeningIsNeverCalledConnected();
     void twoWindowsReceiveEveryAnnouncementAndRecord();
     void removingTheOpenPortSwitchesToTheNextListed();
     void removalNamesThePort_data();
@@ -119,19 +126,42 @@ void tst_PortLink::failedOpeningWarnsAndLeavesPortClosed()
 {
     LinkFixture link;
     QVERIFY(link.openAndConnect());
+    const QString missing = QStringLiteral("/nonexistent/ttyVELMORA");
 
-    link.openPort(QStringLiteral("/nonexistent/ttyVELMORA"));
+    link.openPort(missing);
 
     QCOMPARE(link.prompts.messages.size(), 1);
     const MessageRequest box = link.prompts.messages.first();
     QCOMPARE(box.icon, QMessageBox::Warning);
     QCOMPARE(box.parent, &link.window);
     QCOMPARE(box.title, QStringLiteral("错误"));
-    QCOMPARE(box.text, QStringLiteral("设备通讯端口打开失败！"));
+    // Which port, and the system's reason.
+    QSerialPort probe(missing);
+    QVERIFY(!probe.open(QIODevice::ReadWrite));
+    QCOMPARE(box.text, "设备通讯端口打开失败！\n通讯端口 " + missing + "：" + probe.errorString());
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(link.statusLine(), "通讯端口未打开：" + missing);
     // The port that was open before is not reopened.
     QVERIFY(!portCountsAsOpen(link, link.peer));
-    QCOMPARE(link.boxTexts().last(), QStringLiteral("错误/设备未连接，无法读取！"));
+    QCOMPARE(link.boxTexts().last(), QStringLiteral("错误/通讯端口未打开，无法测量！"));
+}
+
+// A device announced while its port fails to open is not reported as connected.
+void tst_PortLink::failedOpeningIsNeverCalledConnected()
+{
+    LinkFixture link;
+    link.lister.addUsbPort(QStringLiteral("/nonexistent/ttyVELMORA"), QStringLiteral("SIM1"));
+    QSignalSpy status(link.window.statusBar(), &QStatusBar::messageChanged);
+
+    link.invoke("scanComs");
+    link.invoke("scanComs");
+
+    QCOMPARE(link.prompts.messages.size(), 2);
+    for (const QList<QVariant> &change : status)
+        QVERIFY2(!change.first().toString().startsWith("设备连接:"),
+                 qPrintable(change.first().toString()));
+    QVERIFY(!link.window.statusBar()->currentMessage().startsWith("设备连接:"));
+    QCOMPARE(link.statusLine(), QStringLiteral("通讯端口未打开：/nonexistent/ttyVELMORA"));
 }
 
 void tst_PortLink::twoWindowsReceiveEveryAnnouncementAndRecord()
@@ -212,6 +242,7 @@ void tst_PortLink::removalNamesThePort()
     link.removeDevice(snum, com.arg(path.mid(9)));
 
     QCOMPARE(link.selectors().first()->count(), entryRemoved ? 0 : 1);
+    QCOMPARE(link.statusLine(), portClosed ? "设备已断开：" + path.mid(5) : QString());
     QCOMPARE(portCountsAsOpen(link, link.peer), !portClosed);
 }
 
@@ -242,12 +273,22 @@ void tst_PortLink::lineHungUpWithoutRemovalEvent()
     QVERIFY(link.prompts.messages.isEmpty());
     if (!anotherListed) {
         QCOMPARE(link.selectors().first()->count(), 0);
+        // Said until a port is open again, also once a passing message has gone.
+        QCOMPARE(link.statusLine(), "设备已断开：" + link.peer.slavePath().mid(5));
+        link.window.statusBar()->showMessage(QStringLiteral("存储成功"), 100);
+        PtyPeer::pump(400);
+        QCOMPARE(link.window.statusBar()->currentMessage(), QString());
+        QCOMPARE(link.statusLine(), "设备已断开：" + link.peer.slavePath().mid(5));
         // No longer counted as open: a request is refused instead of written into nothing.
         link.invoke("cmd_measure");
-        QCOMPARE(link.boxTexts(), QStringList{"错误/设备未连接，无法读取！"});
+        QCOMPARE(link.boxTexts(), QStringList{"错误/通讯端口未打开，无法测量！"});
+        PtyPeer other;
+        link.openPort(other.slavePath());
+        QCOMPARE(link.statusLine(), QString());
         return;
     }
-    // The next listed device takes over.
+    // The next listed device takes over, and a port is open again.
+    QCOMPARE(link.statusLine(), QString());
     QCOMPARE(link.entries(link.selectors().first()),
              QStringList{"SIM2(" + second.slavePath() + ")"});
     QVERIFY(second.waitForFrames(1, command::FrameSize, 3000));

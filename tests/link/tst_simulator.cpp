@@ -1,4 +1,4 @@
-#include "link/wireformat.h"
+#include "link/replystream.h"
 #include "tools/sim/instrumentsimulator.h"
 #include "tools/sim/replyencoder.h"
 
@@ -25,6 +25,18 @@ SimulatorSettings steadySettings()
 QStringList problems(InstrumentSimulator &simulator)
 {
     return simulator.takeReports().filter(QRegularExpression("^problem: "));
+}
+
+// Everything the host makes of the simulator's bytes.
+QList<wire::BurstEvent> parse(const QByteArray &bytes)
+{
+    wire::ReplyStream stream;
+    stream.append(bytes, 0);
+    QList<wire::BurstEvent> events;
+    do
+        events += stream.step(1000).events;
+    while (stream.hasWork());
+    return events;
 }
 
 QList<wire::BurstEvent::Kind> kinds(const QList<wire::BurstEvent> &events)
@@ -54,8 +66,13 @@ private slots:
     void faultyFramesAreReported();
     void heartbeatAnswers_data();
     void heartbeatAnswers();
+    void heartbeatAnsweredBeforeTheConnectCommand();
     void missingHeartbeatAnswerReportedOnce();
     void consoleSettings();
+    void scanStreamsReadingsUntilStop_data();
+    void scanStreamsReadingsUntilStop();
+    void scanRateWithinTheLine_data();
+    void scanRateWithinTheLine();
 };
 
 void tst_Simulator::repliesDecodeOnTheHost_data()
@@ -101,8 +118,7 @@ void tst_Simulator::repliesDecodeOnTheHost()
     if (!fromHost.isEmpty())
         reply = simulator.receive(fromHost, noon);
 
-    QCOMPARE(kinds(wire::parseBurst(reply)),
-             QList<wire::BurstEvent::Kind>{wire::BurstEvent::Kind(kind)});
+    QCOMPARE(kinds(parse(reply)), QList<wire::BurstEvent::Kind>{wire::BurstEvent::Kind(kind)});
     QCOMPARE(problems(simulator), QStringList());
 }
 
@@ -114,8 +130,7 @@ void tst_Simulator::productInformation()
     settings.angle = 20;
     InstrumentSimulator simulator(settings, 1);
 
-    const QList<wire::BurstEvent> events =
-        wire::parseBurst(simulator.receive(command("c0c0"), noon));
+    const QList<wire::BurstEvent> events = parse(simulator.receive(command("c0c0"), noon));
     QCOMPARE(events.size(), 1);
     QCOMPARE(events[0].kind, wire::BurstEvent::Product);
     QCOMPARE(events[0].product.productSerial, QString("SN-0042"));
@@ -128,8 +143,7 @@ void tst_Simulator::measurementCarriesTheReading()
     InstrumentSimulator simulator(steadySettings(), 1);
     const QDateTime taken(QDate(2031, 12, 31), QTime(23, 59, 58));
 
-    const QList<wire::BurstEvent> events =
-        wire::parseBurst(simulator.receive(command("c100"), taken));
+    const QList<wire::BurstEvent> events = parse(simulator.receive(command("c100"), taken));
     QCOMPARE(events.size(), 1);
     QCOMPARE(events[0].kind, wire::BurstEvent::Measurement);
     const wire::MeasurementRecord &record = events[0].record;
@@ -149,8 +163,7 @@ void tst_Simulator::readingsScatterAroundTheGloss()
 
     QSet<ushort> seen;
     for (int i = 0; i < 200; ++i) {
-        const QList<wire::BurstEvent> events =
-            wire::parseBurst(simulator.receive(command("c100"), noon));
+        const QList<wire::BurstEvent> events = parse(simulator.receive(command("c100"), noon));
         QCOMPARE(events.size(), 1);
         const ushort gloss = events[0].record.gloss;
         // Five standard deviations either side.
@@ -183,7 +196,7 @@ void tst_Simulator::noFieldSpellsTheTrailer()
 
     const QByteArray frame = instrument::measurementFrame(reading);
     QCOMPARE(frame.indexOf(QByteArray(wire::FrameTrailer.data(), 3)), frame.size() - 3);
-    const QList<wire::BurstEvent> events = wire::parseBurst(frame);
+    const QList<wire::BurstEvent> events = parse(frame);
     QCOMPARE(events.size(), 1);
     QCOMPARE(int(events[0].record.gloss), qMin(gloss, instrument::MaxGloss));
 }
@@ -195,8 +208,7 @@ void tst_Simulator::commandSplitAcrossChunks()
     QByteArray reply;
     for (const char byte : frame)
         reply += simulator.receive(QByteArray(1, byte), noon);
-    QCOMPARE(kinds(wire::parseBurst(reply)),
-             QList<wire::BurstEvent::Kind>{wire::BurstEvent::Measurement});
+    QCOMPARE(kinds(parse(reply)), QList<wire::BurstEvent::Kind>{wire::BurstEvent::Measurement});
     QCOMPARE(problems(simulator), QStringList());
 }
 
@@ -228,8 +240,7 @@ void tst_Simulator::faultyFramesAreReported()
 
     const QByteArray reply = simulator.receive(fromHost + command("c100"), noon);
     QCOMPARE(problems(simulator), QStringList{problem});
-    QCOMPARE(kinds(wire::parseBurst(reply)),
-             QList<wire::BurstEvent::Kind>{wire::BurstEvent::Measurement});
+    QCOMPARE(kinds(parse(reply)), QList<wire::BurstEvent::Kind>{wire::BurstEvent::Measurement});
 }
 
 void tst_Simulator::heartbeatAnswers_data()
@@ -261,10 +272,21 @@ void tst_Simulator::heartbeatAnswers()
     simulator.receive(command("c0c0"), noon);
 
     if (heartbeatSent)
-        QCOMPARE(kinds(wire::parseBurst(simulator.heartbeat(noon))),
+        QCOMPARE(kinds(parse(simulator.heartbeat(noon))),
                  QList<wire::BurstEvent::Kind>{wire::BurstEvent::Heartbeat});
     QCOMPARE(simulator.receive(answer, noon.addMSecs(afterMs)), QByteArray());
     QCOMPARE(::problems(simulator), problems);
+}
+
+// A heartbeat sent while the host opens the line is answered ahead of the connect command.
+void tst_Simulator::heartbeatAnsweredBeforeTheConnectCommand()
+{
+    InstrumentSimulator simulator(steadySettings(), 1);
+    simulator.heartbeat(noon);
+
+    simulator.receive(command("cf00") + command("c0c0"), noon.addMSecs(300));
+    simulator.checkHeartbeatAnswer(noon.addSecs(2));
+    QCOMPARE(problems(simulator), QStringList());
 }
 
 void tst_Simulator::missingHeartbeatAnswerReportedOnce()
@@ -289,20 +311,80 @@ void tst_Simulator::consoleSettings()
     InstrumentSimulator simulator(steadySettings(), 1);
 
     simulator.consoleCommand("gloss 90.5", noon);
-    QCOMPARE(wire::parseBurst(simulator.receive(command("c100"), noon)).value(0).record.gloss,
-             ushort(905));
+    QCOMPARE(parse(simulator.receive(command("c100"), noon)).value(0).record.gloss, ushort(905));
     simulator.consoleCommand("gloss much", noon);
     simulator.consoleCommand("gloss 2500", noon);
     QCOMPARE(simulator.settings().gloss, 90.5);
 
     simulator.consoleCommand("fail", noon);
     simulator.consoleCommand("ok", noon);
-    QCOMPARE(kinds(wire::parseBurst(simulator.receive(command("c200"), noon))),
+    QCOMPARE(kinds(parse(simulator.receive(command("c200"), noon))),
              QList<wire::BurstEvent::Kind>{wire::BurstEvent::StandardisationSucceeded});
 
     QVERIFY(!simulator.quitRequested());
     simulator.consoleCommand("  QUIT ", noon);
     QVERIFY(simulator.quitRequested());
+}
+
+void tst_Simulator::scanStreamsReadingsUntilStop_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("afterMs");
+    QTest::addColumn<int>("readings"); // by then, the first one included
+
+    QTest::newRow("20 a second, just before the second") << "scan 20" << 49 << 1;
+    QTest::newRow("20 a second, the second") << "scan 20" << 50 << 2;
+    QTest::newRow("20 a second, one second") << "scan 20" << 1000 << 21;
+    QTest::newRow("the line's rate, one second") << "SCAN 198.6" << 1000 << 199;
+    QTest::newRow("5 a second, three seconds") << "scan 5" << 3000 << 16;
+}
+
+void tst_Simulator::scanStreamsReadingsUntilStop()
+{
+    QFETCH(QString, command);
+    QFETCH(int, afterMs);
+    QFETCH(int, readings);
+    InstrumentSimulator simulator(steadySettings(), 1);
+
+    QByteArray sent = simulator.consoleCommand(command, noon);
+    QVERIFY(simulator.scanning());
+    // Asked twice at the same moment, the second time nothing more is due.
+    for (int i = 0; i < 2; ++i)
+        sent += simulator.dueScanReadings(noon.addMSecs(afterMs));
+    const QList<wire::BurstEvent> events = parse(sent);
+    QCOMPARE(events.size(), readings);
+    for (const wire::BurstEvent &event : events)
+        QCOMPARE(event.record.gloss, ushort(862));
+
+    simulator.consoleCommand("stop", noon.addMSecs(afterMs));
+    QVERIFY(!simulator.scanning());
+    QCOMPARE(simulator.dueScanReadings(noon.addSecs(60)), QByteArray());
+    // One line when it starts and one when it stops, not one per reading.
+    const QStringList reports = simulator.takeReports();
+    QCOMPARE(reports.size(), 2);
+    QVERIFY2(reports.first().startsWith("scan: "), qPrintable(reports.first()));
+    QCOMPARE(reports.last(), QString("scan stopped after %1 readings").arg(readings));
+}
+
+void tst_Simulator::scanRateWithinTheLine_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("no rate") << "scan";
+    QTest::newRow("zero") << "scan 0";
+    QTest::newRow("faster than the line") << "scan 200";
+    QTest::newRow("not a number") << "scan fast";
+}
+
+void tst_Simulator::scanRateWithinTheLine()
+{
+    QFETCH(QString, command);
+    InstrumentSimulator simulator(steadySettings(), 1);
+
+    QCOMPARE(simulator.consoleCommand(command, noon), QByteArray());
+    QVERIFY(!simulator.scanning());
+    QCOMPARE(simulator.takeReports(),
+             QStringList{"usage: scan RATE, readings a second from 0.1 to 198.6 (the line's "
+                         "limit)"});
 }
 
 QTEST_APPLESS_MAIN(tst_Simulator)

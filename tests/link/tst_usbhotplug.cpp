@@ -99,7 +99,7 @@ void tst_UsbHotplug::arrivalOpensAndRemovalCloses()
     instrument.clearReceived();
     QMetaObject::invokeMethod(&window, "cmd_measure");
     QCOMPARE(prompts.messages.size(), 1);
-    QCOMPARE(prompts.messages.first().text, QStringLiteral("设备未连接，无法读取！"));
+    QCOMPARE(prompts.messages.first().text, QStringLiteral("通讯端口未打开，无法测量！"));
     PtyPeer::pump(700);
     QCOMPARE(instrument.received(), QByteArray());
 }

@@ -1,3 +1,4 @@
+#include "eventtext.h"
 #include "link/wireformat.h"
 
 #include <QTest>
@@ -25,44 +26,6 @@ QByteArray measurementWithGloss(const char *glossHex)
 
 const QByteArray heartbeat = hex("55 CF 00 07 FF FF FF");
 
-QString describe(const wire::BurstEvent &event)
-{
-    switch (event.kind) {
-    case wire::BurstEvent::Heartbeat:
-        return "heartbeat";
-    case wire::BurstEvent::Product:
-        return QString("product %1 %2 %3")
-            .arg(event.product.productStyle, event.product.productSerial)
-            .arg(event.product.angle);
-    case wire::BurstEvent::Measurement:
-        return QString("record %1|%2|%3|%4|%5")
-            .arg(event.record.name, event.record.dt, event.record.angle)
-            .arg(event.record.tempture)
-            .arg(event.record.gloss);
-    case wire::BurstEvent::StandardisationSucceeded:
-        return "standardisation ok";
-    case wire::BurstEvent::StandardisationFailed:
-        return "standardisation failed";
-    case wire::BurstEvent::CalibrationSucceeded:
-        return "calibration ok";
-    case wire::BurstEvent::SaveMarker:
-        return "SaveOK";
-    case wire::BurstEvent::ReadMarker:
-        return "ReadOK";
-    case wire::BurstEvent::Split:
-        return QString("split %1").arg(event.size);
-    }
-    return "unknown event";
-}
-
-QStringList describe(const QList<wire::BurstEvent> &events)
-{
-    QStringList lines;
-    for (const wire::BurstEvent &event : events)
-        lines << describe(event);
-    return lines;
-}
-
 const QString record862 = QString::fromUtf8("record VG-60|2024/05/17 09:03:07|60°|23|862");
 
 } // namespace
@@ -82,8 +45,8 @@ private slots:
     void decodeMeasurement();
     void decodeProductInfo_data();
     void decodeProductInfo();
-    void parseBurst_data();
-    void parseBurst();
+    void decodeFrame_data();
+    void decodeFrame();
 };
 
 void tst_WireFormat::crc16_data()
@@ -111,14 +74,14 @@ void tst_WireFormat::encodeCommandFrame_data()
     QTest::addColumn<QByteArray>("cmd");
     QTest::addColumn<QByteArray>("frame");
 
-    QTest::newRow("connect") << QByteArray::fromHex("c0c0")
+    QTest::newRow("connect") << wire::ConnectCommand.toByteArray()
                              << hex("55 C0 C0 0B 00 00 00 00 00 DD 7F");
-    QTest::newRow("measure") << QByteArray::fromHex("c100")
+    QTest::newRow("measure") << wire::MeasureCommand.toByteArray()
                              << hex("55 C1 00 0B 00 00 00 00 00 EC B9");
-    QTest::newRow("standardise") << QByteArray::fromHex("c200")
+    QTest::newRow("standardise") << wire::StandardiseCommand.toByteArray()
                                  << hex("55 C2 00 0B 00 00 00 00 00 24 CC");
     QTest::newRow("heartbeat answer")
-        << QByteArray::fromHex("cf00") << hex("55 CF 00 0B 00 00 00 00 00 72 A8");
+        << wire::HeartbeatAnswer.toByteArray() << hex("55 CF 00 0B 00 00 00 00 00 72 A8");
     QTest::newRow("one-byte command takes parameter 0")
         << QByteArray::fromHex("c1") << hex("55 C1 00 0B 00 00 00 00 00 EC B9");
 }
@@ -235,83 +198,37 @@ void tst_WireFormat::decodeProductInfo()
     QCOMPARE(describe(event), product);
 }
 
-void tst_WireFormat::parseBurst_data()
+void tst_WireFormat::decodeFrame_data()
 {
-    QTest::addColumn<QByteArray>("burst");
-    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<QByteArray>("frame");
+    QTest::addColumn<QString>("event"); // empty: none
 
-    const QByteArray m862 = measurementWithGloss("5E 03");
-    const QByteArray m1000 = measurementWithGloss("E8 03");
-    const QByteArray m1 = measurementWithGloss("01 00");
-    const QString record1000 = QString(record862).replace("|862", "|1000");
-    const QString record1 = QString(record862).replace("|862", "|1");
-    const QString split29 = "split 29";
-    const QByteArray saveOk = hex("55 D4 00 0D") + "SaveOK" + hex("FF FF FF");
-    const QByteArray readOk = hex("55 D4 00 0D") + "ReadOK" + hex("FF FF FF");
-
-    QTest::newRow("one measurement") << m862 << QStringList{record862};
-    QTest::newRow("heartbeat then measurement")
-        << heartbeat + m862 << QStringList{"heartbeat", split29, record862};
-    QTest::newRow("three measurements in order")
-        << m862 + m1000 + m1 << QStringList{record862, "split 58", record1000, split29, record1};
-    QTest::newRow("stray first byte drops the whole burst") << hex("00") + m862 << QStringList{};
-    QTest::newRow("three bytes or fewer") << hex("55 FF FF") << QStringList{};
-    QTest::newRow("no trailer") << m862.first(26) << QStringList{};
-    QTest::newRow("discard frame drops the rest")
-        << hex("55 02 00 07 FF FF FF") + m862 + saveOk << QStringList{};
-    QTest::newRow("discard frame after a measurement")
-        << m862 + hex("55 02 00 07 FF FF FF") + m1000 << QStringList{record862, "split 36"};
-    QTest::newRow("both markers: only SaveOK")
-        << readOk + saveOk << QStringList{"SaveOK", "split 13", "SaveOK"};
-    QTest::newRow("marker seen by every frame before it")
-        << m862 + readOk << QStringList{record862, "ReadOK", "split 13", "ReadOK"};
-    QTest::newRow("marker already parsed is not seen again")
-        << readOk + m862 << QStringList{"ReadOK", split29, record862};
-    QTest::newRow("marker outside any frame")
-        << m862 + "xxSaveOK" << QStringList{record862, "SaveOK", "split 8"};
-    QTest::newRow("standardisation 1")
-        << hex("55 C2 00 08 01 FF FF FF") << QStringList{"standardisation ok"};
+    QTest::newRow("heartbeat") << heartbeat << "heartbeat";
+    QTest::newRow("measurement") << measurementWithGloss("5E 03") << record862;
+    QTest::newRow("measurement with a corrupt date")
+        << measurementFrame("56 47 2D 36 30 00 00 00 00 00", "24 05 17 09 3A 07", "3C 17 5E 03")
+        << QString();
+    QTest::newRow("standardisation 1") << hex("55 C2 00 08 01 FF FF FF") << "standardisation ok";
     QTest::newRow("standardisation 0x10")
-        << hex("55 C2 00 08 10 FF FF FF") << QStringList{"standardisation failed"};
-    QTest::newRow("standardisation 0") << hex("55 C2 00 08 00 FF FF FF") << QStringList{};
-    QTest::newRow("calibration 1")
-        << hex("55 D2 00 09 00 01 FF FF FF") << QStringList{"calibration ok"};
-    QTest::newRow("calibration 2") << hex("55 D2 00 09 00 02 FF FF FF") << QStringList{};
-    QTest::newRow("unknown type skipped, next frame decoded")
-        << hex("55 77 00 07 FF FF FF") + m862 << QStringList{split29, record862};
-    QTest::newRow("trailer inside temperature and gloss")
-        << measurementFrame("56 47 2D 36 30 00 00 00 00 00", "24 05 17 09 03 07", "3C FF FF FF")
-                   .chopped(3) +
-               hex("00 CF FF FF FF")
-        << QStringList{QString::fromUtf8("record VG-60|2024/05/17 09:03:07|60°|255|65535"),
-                       "split 5", "heartbeat"};
-    QTest::newRow("short last measurement is skipped")
-        << heartbeat + hex("55 C1 00 FF FF FF 00") << QStringList{"heartbeat", "split 7"};
-    QTest::newRow("short last product information is skipped")
-        << heartbeat + hex("55 C0 00 23 00 00 41 42 FF FF FF")
-        << QStringList{"heartbeat", "split 11"};
-    QTest::newRow("short last calibration is skipped")
-        << heartbeat + hex("55 D2 FF FF FF") << QStringList{"heartbeat", "split 5"};
-    QTest::newRow("measurement fields read past its early trailer")
-        << hex("55 C1 00 00 00 00 FF FF FF") + m862.mid(9)
-        << QStringList{
-               QString::fromUtf8("record \uFFFD\uFFFD\uFFFD60|2024/05/17 09:03:07|60°|23|862"),
-               "split 20"};
-    QTest::newRow("date nibbles not decimal: no record")
-        << measurementFrame("56 47 2D 36 30 00 00 00 00 00", "24 05 17 09 3A 07", "3C 17 5E 03") +
-               heartbeat
-        << QStringList{"split 7", "heartbeat"};
-    QTest::newRow("one byte after the last trailer is ignored")
-        << m862 + hex("55") << QStringList{record862};
-    QTest::newRow("unterminated rest is split off, then dropped")
-        << m862 + hex("55 C1 00 1D") << QStringList{record862, "split 4"};
+        << hex("55 C2 00 08 10 FF FF FF") << "standardisation failed";
+    QTest::newRow("standardisation 0") << hex("55 C2 00 08 00 FF FF FF") << QString();
+    QTest::newRow("calibration 1") << hex("55 D2 00 09 00 01 FF FF FF") << "calibration ok";
+    QTest::newRow("calibration 2") << hex("55 D2 00 09 00 02 FF FF FF") << QString();
+    QTest::newRow("silent type") << hex("55 D4 00 07 FF FF FF") << QString();
+    QTest::newRow("unknown type") << hex("55 77 00 07 FF FF FF") << QString();
+    QTest::newRow("short calibration") << hex("55 D2 FF FF FF") << QString();
+    QTest::newRow("short measurement") << hex("55 C1 00 FF FF FF 00") << QString();
+    QTest::newRow("short product information")
+        << hex("55 C0 00 23 00 00 41 42 FF FF FF") << QString();
+    QTest::newRow("no type") << hex("55") << QString();
 }
 
-void tst_WireFormat::parseBurst()
+void tst_WireFormat::decodeFrame()
 {
-    QFETCH(QByteArray, burst);
-    QFETCH(QStringList, events);
-    QCOMPARE(describe(wire::parseBurst(burst)), events);
+    QFETCH(QByteArray, frame);
+    QFETCH(QString, event);
+    const std::optional<wire::BurstEvent> decoded = wire::decodeFrame(frame);
+    QCOMPARE(decoded ? describe(*decoded) : QString(), event);
 }
 
 QTEST_APPLESS_MAIN(tst_WireFormat)

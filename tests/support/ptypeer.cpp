@@ -46,6 +46,9 @@ PtyPeer::PtyPeer()
     ::fcntl(masterFd, F_SETFL, ::fcntl(masterFd, F_GETFL) | O_NONBLOCK);
     notifier = new QSocketNotifier(masterFd, QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this, &PtyPeer::readMaster);
+    writable = new QSocketNotifier(masterFd, QSocketNotifier::Write, this);
+    writable->setEnabled(false);
+    connect(writable, &QSocketNotifier::activated, this, &PtyPeer::writeQueued);
 }
 
 PtyPeer::~PtyPeer()
@@ -57,6 +60,10 @@ void PtyPeer::closeMaster()
 {
     delete notifier;
     notifier = nullptr;
+    delete writable;
+    writable = nullptr;
+    outgoing.clear();
+    outgoingSent = 0;
     if (masterFd >= 0)
         ::close(masterFd);
     // The peer keeps its own slave descriptor only so that the master never reads EIO
@@ -81,6 +88,35 @@ bool PtyPeer::write(const QByteArray &bytes)
         }
     }
     return masterFd >= 0;
+}
+
+void PtyPeer::queue(const QByteArray &bytes)
+{
+    outgoing.append(bytes);
+    writeQueued();
+}
+
+void PtyPeer::writeQueued()
+{
+    while (masterFd >= 0 && queuedBytes() > 0) {
+        const ssize_t n =
+            ::write(masterFd, outgoing.constData() + outgoingSent, size_t(queuedBytes()));
+        if (n > 0) {
+            outgoingSent += n;
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            if (n < 0 && errno != EAGAIN)
+                error = QString::fromLocal8Bit(std::strerror(errno));
+            break;
+        }
+    }
+    if (queuedBytes() == 0) {
+        outgoing.clear();
+        outgoingSent = 0;
+    }
+    if (writable)
+        writable->setEnabled(queuedBytes() > 0);
 }
 
 void PtyPeer::readMaster()

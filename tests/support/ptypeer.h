@@ -34,6 +34,10 @@ public:
     QString slavePath() const { return path; }
 
     bool write(const QByteArray &bytes);
+    // Writes what the line takes now and the rest whenever it takes more, as the event loop
+    // runs: for more than the line holds while the host has no turn to read.
+    void queue(const QByteArray &bytes);
+    qsizetype queuedBytes() const { return outgoing.size() - outgoingSent; }
     // Hangs up the line as an unplugged adapter would: the host's port sees the device go.
     void closeMaster();
 
@@ -57,12 +61,16 @@ public:
 
 private:
     void readMaster();
+    void writeQueued();
 
     int masterFd = -1;
     int slaveFd = -1;
     QString path;
     QString error;
     QSocketNotifier *notifier = nullptr;
+    QSocketNotifier *writable = nullptr;
+    QByteArray outgoing;
+    qsizetype outgoingSent = 0;
     QElapsedTimer clock;
     QList<Arrival> pieces;
 };

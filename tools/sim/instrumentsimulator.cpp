@@ -9,8 +9,8 @@
 namespace {
 
 const QString ConsoleHelp = QStringLiteral(
-    "commands: measure, save, read, fail, ok, gloss VALUE, scatter VALUE, calibrate, heartbeat, "
-    "quit");
+    "commands: measure, scan RATE, stop, save, read, fail, ok, gloss VALUE, scatter VALUE, "
+    "calibrate, heartbeat, quit");
 
 QString hex(const QByteArray &bytes)
 {
@@ -73,9 +73,11 @@ QByteArray InstrumentSimulator::receive(const QByteArray &bytes, const QDateTime
         }
         m_pending.remove(0, wire::CommandFrameSize);
         if (!m_hostSpoke) {
-            // A host opening the line discards what was waiting there, heartbeats included.
+            // A host opening the line discards what was waiting there, heartbeats included,
+            // unless its first word answers one that reached it.
             m_hostSpoke = true;
-            m_heartbeatSent.reset();
+            if (uchar(frame[1]) != wire::HeartbeatFrame)
+                m_heartbeatSent.reset();
         }
         replies += answer(uchar(frame[1]), uchar(frame[2]), now);
     }
@@ -146,6 +148,11 @@ void InstrumentSimulator::heartbeatAnswered(const QDateTime &now)
 
 QByteArray InstrumentSimulator::measurement(const QDateTime &now)
 {
+    return reading(now, true);
+}
+
+QByteArray InstrumentSimulator::reading(const QDateTime &now, bool reported)
+{
     double gloss = m_settings.gloss;
     if (m_settings.scatter > 0)
         gloss += std::normal_distribution<double>(0.0, m_settings.scatter)(m_random);
@@ -155,10 +162,48 @@ QByteArray InstrumentSimulator::measurement(const QDateTime &now)
     reading.angle = qint8(m_settings.angle);
     reading.temperature = quint8(std::uniform_int_distribution<int>(23, 26)(m_random));
     reading.gloss = quint16(std::clamp(qRound(gloss * 10), 0, instrument::MaxGloss));
-    report(QStringLiteral("reading: %1 GU at %2 °C")
-               .arg(reading.gloss / 10.0, 0, 'f', 1)
-               .arg(reading.temperature));
+    if (reported)
+        report(QStringLiteral("reading: %1 GU at %2 °C")
+                   .arg(reading.gloss / 10.0, 0, 'f', 1)
+                   .arg(reading.temperature));
     return instrument::measurementFrame(reading);
+}
+
+QByteArray InstrumentSimulator::dueScanReadings(const QDateTime &now)
+{
+    if (!scanning())
+        return {};
+    const qint64 due = qint64(m_scanStart.msecsTo(now) * m_scanRate / 1000) + 1;
+    QByteArray frames;
+    // A scan reports its count when it stops rather than every reading.
+    for (; m_scanSent < due; ++m_scanSent)
+        frames += reading(now, false);
+    return frames;
+}
+
+QByteArray InstrumentSimulator::scanCommand(const QStringList &words, const QDateTime &now)
+{
+    if (words[0].compare(QLatin1String("stop"), Qt::CaseInsensitive) == 0) {
+        if (scanning())
+            report(QStringLiteral("scan stopped after %1 readings").arg(m_scanSent));
+        else
+            report(QStringLiteral("no scan runs"));
+        m_scanRate = 0;
+        return {};
+    }
+    bool ok = false;
+    const double rate = words.value(1).toDouble(&ok);
+    if (!ok || rate < 0.1 || rate > instrument::WireReadingsPerSecond) {
+        report(QStringLiteral("usage: scan RATE, readings a second from 0.1 to %1 (the line's "
+                              "limit)")
+                   .arg(instrument::WireReadingsPerSecond, 0, 'f', 1));
+        return {};
+    }
+    m_scanRate = rate;
+    m_scanStart = now;
+    m_scanSent = 0;
+    report(QStringLiteral("scan: %1 readings a second until \"stop\"").arg(rate));
+    return dueScanReadings(now);
 }
 
 QByteArray InstrumentSimulator::consoleCommand(const QString &line, const QDateTime &now)
@@ -171,6 +216,8 @@ QByteArray InstrumentSimulator::consoleCommand(const QString &line, const QDateT
     const double number = words.value(1).toDouble(&numberOk);
     if (command == QLatin1String("measure"))
         return measurement(now);
+    if (command == QLatin1String("scan") || command == QLatin1String("stop"))
+        return scanCommand(words, now);
     if (command == QLatin1String("save") || command == QLatin1String("read")) {
         const QByteArrayView marker =
             command == QLatin1String("save") ? wire::SaveMarkerText : wire::ReadMarkerText;

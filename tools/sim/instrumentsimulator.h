@@ -38,6 +38,9 @@ public:
     QByteArray measurement(const QDateTime &now);
     // One line typed at the simulator's console; returns what it makes the instrument send.
     QByteArray consoleCommand(const QString &line, const QDateTime &now);
+    // While a scan runs ("scan RATE" until "stop"): the readings due by now, the first at once.
+    QByteArray dueScanReadings(const QDateTime &now);
+    bool scanning() const { return m_scanRate > 0; }
 
     bool quitRequested() const { return m_quit; }
     QStringList takeReports();
@@ -45,6 +48,8 @@ public:
 
 private:
     QByteArray answer(uchar code, uchar parameter, const QDateTime &now);
+    QByteArray reading(const QDateTime &now, bool reported);
+    QByteArray scanCommand(const QStringList &words, const QDateTime &now);
     void heartbeatAnswered(const QDateTime &now);
     void report(const QString &line);
     void problem(const QString &line);
@@ -57,5 +62,8 @@ private:
     std::optional<QDateTime> m_heartbeatSent;
     bool m_heartbeatOverdueReported = false;
     bool m_quit = false;
+    double m_scanRate = 0; // readings a second; 0 while no scan runs
+    QDateTime m_scanStart;
+    qint64 m_scanSent = 0;
     QStringList m_reports;
 };

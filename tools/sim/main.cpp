@@ -83,6 +83,15 @@ int main(int argc, char *argv[])
     });
     answerWatch.start(100);
 
+    // Scan readings leave on time to the millisecond, as the instrument's own clock sends them.
+    QTimer scanTimer;
+    scanTimer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&scanTimer, &QTimer::timeout, [&] {
+        send(simulator.dueScanReadings(QDateTime::currentDateTime()));
+        if (!simulator.scanning())
+            scanTimer.stop();
+    });
+
     // A background job reading the terminal would be stopped; ignoring SIGTTIN makes it an error.
     std::signal(SIGTTIN, SIG_IGN);
     QSocketNotifier console(STDIN_FILENO, QSocketNotifier::Read);
@@ -100,6 +109,8 @@ int main(int argc, char *argv[])
             const QString command = QString::fromLocal8Bit(typed.left(end));
             typed.remove(0, end + 1);
             send(simulator.consoleCommand(command, QDateTime::currentDateTime()));
+            if (simulator.scanning() && !scanTimer.isActive())
+                scanTimer.start(1);
             if (simulator.quitRequested())
                 app.quit();
         }

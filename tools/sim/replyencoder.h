@@ -9,6 +9,10 @@
 // type, 0x00, the frame's length, the fields at their fixed offsets, then FF FF FF.
 namespace instrument {
 
+// A measurement frame is 29 bytes of 10 bits each at 57600 baud: the most readings a second the
+// line can carry.
+constexpr double WireReadingsPerSecond = 57600.0 / 10 / 29;
+
 // Highest gloss the simulated instrument reports, in tenths of a gloss unit. Keeping the high byte
 // far below 0xFF means no field can ever spell the trailer.
 constexpr int MaxGloss = 20000;

@@ -34,8 +34,8 @@ std::optional<SimulatorOptions> parseSimulatorOptions(const QStringList &argumen
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "A glossmeter on a pseudo-terminal. Prints the path of its serial end on the first line; "
-        "reads console commands (measure, save, read, fail, ok, gloss VALUE, scatter VALUE, "
-        "calibrate, heartbeat, quit) on standard input."));
+        "reads console commands (measure, scan RATE, stop, save, read, fail, ok, gloss VALUE, "
+        "scatter VALUE, calibrate, heartbeat, quit) on standard input."));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption gloss(QStringLiteral("gloss"),

@@ -1,0 +1,149 @@
+#include "exchange/report/readingsreport.h"
+
+#include "exchange/report/reportinfodialog.h"
+#include "exchange/report/reporttext.h"
+#include "measure/glossstatistics.h"
+#include "measure/mdichild.h"
+#include "measure/records.h"
+#include "measure/windowreadings.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+
+#include <optional>
+
+namespace {
+
+const char TimeFormat[] = "yyyy-MM-dd hh:mm:ss";
+
+// The window's own texts: the report shows its statistics the way the window does.
+QString windowText(const char *text)
+{
+    return QCoreApplication::translate("MdiChild", text);
+}
+
+// Every row as the window's table shows it, numbered as its row header numbers it.
+ReportTable readingTable(const WindowReadings &readings, ReadingTable which)
+{
+    const QList<Reading> &rows = readings.rows(which);
+    const QStringList labels = MdiChild::columnLabels(which);
+    const int columns = int(labels.size());
+    ReportTable table;
+    table.headers = QStringList{ReportText::tr("序号")} + labels;
+    table.rows.reserve(rows.size());
+    for (qsizetype row = 0; row < rows.size(); ++row) {
+        const Reading &reading = rows.at(row);
+        ReportRow line;
+        line.cells.reserve(columns + 1);
+        line.cells.append(QString::number(row + 1));
+        for (int column = 0; column < columns; ++column)
+            line.cells.append(reading.text(column));
+        line.failed = reading.verdict == Verdict::Fail;
+        table.rows.append(std::move(line));
+    }
+    if (columns > ResultColumn)
+        table.verdictColumn = ResultColumn + 1;
+    return table;
+}
+
+ReportTable statisticsTable(const WindowReadings &readings)
+{
+    const QStringList labels{windowText("数量"),   windowText("平均值"), windowText("标准偏差"),
+                             windowText("最小值"), windowText("最大值"), windowText("极差"),
+                             windowText("合格"),   windowText("不合格"), windowText("合格率")};
+    const QStringList standard = statisticsTexts(readings.standardStatistics(), false);
+    const QStringList sample = statisticsTexts(readings.sampleStatistics(), true);
+    ReportTable table;
+    table.headers = QStringList{windowText("统计"), windowText("数据"), windowText("试样")};
+    for (int row = 0; row < StatisticsRowCount; ++row)
+        table.rows.append(ReportRow{{labels.at(row), standard.value(row), sample.value(row)}});
+    return table;
+}
+
+// The lowest and highest instrument temperature of the readings: the standard table's and the
+// samples' (the reference row is a copy of a standard row).
+QString temperatureRange(const WindowReadings &readings)
+{
+    std::optional<int> lowest;
+    std::optional<int> highest;
+    const auto take = [&](const Reading &reading) {
+        if (!reading.tempture)
+            return;
+        lowest = qMin(lowest.value_or(*reading.tempture), *reading.tempture);
+        highest = qMax(highest.value_or(*reading.tempture), *reading.tempture);
+    };
+    for (const Reading &reading : readings.standardRows())
+        take(reading);
+    const QList<Reading> &sample = readings.sampleRows();
+    for (qsizetype row = 1; row < sample.size(); ++row)
+        take(sample.at(row));
+    if (!lowest)
+        return QString();
+    if (*lowest == *highest)
+        return QString::number(*lowest);
+    return ReportText::tr("%1 ~ %2").arg(QString::number(*lowest), QString::number(*highest));
+}
+
+// The tolerance the sample verdicts of the report were reached with: the tolerance can change
+// between two samples, and a report must not state one its verdicts were not judged by. Each
+// tolerance used, in the order first used; the one in force when no sample was judged here.
+QString toleranceText(const WindowReadings &readings, int tolerance)
+{
+    QList<int> used;
+    const QList<Reading> &sample = readings.sampleRows();
+    for (qsizetype row = 1; row < sample.size(); ++row) {
+        const std::optional<int> judged = sample.at(row).judgedTolerance;
+        if (judged && !used.contains(*judged))
+            used.append(*judged);
+    }
+    if (used.isEmpty())
+        used.append(tolerance);
+    QStringList texts;
+    for (int tenths : used)
+        texts.append(QStringLiteral("±%1 GU").arg(formatGloss(ushort(qBound(0, tenths, 0xffff)))));
+    return texts.join(ReportText::tr("、"));
+}
+
+} // namespace
+
+ReportContent readingsReport(const WindowReadings &readings, const ReportInfo &info, int tolerance,
+                             const QDateTime &made)
+{
+    ReportContent content;
+    content.made = made.toString(QLatin1String(TimeFormat));
+    content.program = QStringLiteral("My Velmora %1").arg(QStringLiteral(VELMORA_VERSION));
+    content.operatorName = info.operatorName;
+    content.sample = info.sample;
+    content.batch = info.batch;
+    content.testMethod = info.testMethod;
+    content.notes = info.notes;
+
+    const InstrumentInfo &instrument = readings.instrument();
+    content.model = instrument.model;
+    content.serial = instrument.serial;
+    content.angle = instrument.angle;
+    content.unit = instrument.unit;
+    if (const auto &standardisation = readings.lastStandardisation()) {
+        content.standardisation = (standardisation->succeeded ? ReportText::tr("定标：成功")
+                                                              : ReportText::tr("定标：失败")) +
+                                  QLatin1Char(' ') +
+                                  standardisation->time.toString(QLatin1String(TimeFormat));
+    }
+    content.temperatureRange = temperatureRange(readings);
+
+    // The sample table's row 0 is the reference, as the window shows it.
+    if (readings.referenceRow() >= 0 && !readings.sampleRows().isEmpty()) {
+        const Reading &reference = readings.sampleRows().constFirst();
+        content.referenceName = reference.text(NameColumn);
+        content.referenceTime = reference.text(TimeColumn);
+        const QString gloss = reference.text(GlossColumn);
+        if (!gloss.isEmpty())
+            content.referenceGloss = gloss + QStringLiteral(" GU");
+    }
+    content.tolerance = toleranceText(readings, tolerance);
+
+    content.statisticsTable = statisticsTable(readings);
+    content.sampleTable = readingTable(readings, ReadingTable::Sample);
+    content.standardTable = readingTable(readings, ReadingTable::Standard);
+    return content;
+}

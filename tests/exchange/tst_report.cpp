@@ -1,0 +1,443 @@
+#include "exchange/report/celltext.h"
+#include "exchange/report/plotchart.h"
+#include "exchange/report/readingsreport.h"
+#include "exchange/report/reportlayout.h"
+#include "exchange/report/reportstyle.h"
+#include "exchange/report/reportwriter.h"
+#include "reportfixtures.h"
+
+#include <QBuffer>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <qcustomplot.h>
+
+using namespace reportfixtures;
+
+namespace {
+
+QString written(const QTemporaryDir &dir, const QString &name, const ReportContent &content)
+{
+    const QString path = dir.filePath(name);
+    const ReportOutcome outcome = writeReportPdf(content, path, nullptr);
+    if (outcome.status != ReportOutcome::Written)
+        qWarning() << "report not written:" << outcome.error;
+    return path;
+}
+
+// A report laid out on the device a PDF of it is written on.
+struct PdfLayout
+{
+    QBuffer buffer;
+    QPdfWriter writer{&buffer};
+    std::unique_ptr<ReportLayout> layout;
+
+    explicit PdfLayout(const ReportContent &content)
+    {
+        writer.setPageLayout(ReportStyle::pageLayout());
+        layout = std::make_unique<ReportLayout>(content, &writer);
+    }
+
+    // The table pieces of a part, page by page.
+    QList<QPair<int, PagePiece>> tablePieces(int part) const
+    {
+        QList<QPair<int, PagePiece>> found;
+        for (int page = 0; page < layout->pageCount(); ++page) {
+            for (const PagePiece &piece : layout->pieces(page)) {
+                if (piece.kind == PagePiece::Table && piece.part == part)
+                    found.append({page, piece});
+            }
+        }
+        return found;
+    }
+};
+
+bool hasLine(const QString &text, const QStringList &expected)
+{
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        if (words(line) == expected)
+            return true;
+    }
+    return false;
+}
+
+// The row numbers of every table row in the report, in the order they appear.
+QList<int> rowNumbers(const QStringList &pages)
+{
+    QList<int> numbers;
+    for (const QString &page : pages) {
+        for (const QStringList &row : tableRows(page))
+            numbers.append(row.first().toInt());
+    }
+    return numbers;
+}
+
+QList<int> oneTo(int count)
+{
+    QList<int> numbers;
+    for (int i = 1; i <= count; ++i)
+        numbers.append(i);
+    return numbers;
+}
+
+} // namespace
+
+class ReportTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+    // Every page has its footer with the right total, and every page that holds table rows
+    // shows the column headers above the first of them.
+    void checkPages(const QStringList &pages)
+    {
+        for (int i = 0; i < pages.size(); ++i) {
+            const QString footer =
+                QStringLiteral("第 %1 页，共 %2 页").arg(i + 1).arg(pages.size());
+            QVERIFY2(pages[i].contains(footer), qPrintable(footer));
+            const QStringList lines = pages[i].split(QLatin1Char('\n'));
+            int header = -1;
+            int firstRow = -1;
+            for (int l = 0; l < lines.size(); ++l) {
+                if (header < 0 && words(lines[l]).mid(0, 2) == QStringList{"序号", "名称"})
+                    header = l;
+                if (firstRow < 0 && !tableRows(lines[l]).isEmpty())
+                    firstRow = l;
+            }
+            if (firstRow >= 0)
+                QVERIFY2(
+                    header >= 0 && header < firstRow,
+                    qPrintable(QStringLiteral("page %1 has rows without a header").arg(i + 1)));
+            // A header on a page must have rows below it (or be an empty table's).
+            if (header >= 0 && firstRow < 0)
+                QVERIFY2(pages[i].contains(QStringLiteral("无记录")),
+                         qPrintable(QStringLiteral("page %1 ends with a bare header").arg(i + 1)));
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(dir.isValid());
+        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(),
+                 "pdftotext (poppler-utils) is needed");
+    }
+
+    void knownWindow()
+    {
+        const ReportContent content = readingsReport(knownReadings(), knownInfo(), 2, knownTime());
+        const QStringList pages = pdfPages(written(dir, "known.pdf", content));
+        QVERIFY(!pages.isEmpty());
+        checkPages(pages);
+        const QString text = pages.join(QLatin1Char('\n'));
+
+        for (const char *expected : {"光泽度检测报告",
+                                     "报告日期：2024-05-17 10:12:00",
+                                     "程序：My Velmora 0.1",
+                                     "操作员：张伟",
+                                     "样品：白色涂层样板",
+                                     "批号：B-2024-0517",
+                                     "检测方法：ISO 2813",
+                                     "型号：GM-60",
+                                     "序列号：A1B2C3",
+                                     "角度：60°",
+                                     "单位：Gs",
+                                     "定标：成功 2024-05-17 08:55:00",
+                                     "温度范围：23 ~ 27",
+                                     "参比：Std0000",
+                                     "参比时间：2024/05/17 09:03:07",
+                                     "参比光泽度：86.2 GU",
+                                     "容差：±0.2 GU",
+                                     "样板表面清洁后测量。",
+                                     "检验员：",
+                                     "审核：",
+                                     "日期："})
+            QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
+
+        const QList<QStringList> statistics{{"统计", "数据", "试样"},
+                                            {"数量", "1", "5"},
+                                            {"平均值", "86.2", "86.2"},
+                                            {"标准偏差", "0.25"},
+                                            {"最小值", "86.2", "85.9"},
+                                            {"最大值", "86.2", "86.5"},
+                                            {"极差", "0.0", "0.6"},
+                                            {"合格", "3"},
+                                            {"不合格", "2"},
+                                            {"合格率", "60.0%"}};
+        for (const QStringList &row : statistics)
+            QVERIFY2(hasLine(text, row), qPrintable(row.join(QLatin1Char(' '))));
+
+        QList<QStringList> rows;
+        for (const QString &page : pages)
+            rows += tableRows(page);
+        const QList<QStringList> expected{
+            {"1", "Std0000", "2024/05/17", "09:03:07", "60°", "23", "86.2"},
+            {"2", "Sample0000", "2024/05/17", "09:04:10", "60°", "24", "86.4", "合格"},
+            {"3", "Sample0001", "2024/05/17", "09:04:31", "60°", "24", "86.0", "合格"},
+            {"4", "Sample0002", "2024/05/17", "09:05:02", "60°", "25", "86.5", "不合格"},
+            {"5", "Sample0003", "2024/05/17", "09:05:40", "60°", "26", "85.9", "不合格"},
+            {"6", "Sample0004", "2024/05/17", "09:06:15", "60°", "27", "86.2", "合格"},
+            {"1", "Std0000", "2024/05/17", "09:03:07", "60°", "23", "86.2"}};
+        QCOMPARE(rows, expected);
+    }
+
+    void fontsAreEmbedded()
+    {
+        const ReportContent content = readingsReport(knownReadings(), knownInfo(), 2, knownTime());
+        const QString fonts =
+            poppler(QStringLiteral("pdffonts"), {written(dir, "fonts.pdf", content)});
+        const QStringList lines = fonts.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
+        QVERIFY(!lines.isEmpty());
+        bool cjk = false;
+        for (const QString &line : lines) {
+            const QStringList columns = words(line);
+            QVERIFY2(columns.size() > 4 && columns[4] == QLatin1String("yes"), qPrintable(line));
+            cjk = cjk || line.contains(QLatin1String("WenQuanYi"));
+        }
+        QVERIFY2(cjk, qPrintable(fonts));
+    }
+
+    void emptyWindow()
+    {
+        const ReportContent content =
+            readingsReport(WindowReadings(), ReportInfo(), 2, knownTime());
+        const QStringList pages = pdfPages(written(dir, "empty.pdf", content));
+        QCOMPARE(pages.size(), 1);
+        checkPages(pages);
+        QCOMPARE(pages[0].count(QStringLiteral("无记录")), 2);
+        // Fields without a value stay empty; nothing is made up for them.
+        QVERIFY(hasLine(pages[0], {"型号：", "序列号："}));
+        QVERIFY(hasLine(pages[0], {"参比：", "参比时间："}));
+        QVERIFY(!pages[0].contains(QStringLiteral("定标：")));
+        QVERIFY(hasLine(pages[0], {"数量", "0", "0"}));
+    }
+
+    void pagination_data()
+    {
+        QTest::addColumn<int>("rowsPast");
+        QTest::addColumn<int>("noteLines");
+        QTest::newRow("table ends at a page's end") << 0 << 1;
+        QTest::newRow("one row over") << 1 << 1;
+        QTest::newRow("long note") << -1 << 150;
+    }
+    void pagination()
+    {
+        QFETCH(int, rowsPast);
+        QFETCH(int, noteLines);
+
+        // The sample rows that end the table's second page exactly, and that many plus rowsPast;
+        // a negative rowsPast keeps the table short.
+        int rows = 6;
+        if (rowsPast >= 0) {
+            const PdfLayout probe(readingsReport(manyReadings(400), ReportInfo(), 2, knownTime()));
+            const auto pieces = probe.tablePieces(ReportLayout::SampleTable);
+            QVERIFY(pieces.size() > 2);
+            rows = pieces[1].second.last + rowsPast;
+        }
+        ReportInfo info;
+        QStringList notes;
+        for (int i = 1; i <= noteLines; ++i)
+            notes << QStringLiteral("备注第 %1 行。").arg(i);
+        info.notes = notes.join(QLatin1Char('\n'));
+        const ReportContent content = readingsReport(manyReadings(rows), info, 2, knownTime());
+
+        const PdfLayout layout(content);
+        const auto pieces = layout.tablePieces(ReportLayout::SampleTable);
+        if (rowsPast == 0) {
+            // The page is full: not even one more row would have fitted under the last.
+            const PagePiece &last = pieces.last().second;
+            const qreal room = layout.layout->style().body.bottom() - (last.top + last.height);
+            QVERIFY(room < layout.layout->geometry(ReportLayout::SampleTable).rowHeight(0));
+            QCOMPARE(pieces.size(), 2);
+        }
+        if (rowsPast == 1) {
+            QCOMPARE(pieces.size(), 3);
+            QCOMPARE(pieces.last().second.last - pieces.last().second.first, 1);
+        }
+
+        const QStringList pages =
+            pdfPages(written(dir, QStringLiteral("pages-%1.pdf").arg(rows), content));
+        QCOMPARE(pages.size(), layout.layout->pageCount());
+        checkPages(pages);
+        // Every row once, in order: the sample table, then the standard table's one row.
+        QCOMPARE(rowNumbers(pages), oneTo(rows) << 1);
+        if (rowsPast == 1) {
+            const QString &alone = pages[pieces.last().first];
+            QVERIFY(alone.contains(QStringLiteral("试样数据（续）")));
+            QCOMPARE(tableRows(alone).first().first(), QString::number(rows));
+        }
+
+        const QString text = pages.join(QLatin1Char('\n'));
+        int at = 0;
+        for (const QString &note : notes) {
+            const int found = text.indexOf(note, at);
+            QVERIFY2(found >= at, qPrintable(note));
+            QCOMPARE(text.count(note), 1);
+            at = found + int(note.size());
+        }
+        QVERIFY(text.indexOf(QStringLiteral("检验员："), at) > 0);
+        QVERIFY(pages.last().contains(QStringLiteral("审核：")));
+        // The signatures never stand alone on a page of their own.
+        QVERIFY(pages.last().contains(notes.last()));
+        if (noteLines > 100)
+            QVERIFY(text.contains(QStringLiteral("备注（续）")));
+    }
+
+    // With the chart above it, the sample table of a standard and five samples would open with
+    // a row or two at the foot of the first page; it opens with three or more, or on the next.
+    void tablesOpenWithSeveralRows()
+    {
+        ReportContent content = readingsReport(knownReadings(), knownInfo(), 2, knownTime());
+        content.chart = [](QPainter &, const QRectF &) {};
+        const PdfLayout layout(content);
+        const auto pieces = layout.tablePieces(ReportLayout::SampleTable);
+        QVERIFY(pieces.first().second.last - pieces.first().second.first >= 3);
+    }
+
+    // A cell edited to text wider than its column, or holding line breaks, wraps inside its
+    // row; nothing of it is lost and no row is added.
+    void longCellsWrap()
+    {
+        WindowReadings readings = knownReadings();
+        const QString longName = QStringLiteral("第一段很长很长很长很长很长很长的试样名称") +
+                                 QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ").repeated(3);
+        readings.editCell(ReadingTable::Sample, 2, NameColumn,
+                          longName + QStringLiteral("\n第二段"));
+        const ReportContent content = readingsReport(readings, knownInfo(), 2, knownTime());
+        const QString path = written(dir, "wrapped.pdf", content);
+        // The row's other cells sit beside the wrapped lines, in the text's reading order.
+        const QString raw = poppler(QStringLiteral("pdftotext"), {path, QStringLiteral("-")})
+                                .remove(QRegularExpression(QStringLiteral("\\s")))
+                                .remove(QStringLiteral("2024/05/1709:04:31"));
+        QVERIFY2(raw.contains(longName + QStringLiteral("第二段")), qPrintable(raw));
+        const QStringList pages = pdfPages(path);
+        checkPages(pages);
+        // Here the signatures did not fit under the note: they took it along.
+        QVERIFY(pages.last().contains(QStringLiteral("检验员：")));
+        QVERIFY(pages.last().contains(knownInfo().notes));
+        const PdfLayout layout(content);
+        QVERIFY(layout.layout->geometry(ReportLayout::SampleTable).lines(2) >= 3);
+        QCOMPARE(layout.layout->geometry(ReportLayout::SampleTable).lines(1), 1);
+    }
+
+    void toleranceStated_data()
+    {
+        QTest::addColumn<QList<int>>("judgedWith");
+        QTest::addColumn<int>("inForce");
+        QTest::addColumn<QString>("stated");
+        QTest::newRow("no sample judged") << QList<int>{} << 3 << QStringLiteral("±0.3 GU");
+        QTest::newRow("one tolerance") << QList<int>{2, 2} << 5 << QStringLiteral("±0.2 GU");
+        QTest::newRow("changed between samples")
+            << QList<int>{2, 5, 2} << 5 << QStringLiteral("±0.2 GU、±0.5 GU");
+        QTest::newRow("a whole unit and more") << QList<int>{15} << 15 << QStringLiteral("±1.5 GU");
+    }
+    // The report states the tolerance its verdicts were reached with, not one set afterwards.
+    void toleranceStated()
+    {
+        QFETCH(QList<int>, judgedWith);
+        QFETCH(int, inForce);
+        QFETCH(QString, stated);
+        WindowReadings readings;
+        readings.file({QStringLiteral("2024/05/17 09:03:07"), QStringLiteral("60°"), 23, 862},
+                      MeasuringMode::Standard, inForce);
+        for (int tolerance : judgedWith)
+            readings.file({QStringLiteral("2024/05/17 09:04:00"), QStringLiteral("60°"), 23, 864},
+                          MeasuringMode::Sample, tolerance);
+        QCOMPARE(readingsReport(readings, ReportInfo(), inForce, knownTime()).tolerance, stated);
+    }
+
+    void plainCells_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("plain");
+        QTest::newRow("time") << QStringLiteral("2024/05/17 09:03:07") << true;
+        QTest::newRow("angle") << QStringLiteral("60°") << true;
+        QTest::newRow("verdict") << QStringLiteral("不合格") << true;
+        QTest::newRow("name") << QStringLiteral("Sample0001") << true;
+        QTest::newRow("percentage") << QStringLiteral("83.3%") << true;
+        QTest::newRow("empty") << QString() << true;
+        QTest::newRow("line break") << QStringLiteral("a\nb") << false;
+        QTest::newRow("tab") << QStringLiteral("a\tb") << false;
+        QTest::newRow("combining accent") << QStringLiteral("e\u0301") << false;
+        QTest::newRow("script that needs shaping") << QStringLiteral("مرحبا") << false;
+        QTest::newRow("outside the basic plane") << QStringLiteral("\U0001F600") << false;
+        QTest::newRow("private use") << QStringLiteral("\uE000") << false;
+    }
+    // Cells set without the text engine measure as the text engine measures them.
+    void plainCells()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, plain);
+        QBuffer buffer;
+        QPdfWriter writer(&buffer);
+        const ReportStyle style(&writer);
+        const CellTextFont cells(style.tableFont, &writer);
+        const std::optional<qreal> width = cells.plainWidth(text);
+        QCOMPARE(width.has_value(), plain);
+        if (plain) {
+            const qreal expected = QFontMetricsF(style.tableFont, &writer).horizontalAdvance(text);
+            QVERIFY2(qAbs(*width - expected) <= expected * 0.01 + 0.5,
+                     qPrintable(QStringLiteral("%1 against %2").arg(*width).arg(expected)));
+        }
+    }
+
+    void chartFillsItsRectangle_data()
+    {
+        QTest::addColumn<int>("dpi");
+        QTest::newRow("screen") << 96;
+        QTest::newRow("print") << 300;
+        QTest::newRow("fine print") << 600;
+    }
+    // The chart is recorded once and scaled to the rectangle it is given, on a device of any
+    // resolution: it neither spills over it nor leaves most of it blank.
+    void chartFillsItsRectangle()
+    {
+        QFETCH(int, dpi);
+        QCustomPlot plot;
+        plot.resize(900, 400);
+        QCPGraph *graph = plot.addGraph();
+        for (int i = 0; i < 20; ++i)
+            graph->addData(i, 86 + (i % 5) * 0.1);
+        plot.rescaleAxes();
+        const QSizeF size = ReportStyle::chartSizeMm();
+        const ChartPainter chart = plotChart(plot, size);
+
+        const qreal perMm = dpi / 25.4;
+        QImage image(qRound((size.width() + 40) * perMm), qRound((size.height() + 40) * perMm),
+                     QImage::Format_Grayscale8);
+        image.setDotsPerMeterX(qRound(perMm * 1000));
+        image.setDotsPerMeterY(qRound(perMm * 1000));
+        image.fill(Qt::white);
+        const QRectF rect(20 * perMm, 20 * perMm, size.width() * perMm, size.height() * perMm);
+        {
+            QPainter painter(&image);
+            chart(painter, rect);
+        }
+        QRect ink;
+        for (int y = 0; y < image.height(); ++y) {
+            const uchar *line = image.constScanLine(y);
+            for (int x = 0; x < image.width(); ++x) {
+                if (line[x] < 200)
+                    ink |= QRect(x, y, 1, 1);
+            }
+        }
+        QVERIFY(!ink.isEmpty());
+        QVERIFY2(rect.adjusted(-2, -2, 2, 2).contains(QRectF(ink)),
+                 qPrintable(QStringLiteral("ink %1,%2 %3x%4")
+                                .arg(ink.x())
+                                .arg(ink.y())
+                                .arg(ink.width())
+                                .arg(ink.height())));
+        QVERIFY(ink.width() > rect.width() * 0.9);
+        QVERIFY(ink.height() > rect.height() * 0.8);
+    }
+};
+
+QTEST_MAIN(ReportTest)
+#include "tst_report.moc"
