@@ -11,6 +11,7 @@
 #include "exchange/workbook.h"
 #include "measure/mdichild.h"
 #include "scriptedprompts.h"
+#include "testportlister.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -30,6 +31,8 @@ namespace {
 // The program as its entry point builds it, on a given archive file.
 struct Station
 {
+    // No port of this machine is listed to the program.
+    TestPortLister lister;
     ReadingArchive archive;
     std::unique_ptr<MainWindow> window;
 
@@ -362,7 +365,7 @@ void TestArchiveWindow::historyOpensASessionInANewWindow()
     const qsizetype history =
         entries.indexOf(probe::entry(probe::fileMenu(*station.window), "历史记录..."));
     QVERIFY(history > 0);
-    QCOMPARE(entries.at(history - 1)->text(), QString("导出..."));
+    QCOMPARE(entries.at(history - 1)->text(), QString("打印预览..."));
     QVERIFY(entries.at(history)->isEnabled());
 
     entries.at(history)->trigger();
