@@ -100,13 +100,7 @@ void HistoryDialog::deleteSelected()
         ids << sessions->session(row).id;
     if (ids.isEmpty())
         return;
-    MessageRequest request;
-    request.icon = QMessageBox::Question;
-    request.parent = this;
-    request.title = tr("确认");
-    request.text = tr("确定要删除所选记录吗?");
-    request.buttons = QMessageBox::Yes | QMessageBox::No;
-    if (Prompts::current().message(request) != QMessageBox::Yes)
+    if (Prompts::question(this, tr("确认"), tr("确定要删除所选记录吗?")) != QMessageBox::Yes)
         return;
     QString error;
     if (!archive.deleteSessions(ids, &error))

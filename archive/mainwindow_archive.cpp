@@ -59,13 +59,9 @@ void MainWindow::offerRecovery()
     const QList<qint64> abandoned = archive->claimAbandonedSessions();
     if (abandoned.isEmpty())
         return;
-    MessageRequest request;
-    request.icon = QMessageBox::Question;
-    request.parent = this;
-    request.title = tr("恢复测量");
-    request.text = tr("上次运行未正常结束。是否恢复未关闭的测量窗口？");
-    request.buttons = QMessageBox::Yes | QMessageBox::No;
-    if (Prompts::current().message(request) == QMessageBox::Yes) {
+    if (Prompts::question(this, tr("恢复测量"),
+                          tr("上次运行未正常结束。是否恢复未关闭的测量窗口？")) ==
+        QMessageBox::Yes) {
         openArchivedSessions(abandoned, true);
         return;
     }

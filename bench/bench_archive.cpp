@@ -2,7 +2,7 @@
 // and the history of a large archive listed. Real files in a temporary folder on this disk,
 // WAL with synchronous=FULL. Run offscreen.
 
-#include "barecommit.h"
+#include "archivebench.h"
 
 #include "archive/historydialog.h"
 #include "archive/readingarchive.h"
@@ -18,28 +18,6 @@
 #include <vector>
 
 namespace {
-
-QElapsedTimer clock_;
-
-double msSince(qint64 startNs)
-{
-    return (clock_.nsecsElapsed() - startNs) / 1e6;
-}
-
-double percentile(std::vector<double> values, double fraction)
-{
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, size_t(fraction * (values.size() - 1) + 0.5))];
-}
-
-IncomingReading reading(int i)
-{
-    return IncomingReading{QStringLiteral("2024/05/17 09:%1:%2")
-                               .arg(i / 60 % 60, 2, 10, QLatin1Char('0'))
-                               .arg(i % 60, 2, 10, QLatin1Char('0')),
-                           QStringLiteral("60°"), uchar(25), ushort(800 + (i * 37) % 150),
-                           ReadingSource::Instrument};
-}
 
 // A standard, then samples judged against it, as an inspector measures.
 MeasuringMode modeOf(int i)

@@ -3,7 +3,7 @@
 // without archiving, and a 65,536-row session restored into a window. Real files in a folder
 // on this disk, WAL with synchronous=FULL. Run offscreen.
 
-#include "barecommit.h"
+#include "archivebench.h"
 
 #include "app/mainwindow.h"
 #include "app/prompts.h"
@@ -29,28 +29,6 @@ namespace {
 constexpr int Rows = 65536;
 // 29 bytes of 10 bits each at 57600 baud: 5.035 ms a frame, 198.6 readings a second.
 constexpr qint64 FrameNs = 29LL * 10 * 1000000000 / 57600;
-
-QElapsedTimer clock_;
-
-double msSince(qint64 startNs)
-{
-    return (clock_.nsecsElapsed() - startNs) / 1e6;
-}
-
-double percentile(std::vector<double> values, double fraction)
-{
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, size_t(fraction * (values.size() - 1) + 0.5))];
-}
-
-IncomingReading reading(int i)
-{
-    return IncomingReading{QStringLiteral("2024/05/17 09:%1:%2")
-                               .arg(i / 60 % 60, 2, 10, QLatin1Char('0'))
-                               .arg(i % 60, 2, 10, QLatin1Char('0')),
-                           QStringLiteral("60°"), uchar(25), ushort(800 + (i * 37) % 150),
-                           ReadingSource::Instrument};
-}
 
 class BenchPrompts : public Prompts
 {

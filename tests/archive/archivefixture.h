@@ -171,3 +171,17 @@ public:
 private:
     QString name;
 };
+
+// The archives this process has open may grow no further: the next page one needs finds the
+// disk full, as SQLite reports a full disk. False when no archive is open.
+inline bool freezeArchiveSize()
+{
+    bool frozen = false;
+    for (const QString &name : QSqlDatabase::connectionNames()) {
+        if (name.startsWith(QLatin1String("velmora-archive-"))) {
+            QSqlQuery limit(QSqlDatabase::database(name));
+            frozen = limit.exec(QStringLiteral("PRAGMA max_page_count = 1")) || frozen;
+        }
+    }
+    return frozen;
+}

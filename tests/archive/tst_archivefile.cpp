@@ -327,10 +327,7 @@ void TestArchiveFile::goesOffOnceWhenTheDiskFills()
         filler.close();
         QFile::resize(filler.fileName(), filler.size() - 16 * 4096);
     } else {
-        for (const QString &name : QSqlDatabase::connectionNames()) {
-            if (name.startsWith(QLatin1String("velmora-archive-")))
-                QSqlQuery(QSqlDatabase::database(name)).exec("PRAGMA max_page_count = 40");
-        }
+        QVERIFY(freezeArchiveSize());
     }
     QSignalSpy off(&archive, &ReadingArchive::switchedOff);
     SessionJournal journal(archive);

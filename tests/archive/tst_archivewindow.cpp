@@ -263,13 +263,7 @@ void TestArchiveWindow::archiveGoingOffDuringTheRunIsToldOnce()
     Station station(archivePath());
     QVERIFY(prompts.messages.isEmpty());
     QVERIFY(!station.window->statusBar()->findChild<QLabel *>("archiveStatus"));
-    // The file may not grow beyond what it holds now: the next pages find the disk full.
-    for (const QString &name : QSqlDatabase::connectionNames()) {
-        if (name.startsWith("velmora-archive-")) {
-            QSqlQuery limit(QSqlDatabase::database(name));
-            QVERIFY(limit.exec("PRAGMA max_page_count = 1"));
-        }
-    }
+    QVERIFY(freezeArchiveSize());
     for (int i = 0; i < 200 && station.archive.isOn(); ++i) {
         station.read(ushort(800 + i));
         QCoreApplication::processEvents();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "measure/windowreadings.h"
+
 #include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -7,6 +9,31 @@
 
 #include <algorithm>
 #include <vector>
+
+// What the archive's benchmarks share: one clock, medians, and readings as an instrument sends
+// them.
+
+inline QElapsedTimer clock_;
+
+inline double msSince(qint64 startNs)
+{
+    return (clock_.nsecsElapsed() - startNs) / 1e6;
+}
+
+inline double percentile(std::vector<double> values, double fraction)
+{
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, size_t(fraction * (values.size() - 1) + 0.5))];
+}
+
+inline IncomingReading reading(int i)
+{
+    return IncomingReading{QStringLiteral("2024/05/17 09:%1:%2")
+                               .arg(i / 60 % 60, 2, 10, QLatin1Char('0'))
+                               .arg(i % 60, 2, 10, QLatin1Char('0')),
+                           QStringLiteral("60°"), uchar(25), ushort(800 + (i * 37) % 150),
+                           ReadingSource::Instrument};
+}
 
 // What the disk asks for one durable commit, for comparison: one small row, WAL,
 // synchronous=FULL, nothing of the archive around it.
@@ -24,17 +51,15 @@ inline double bareCommitMs(const QString &folder)
         query.exec(QStringLiteral("CREATE TABLE t (a INTEGER, b TEXT)"));
         query.prepare(QStringLiteral("INSERT INTO t VALUES (?, ?)"));
         for (int i = 0; i < 200; ++i) {
-            QElapsedTimer clock;
-            clock.start();
+            const qint64 start = clock_.nsecsElapsed();
             db.transaction();
             query.addBindValue(i);
             query.addBindValue(QStringLiteral("2024/05/17 09:03:07"));
             query.exec();
             db.commit();
-            costs.push_back(clock.nsecsElapsed() / 1e6);
+            costs.push_back(msSince(start));
         }
     }
     QSqlDatabase::removeDatabase(name);
-    std::sort(costs.begin(), costs.end());
-    return costs[costs.size() / 2];
+    return percentile(costs, 0.5);
 }
