@@ -65,3 +65,10 @@ bool ArchiveOwner::isAlive(const QString &archivePath, const QString &ownerId)
                              << "is alive:" << probe.error();
     return true;
 }
+
+void ArchiveOwner::removeDeadLocks(const QString &archivePath)
+{
+    const QDir folder(lockFolder(archivePath));
+    for (const QString &name : folder.entryList({QStringLiteral("*.lock")}, QDir::Files))
+        isAlive(archivePath, name.chopped(5));
+}

@@ -25,6 +25,8 @@ public:
     // Whether the instance `ownerId` still holds its lock. An id that is not one this program
     // gives (a file altered by hand) names no live instance.
     static bool isAlive(const QString &archivePath, const QString &ownerId);
+    // Removes the locks of instances that are gone, those that left no open session too.
+    static void removeDeadLocks(const QString &archivePath);
 
 private:
     QString ownerId;

@@ -93,6 +93,7 @@ QList<qint64> ReadingArchive::claimAbandonedSessions()
         query.exec(QStringLiteral("ROLLBACK"));
         return {};
     }
+    ArchiveOwner::removeDeadLocks(filePath);
     std::sort(claimed.begin(), claimed.end());
     return claimed;
 }

@@ -55,6 +55,7 @@ private slots:
     void declinedSessionEndsAtItsLastReading();
     void leavesALiveInstancesSessionsAlone();
     void eachAbandonedSessionIsTakenOnce();
+    void deadInstanceWithNothingOpenLeavesNoLock();
     void ownerAlteredByHandNamesNoFile();
 
 private:
@@ -100,6 +101,9 @@ void TestArchiveRecovery::offersWhatADeadInstanceLeftOpen()
     ReadingArchive archive(archivePath());
     const QList<qint64> claimed = archive.claimAbandonedSessions();
     QCOMPARE(claimed, QList<qint64>{1});
+    // The lock the dead instance left is gone with its claim.
+    QCOMPARE(QDir(archivePath() + ".owners").entryList(QDir::Files),
+             QStringList{archive.ownerId() + ".lock"});
     QString error;
     std::optional<RestoredSession> restored = archive.restoreSession(1, &error);
     QVERIFY2(restored, qPrintable(error));
@@ -175,6 +179,16 @@ void TestArchiveRecovery::eachAbandonedSessionIsTakenOnce()
     ReadingArchive second(archivePath());
     QCOMPARE(first.claimAbandonedSessions(), QList<qint64>{1});
     QVERIFY(second.claimAbandonedSessions().isEmpty());
+}
+
+void TestArchiveRecovery::deadInstanceWithNothingOpenLeavesNoLock()
+{
+    QProcess writer;
+    startWriter(writer, "P800 C", true);
+    ReadingArchive archive(archivePath());
+    QVERIFY(archive.claimAbandonedSessions().isEmpty());
+    QCOMPARE(QDir(archivePath() + ".owners").entryList(QDir::Files),
+             QStringList{archive.ownerId() + ".lock"});
 }
 
 void TestArchiveRecovery::ownerAlteredByHandNamesNoFile()
