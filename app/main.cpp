@@ -56,7 +56,10 @@ int main(int argc, char *argv[])
         ReadingArchive archive(ReadingArchive::defaultPath());
         MainWindow window;
         window.show();
-        window.useArchive(&archive);
+        // Once the event loop runs, so that the window is up before a box about the archive,
+        // and before the port is first scanned.
+        QMetaObject::invokeMethod(
+            &window, [&window, &archive] { window.useArchive(&archive); }, Qt::QueuedConnection);
         if (!request.file.isEmpty()) {
             // Once the event loop runs, so that the window is up before any box about the file.
             QMetaObject::invokeMethod(

@@ -14,8 +14,11 @@ HistoryDialog::HistoryDialog(ReadingArchive &archive, QWidget *parent)
 {
     form->setupUi(this);
     form->sessionView->setModel(sessions);
-    form->sessionView->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    form->sessionView->horizontalHeader()->setStretchLastSection(true);
+    // The instrument's names take what room there is; times and figures keep their width.
+    QHeaderView *header = form->sessionView->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(HistoryModel::InstrumentColumn, QHeaderView::Stretch);
+    header->setSectionResizeMode(HistoryModel::SerialColumn, QHeaderView::Stretch);
     form->sessionView->verticalHeader()->hide();
     const QDate today = QDate::currentDate();
     form->fromDate->setDate(today.addMonths(-1));
