@@ -15,9 +15,11 @@
 
 namespace {
 
-// Another instance holds the write lock for at most one pass of its event loop; a migration
-// or a deletion may take a little longer.
-const char ConnectOptions[] = "QSQLITE_BUSY_TIMEOUT=2000";
+// While opening, another instance may be migrating the file or taking over its sessions.
+const char ConnectOptions[] = "QSQLITE_BUSY_TIMEOUT=5000";
+// Once open, another instance holds the write lock for one pass of its event loop; a write
+// that waits longer than this is tried again on a later pass rather than freeze the window.
+constexpr int RunningBusyTimeoutMs = 250;
 
 QString tr(const char *text)
 {
@@ -167,6 +169,7 @@ QString prepareForWriting(QSqlDatabase &db, const QString &path)
     const QString problem = writable ? QString() : cannotUse(path, errorText(probe.lastError()));
     QSqlQuery rollback(db);
     rollback.exec(QStringLiteral("ROLLBACK"));
+    rollback.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(RunningBusyTimeoutMs));
     return problem;
 }
 

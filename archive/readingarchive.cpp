@@ -61,7 +61,7 @@ ReadingArchive::ReadingArchive(const QString &path, QObject *parent)
 {
     retryTimer.setSingleShot(true);
     retryTimer.setInterval(RetryMs);
-    connect(&retryTimer, &QTimer::timeout, this, &ReadingArchive::flush);
+    connect(&retryTimer, &QTimer::timeout, this, &ReadingArchive::commitPending);
 
     const ArchiveOpening opening = openArchiveFile(filePath, connectionName);
     QStringList told;
@@ -102,7 +102,7 @@ ReadingArchive::ReadingArchive(const QString &path, QObject *parent)
 
 ReadingArchive::~ReadingArchive()
 {
-    flush();
+    commitPending();
     statements.clear();
     if (QSqlDatabase::contains(connectionName)) {
         database().close();
@@ -213,6 +213,12 @@ void ReadingArchive::scheduleFlush()
 }
 
 bool ReadingArchive::flush()
+{
+    // After a write found the file held, the next try is the retry's, not every pass's.
+    return !retryTimer.isActive() && commitPending();
+}
+
+bool ReadingArchive::commitPending()
 {
     if (!on)
         return false;

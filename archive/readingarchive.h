@@ -76,8 +76,8 @@ public:
     void addEvent(const std::shared_ptr<ArchiveSession> &session, const ArchivedEvent &event);
     void updateInstrument(const std::shared_ptr<ArchiveSession> &session);
     void endSession(const std::shared_ptr<ArchiveSession> &session, bool clean);
-    // Commits what is pending. False when nothing could be written (the archive is off, or
-    // another instance held the file for too long; the writes then wait for the next pass).
+    // Commits what is pending. False when nothing could be written: the archive is off, or
+    // another instance held the file for too long, and the writes are tried again shortly.
     bool flush();
     bool hasPendingWrites() const { return !pending.empty(); }
 
@@ -119,6 +119,7 @@ private:
         std::variant<ReadingWrite, EventWrite, InstrumentWrite, EndWrite> write;
     };
 
+    bool commitPending();
     void enqueue(PendingWrite write);
     void scheduleFlush();
     bool writePending(QList<ArchiveSession *> *created, QString *error);
