@@ -23,6 +23,10 @@
 
 namespace {
 
+// Every 20 ms: below the line's 198.6 readings a second, above what the link once filed only
+// in pauses.
+using Stream = ReadingStream;
+
 QList<int> archivedGloss(const QString &path, const QString &where = QString())
 {
     ArchiveReader reader(path);
