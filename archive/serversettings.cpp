@@ -85,10 +85,15 @@ QString openServerConnection(const ServerSettings &settings, const QString &conn
         // options carry nothing typed by a user.
         const QString mode =
             ServerSettings::sslModes().contains(settings.sslMode) ? settings.sslMode : "prefer";
+        // A server that vanishes in the middle of a statement (a pulled cable sends no reset)
+        // is given up on within seconds too, rather than holding the uploader's thread.
         db.setConnectOptions(
-            QStringLiteral("sslmode=%1;connect_timeout=%2;application_name=velmora")
+            QStringLiteral("sslmode=%1;connect_timeout=%2;application_name=velmora;keepalives=1;"
+                           "keepalives_idle=5;keepalives_interval=2;keepalives_count=3;"
+                           "tcp_user_timeout=%3")
                 .arg(mode)
-                .arg(ConnectTimeoutSeconds));
+                .arg(ConnectTimeoutSeconds)
+                .arg(ConnectTimeoutSeconds * 2000));
         if (!db.open())
             problem = describeServerError(settings, db.lastError());
     }
