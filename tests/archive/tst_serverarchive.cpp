@@ -144,7 +144,8 @@ private slots:
     void uploadsEachReadingOnceInOrder();
     void historyShowsEveryStation();
     void serverStoppedMidStreamLosesNothing();
-    void refusedLoginLeavesMeasuringAlone();
+    void unusableServerLeavesMeasuringAlone_data();
+    void unusableServerLeavesMeasuringAlone();
 
 private:
     PgCluster cluster;
@@ -380,9 +381,11 @@ void TestServerArchive::historyShowsEveryStation()
     QCOMPARE(describeState(fromServer->state), describeState(local->state));
     QVERIFY(!fromServer->state.sample.isEmpty());
 
-    // Only the first station's sessions match its text.
-    QTest::keyClicks(dialog.findChild<QLineEdit *>("filterEdit"), first.archive->stationId());
+    // The filter reaches the server as typed: LIKE's wildcard is only a character there.
+    QTest::keyClicks(dialog.findChild<QLineEdit *>("filterEdit"), "%");
     QCOMPARE(model->rowCount(), 0);
+    dialog.findChild<QLineEdit *>("filterEdit")->clear();
+    QCOMPARE(model->rowCount(), 2);
 }
 
 void TestServerArchive::serverStoppedMidStreamLosesNothing()
@@ -431,12 +434,31 @@ void TestServerArchive::serverStoppedMidStreamLosesNothing()
     QCOMPARE(server.column("SELECT gloss FROM readings ORDER BY session_id, seq"), gloss);
 }
 
-void TestServerArchive::refusedLoginLeavesMeasuringAlone()
+void TestServerArchive::unusableServerLeavesMeasuringAlone_data()
 {
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<bool>("serverThere");
+    QTest::addColumn<bool>("rightPassword");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("wrong password") << "refused" << true << false << "密码错误";
+    QTest::newRow("unknown database") << "no_such_db" << true << true << "没有数据库";
+    QTest::newRow("server absent") << "refused" << false << true << "服务器未运行";
+}
+
+void TestServerArchive::unusableServerLeavesMeasuringAlone()
+{
+    QFETCH(QString, database);
+    QFETCH(bool, serverThere);
+    QFETCH(bool, rightPassword);
+    QFETCH(QString, reason);
     QVERIFY(cluster.createDatabase("refused"));
     QTemporaryDir folder;
-    ServerSettings settings = cluster.settings("refused");
-    qputenv("PGPASSFILE", wrongPasswordFile(folder, settings.port).toLocal8Bit());
+    ServerSettings settings = cluster.settings(database);
+    if (!serverThere)
+        settings.port = freePort();
+    if (!rightPassword)
+        qputenv("PGPASSFILE", wrongPasswordFile(folder, settings.port).toLocal8Bit());
     const auto restore =
         qScopeGuard([this] { qputenv("PGPASSFILE", cluster.passwordFile().toLocal8Bit()); });
     settings.store();
@@ -463,7 +485,8 @@ void TestServerArchive::refusedLoginLeavesMeasuringAlone()
     QVERIFY(PtyPeer::waitUntil(
         [&] { return serverStatus(window) && serverStatus(window)->text() == expected; }, 5000));
     QVERIFY(serverStatus(window)->isVisible());
-    QVERIFY(serverStatus(window)->toolTip().contains("密码错误"));
+    QVERIFY2(serverStatus(window)->toolTip().contains(reason),
+             qPrintable(serverStatus(window)->toolTip()));
     QVERIFY(prompts.messages.isEmpty());
 }
 
