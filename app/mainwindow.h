@@ -8,6 +8,7 @@
 
 class MdiChild;
 class ReadingArchive;
+class ServerUploader;
 class WindowJournal;
 struct Reading;
 class QMdiArea;
@@ -142,6 +143,12 @@ private:
     void openArchivedSessions(const QList<qint64> &ids, bool carryOn);
     void showHistory();
 
+    // Lab server archive (archive/mainwindow_server.cpp)
+    // Starts uploading to the server the settings name, or stops, after a change of them.
+    void startUploader();
+    void showServerState();
+    void editArchiveSettings();
+
     Ui::MainWindow *form;
     QMdiArea *childArea;
     QMenu *menuWindow = nullptr;
@@ -180,4 +187,6 @@ private:
 
     ReadingArchive *archive = nullptr;
     QLabel *archiveStatus = nullptr;
+    ServerUploader *uploader = nullptr;
+    QLabel *serverStatus = nullptr;
 };

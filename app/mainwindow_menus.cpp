@@ -93,6 +93,7 @@ void MainWindow::buildMenus()
     setRecentVisible(hasRecentList());
 
     fileMenu->addAction(tr("设置..."), this, &MainWindow::setParams);
+    fileMenu->addAction(tr("存档设置..."), this, &MainWindow::editArchiveSettings);
     buildLanguageMenu(fileMenu);
     fileMenu->addSeparator();
     fileMenu->addAction(tr("切换布局方向"), this, &MainWindow::switchLayoutDirection);

@@ -63,6 +63,9 @@ struct SessionCounts
 // One line of the history.
 struct SessionSummary
 {
+    // The station that measured it, for a session listed from the lab server; empty for one
+    // of this station's own archive.
+    QString station;
     qint64 id = 0;
     qint64 startedAt = 0;
     std::optional<qint64> endedAt;
@@ -71,6 +74,14 @@ struct SessionSummary
     InstrumentInfo instrument;
     SessionCounts counts;
     qint64 lastAt = 0;
+};
+
+// A session read back to be shown again, and continued where it is one a dead instance left.
+struct RestoredSession
+{
+    SessionSummary summary;
+    ReadingsState state;
+    qint64 nextSeq = 1;
 };
 
 // Which sessions the history lists. The text is matched, as typed, against the instrument's

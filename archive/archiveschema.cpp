@@ -74,6 +74,20 @@ const char *const StepTwo[] = {
     "CREATE INDEX sessions_started ON sessions (started_at)",
 };
 
+// What the lab server has of each session: its readings and events up to uploaded_seq, and
+// its row as it was at revision uploaded_revision. Every change to a session's row that the
+// server shows moves its revision on, whichever statement made it.
+const char *const StepThree[] = {
+    "ALTER TABLE sessions ADD COLUMN revision INTEGER NOT NULL DEFAULT 0",
+    "ALTER TABLE sessions ADD COLUMN uploaded_seq INTEGER NOT NULL DEFAULT 0",
+    "ALTER TABLE sessions ADD COLUMN uploaded_revision INTEGER NOT NULL DEFAULT -1",
+    "CREATE TRIGGER sessions_revision AFTER UPDATE OF host, started_at, ended_at, clean_end,"
+    " model, serial, angle, unit, standard_rows, sample_readings, passes, fails, last_at"
+    " ON sessions BEGIN"
+    " UPDATE sessions SET revision = revision + 1 WHERE id = NEW.id;"
+    " END",
+};
+
 template <size_t N> QStringList statements(const char *const (&step)[N])
 {
     QStringList list;
@@ -93,7 +107,9 @@ bool run(QSqlDatabase &db, const QString &statement, QSqlError *error)
 
 bool runStatements(QSqlDatabase &db, int version, QSqlError *error)
 {
-    const QStringList step = version == 1 ? statements(StepOne) : statements(StepTwo);
+    const QStringList step = version == 1   ? statements(StepOne)
+                             : version == 2 ? statements(StepTwo)
+                                            : statements(StepThree);
     for (const QString &statement : step) {
         if (!run(db, statement, error))
             return false;

@@ -3,14 +3,14 @@
 
 #include "app/prompts.h"
 #include "archive/historymodel.h"
-#include "archive/readingarchive.h"
+#include "archive/sessionsource.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
 
-HistoryDialog::HistoryDialog(ReadingArchive &archive, QWidget *parent)
-    : QDialog(parent), form(new Ui::HistoryDialog), archive(archive),
-      sessions(new HistoryModel(archive, this))
+HistoryDialog::HistoryDialog(SessionSource &source, QWidget *parent)
+    : QDialog(parent), form(new Ui::HistoryDialog), source(source),
+      sessions(new HistoryModel(source, this))
 {
     form->setupUi(this);
     form->sessionView->setModel(sessions);
@@ -20,6 +20,7 @@ HistoryDialog::HistoryDialog(ReadingArchive &archive, QWidget *parent)
     header->setSectionResizeMode(HistoryModel::InstrumentColumn, QHeaderView::Stretch);
     header->setSectionResizeMode(HistoryModel::SerialColumn, QHeaderView::Stretch);
     form->sessionView->verticalHeader()->hide();
+    form->deleteButton->setVisible(!source.spansStations());
     const QDate today = QDate::currentDate();
     form->fromDate->setDate(today.addMonths(-1));
     form->toDate->setDate(today);
@@ -87,12 +88,12 @@ void HistoryDialog::showProblem()
 
 void HistoryDialog::openSelected()
 {
-    QList<qint64> ids;
+    QList<SessionSummary> chosen;
     for (int row : selectedRows())
-        ids << sessions->session(row).id;
-    if (ids.isEmpty())
+        chosen << sessions->session(row);
+    if (chosen.isEmpty())
         return;
-    emit openRequested(ids);
+    emit openRequested(chosen);
     accept();
 }
 
@@ -101,12 +102,12 @@ void HistoryDialog::deleteSelected()
     QList<qint64> ids;
     for (int row : selectedRows())
         ids << sessions->session(row).id;
-    if (ids.isEmpty())
+    if (ids.isEmpty() || source.spansStations())
         return;
     if (Prompts::question(this, tr("确认"), tr("确定要删除所选记录吗?")) != QMessageBox::Yes)
         return;
     QString error;
-    if (!archive.deleteSessions(ids, &error))
+    if (!source.deleteSessions(ids, &error))
         Prompts::warning(this, tr("历史记录"), tr("无法删除所选记录：%1").arg(error));
     sessions->reload();
 }

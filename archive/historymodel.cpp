@@ -1,6 +1,6 @@
 #include "archive/historymodel.h"
 
-#include "archive/readingarchive.h"
+#include "archive/sessionsource.h"
 #include "measure/glossstatistics.h"
 
 #include <QDateTime>
@@ -19,8 +19,13 @@ QString passRateText(qint64 passes, qint64 judged)
     return QStringLiteral("%1.%2%").arg(tenths / 10).arg(tenths % 10);
 }
 
-HistoryModel::HistoryModel(ReadingArchive &archive, QObject *parent)
-    : QAbstractTableModel(parent), archive(archive)
+QString stationText(const SessionSummary &session)
+{
+    return QStringLiteral("%1 (%2)").arg(session.host, session.station.left(8));
+}
+
+HistoryModel::HistoryModel(SessionSource &source, QObject *parent)
+    : QAbstractTableModel(parent), source(source)
 {
     reload();
 }
@@ -35,7 +40,7 @@ void HistoryModel::reload()
 {
     beginResetModel();
     error.clear();
-    sessions = archive.listSessions(filter, &error);
+    sessions = source.listSessions(filter, &error);
     endResetModel();
 }
 
@@ -46,7 +51,9 @@ int HistoryModel::rowCount(const QModelIndex &parent) const
 
 int HistoryModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : ColumnCount;
+    if (parent.isValid())
+        return 0;
+    return source.spansStations() ? ColumnCount : StationColumn;
 }
 
 QVariant HistoryModel::data(const QModelIndex &index, int role) const
@@ -73,6 +80,8 @@ QVariant HistoryModel::data(const QModelIndex &index, int role) const
         return QString::number(summary.counts.sampleReadings);
     case PassRateColumn:
         return passRateText(summary.counts.passes, summary.counts.passes + summary.counts.fails);
+    case StationColumn:
+        return stationText(summary);
     }
     return QVariant();
 }
@@ -96,6 +105,8 @@ QVariant HistoryModel::headerData(int section, Qt::Orientation orientation, int 
         return tr("试样");
     case PassRateColumn:
         return tr("合格率");
+    case StationColumn:
+        return tr("工位");
     }
     return QVariant();
 }

@@ -5,10 +5,11 @@
 #include <QAbstractTableModel>
 #include <QList>
 
-class ReadingArchive;
+class SessionSource;
 
 // The sessions of the archive as the history lists them, newest first. It reads the sessions'
-// kept counts, never their readings, so a large archive lists as fast as a small one.
+// kept counts, never their readings, so a large archive lists as fast as a small one. Listed
+// from the lab server, a last column names the station of each.
 class HistoryModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -22,10 +23,11 @@ public:
         StandardColumn,
         SampleColumn,
         PassRateColumn,
+        StationColumn,
         ColumnCount
     };
 
-    explicit HistoryModel(ReadingArchive &archive, QObject *parent = nullptr);
+    explicit HistoryModel(SessionSource &source, QObject *parent = nullptr);
 
     void setFilter(const SessionFilter &filter);
     // Reads the list again, after a change of filter or of the archive.
@@ -41,7 +43,7 @@ public:
                         int role = Qt::DisplayRole) const override;
 
 private:
-    ReadingArchive &archive;
+    SessionSource &source;
     SessionFilter filter;
     QList<SessionSummary> sessions;
     QString error;
@@ -52,3 +54,6 @@ QString historyTimeText(qint64 msecsSinceEpoch);
 // Passes of the judged readings as a percentage with one decimal, "83.3%"; empty when none
 // was judged.
 QString passRateText(qint64 passes, qint64 judged);
+// A station as the history names it: its host name and the start of its id, since two
+// stations may share a host.
+QString stationText(const SessionSummary &session);

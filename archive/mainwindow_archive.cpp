@@ -3,6 +3,7 @@
 #include "app/prompts.h"
 #include "archive/historydialog.h"
 #include "archive/readingarchive.h"
+#include "archive/serverhistory.h"
 #include "archive/windowjournal.h"
 #include "measure/mdichild.h"
 
@@ -24,6 +25,8 @@ void MainWindow::useArchive(ReadingArchive *readingArchive)
         },
         Qt::QueuedConnection);
     showArchiveState();
+    // Before any question: the uploader works on while a box waits for its answer.
+    startUploader();
     tellAboutArchive();
     offerRecovery();
 }
@@ -91,9 +94,29 @@ void MainWindow::showHistory()
 {
     if (!archive || !archive->isOn())
         return;
-    auto *dialog = new HistoryDialog(*archive, this);
+    const ServerSettings settings = ServerSettings::load();
+    // The server's history, with its connection, lives as long as the dialog's connection
+    // to this window, which holds it.
+    std::shared_ptr<SessionSource> server;
+    if (settings.useServer)
+        server = std::make_shared<ServerHistory>(settings);
+    SessionSource *source = server ? server.get() : static_cast<SessionSource *>(archive);
+    auto *dialog = new HistoryDialog(*source, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &HistoryDialog::openRequested, this,
-            [this](const QList<qint64> &ids) { openArchivedSessions(ids, false); });
+            [this, source, server](const QList<SessionSummary> &sessions) {
+                for (const SessionSummary &session : sessions) {
+                    QString error;
+                    const std::optional<RestoredSession> restored =
+                        source->restoreListed(session, &error);
+                    if (!restored) {
+                        Prompts::warning(this, tr("历史记录"),
+                                         tr("无法打开记录 %1：%2").arg(session.id).arg(error));
+                        continue;
+                    }
+                    createMdiChild()->findChild<WindowJournal *>()->restore(*restored,
+                                                                            WindowJournal::Show);
+                }
+            });
     dialog->open();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archive/archiverecords.h"
+#include "archive/sessionsource.h"
 
 #include <QList>
 #include <QObject>
@@ -29,14 +30,6 @@ struct ArchiveSession
     SessionCounts counts;
 };
 
-// A session read back to be shown again, and continued where it is one a dead instance left.
-struct RestoredSession
-{
-    SessionSummary summary;
-    ReadingsState state;
-    qint64 nextSeq = 1;
-};
-
 // Every reading of the program, journaled into one SQLite file.
 //
 // Writes are gathered during an event-loop pass and committed in one durable transaction
@@ -47,7 +40,7 @@ struct RestoredSession
 //
 // When the file cannot be used the program goes on without it: the archive is off, says why
 // once, and takes no further writes.
-class ReadingArchive : public QObject
+class ReadingArchive : public QObject, public SessionSource
 {
     Q_OBJECT
 
@@ -87,10 +80,13 @@ public:
     std::optional<RestoredSession> restoreSession(qint64 id, QString *error);
     // Ends a claimed session that is not taken up again; its end is its last write.
     bool closeAbandonedSession(qint64 id);
-    QList<SessionSummary> listSessions(const SessionFilter &filter, QString *error);
+    QList<SessionSummary> listSessions(const SessionFilter &filter, QString *error) override;
+    std::optional<RestoredSession> restoreListed(const SessionSummary &session,
+                                                 QString *error) override;
+    bool spansStations() const override { return false; }
     // Removes ended sessions with their readings; open ones stay. False with the reason when
     // the file could not be changed.
-    bool deleteSessions(const QList<qint64> &ids, QString *error);
+    bool deleteSessions(const QList<qint64> &ids, QString *error) override;
 
 signals:
     // The archive stopped taking writes during the run.

@@ -127,6 +127,12 @@ std::optional<RestoredSession> ReadingArchive::restoreSession(qint64 id, QString
     return restored;
 }
 
+std::optional<RestoredSession> ReadingArchive::restoreListed(const SessionSummary &session,
+                                                             QString *error)
+{
+    return restoreSession(session.id, error);
+}
+
 bool ReadingArchive::closeAbandonedSession(qint64 id)
 {
     if (!on)

@@ -19,11 +19,16 @@ ReadingTable tableFromCode(int code)
 class Stream
 {
 public:
-    Stream(QSqlDatabase &db, const char *sql, qint64 sessionId) : query(db)
+    Stream(QSqlDatabase &db, const QString &sql, qint64 sessionId, const QString &station)
+        : query(db)
     {
-        query.setForwardOnly(true);
-        query.prepare(QString::fromLatin1(sql));
+        // The PostgreSQL driver streams a forward-only result and then cannot run a second query
+        // beside it; the server's readings are fetched whole instead.
+        query.setForwardOnly(station.isEmpty());
+        query.prepare(sql);
         query.addBindValue(sessionId);
+        if (!station.isEmpty())
+            query.addBindValue(station);
         ok = query.exec();
         advance();
     }
@@ -80,16 +85,21 @@ bool applyEvent(WindowReadings &readings, const Stream &stream)
 
 } // namespace
 
-std::optional<ReadingsState> replaySession(QSqlDatabase &db, qint64 sessionId, QString *error)
+std::optional<ReadingsState> replaySession(QSqlDatabase &db, qint64 sessionId, QString *error,
+                                           const QString &station)
 {
+    // The lab server holds every station's sessions; a station's own file only its own.
+    const QString ofStation = station.isEmpty() ? QString() : QStringLiteral(" AND station = ?");
     Stream filed(db,
-                 "SELECT seq, table_kind, mode, measured_at, angle, temperature, gloss, tolerance,"
-                 " source FROM readings WHERE session_id = ? AND origin = 0 ORDER BY seq",
-                 sessionId);
+                 QStringLiteral("SELECT seq, table_kind, mode, measured_at, angle, temperature,"
+                                " gloss, tolerance, source FROM readings WHERE session_id = ?") +
+                     ofStation + QStringLiteral(" AND origin = 0 ORDER BY seq"),
+                 sessionId, station);
     Stream events(db,
-                  "SELECT seq, kind, table_kind, row_index, column_index, text, state"
-                  " FROM events WHERE session_id = ? ORDER BY seq",
-                  sessionId);
+                  QStringLiteral("SELECT seq, kind, table_kind, row_index, column_index, text,"
+                                 " state FROM events WHERE session_id = ?") +
+                      ofStation + QStringLiteral(" ORDER BY seq"),
+                  sessionId, station);
     if (filed.failed() || events.failed()) {
         *error = filed.failed() ? filed.errorText() : events.errorText();
         return std::nullopt;

@@ -66,9 +66,10 @@ private slots:
         QStringList file;
         for (QAction *action : fileMenu(window)->actions())
             file << (action->isSeparator() ? "-" : action->text());
-        QCOMPARE(file, (QStringList{"&新建", "&打开...", "&Save", "Save &As...", "导出...",
-                                    "导出报告...", "打印预览...", "历史记录...", "-", "Recent...",
-                                    "-", "设置...", "语言", "-", "切换布局方向", "-", "退出"}));
+        QCOMPARE(file,
+                 (QStringList{"&新建", "&打开...", "&Save", "Save &As...", "导出...", "导出报告...",
+                              "打印预览...", "历史记录...", "-", "Recent...", "-", "设置...",
+                              "存档设置...", "语言", "-", "切换布局方向", "-", "退出"}));
 
         struct Expected
         {

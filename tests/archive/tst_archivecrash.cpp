@@ -5,107 +5,27 @@
 #include "archivefixture.h"
 
 #include "../app/mainwindowprobe.h"
-#include "../link/replyframes.h"
 #include "app/mainwindow.h"
 #include "archive/readingarchive.h"
 #include "measure/mdichild.h"
 #include "measure/records.h"
+#include "programrun.h"
 #include "ptypeer.h"
 #include "scriptedprompts.h"
 #include "testportlister.h"
 
-#include <QDirIterator>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
-// Readings a second; below the line's 198.6, above what the link once filed only in pauses.
-constexpr int StreamIntervalMs = 20;
-
-// The real program in a home folder of its own, its instrument a pseudo-terminal peer.
-class Program
-{
-public:
-    explicit Program(const QString &home) : dataFolder(home + QStringLiteral("/data"))
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), home);
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), dataFolder);
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
-        environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        process.setProcessEnvironment(environment);
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.setStandardOutputFile(QProcess::nullDevice());
-    }
-    ~Program()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished();
-        }
-    }
-
-    // Starts it on the peer's line and waits until it has opened the port and asked the
-    // instrument to connect.
-    bool start(PtyPeer &peer)
-    {
-        process.start(QStringLiteral(VELMORA_PROGRAM), {"--port", peer.slavePath()});
-        return process.waitForStarted() && peer.waitForBytes(11, 20000);
-    }
-
-    void kill()
-    {
-        process.kill();
-        process.waitForFinished();
-    }
-
-    QString archivePath() const
-    {
-        QDirIterator files(dataFolder, {QStringLiteral("archive.sqlite")}, QDir::Files,
-                           QDirIterator::Subdirectories);
-        return files.hasNext() ? files.next() : QString();
-    }
-
-    QProcess process;
-
-private:
-    QString dataFolder;
-};
-
-// Measurement frames with a gloss of their own, one every interval, each stamped when written.
-class Stream : public QObject
-{
-public:
-    Stream(PtyPeer &peer, int firstGloss) : peer(peer), nextGloss(firstGloss)
-    {
-        connect(&timer, &QTimer::timeout, this, [this] {
-            this->peer.write(reply::measurement(quint16(nextGloss)));
-            sent.append({this->peer.elapsed(), nextGloss++});
-        });
-        timer.setTimerType(Qt::PreciseTimer);
-        timer.start(StreamIntervalMs);
-    }
-    void stop() { timer.stop(); }
-
-    struct Sent
-    {
-        qint64 at;
-        int gloss;
-    };
-    QList<Sent> sent;
-
-private:
-    PtyPeer &peer;
-    int nextGloss;
-    QTimer timer;
-};
+// Every 20 ms: below the line's 198.6 readings a second, above what the link once filed only
+// in pauses.
+using Stream = ReadingStream;
 
 QList<int> archivedGloss(const QString &path, const QString &where = QString())
 {
@@ -114,14 +34,6 @@ QList<int> archivedGloss(const QString &path, const QString &where = QString())
     for (const QString &text :
          reader.column("SELECT gloss FROM readings " + where + " ORDER BY session_id, seq"))
         gloss << text.toInt();
-    return gloss;
-}
-
-QList<int> sentGloss(const QList<Stream::Sent> &sent)
-{
-    QList<int> gloss;
-    for (const Stream::Sent &reading : sent)
-        gloss << reading.gloss;
     return gloss;
 }
 
@@ -153,7 +65,7 @@ void TestArchiveCrash::killedProgramKeepsWhatItShowed()
     QVERIFY(home.isValid());
     PtyPeer peer;
     QVERIFY2(peer.isOpen(), qPrintable(peer.errorString()));
-    Program program(home.path());
+    Program program(VELMORA_PROGRAM, home.path());
     QVERIFY(program.start(peer));
 
     // Killed at a random moment of the stream, between one and three seconds in.
@@ -168,7 +80,7 @@ void TestArchiveCrash::killedProgramKeepsWhatItShowed()
     const QString path = program.archivePath();
     QVERIFY(!path.isEmpty());
     const QList<int> archived = archivedGloss(path);
-    const QList<int> sent = sentGloss(stream.sent);
+    const QList<int> sent = stream.sentGloss();
     // A prefix of what was sent, in order, nothing twice...
     QVERIFY2(
         sent.mid(0, archived.size()) == archived,
@@ -210,7 +122,7 @@ void TestArchiveCrash::twoProgramsShareOneArchive()
     QTemporaryDir home;
     QVERIFY(home.isValid());
     PtyPeer firstPeer;
-    Program first(home.path());
+    Program first(VELMORA_PROGRAM, home.path());
     QVERIFY(first.start(firstPeer));
     Stream firstStream(firstPeer, 100);
     PtyPeer::pump(500);
@@ -238,7 +150,7 @@ void TestArchiveCrash::twoProgramsShareOneArchive()
         secondStream.stop();
         firstStream.stop();
         PtyPeer::pump(500);
-        secondSent = sentGloss(secondStream.sent);
+        secondSent = secondStream.sentGloss();
         QCOMPARE(probe::child(probe::subWindows(second).first())->readings().standardRows().size(),
                  secondSent.size());
         QVERIFY(second.close());
@@ -247,7 +159,7 @@ void TestArchiveCrash::twoProgramsShareOneArchive()
     // Each session holds every reading of its own instrument, in order, and only those.
     ArchiveReader reader(path);
     QCOMPARE(reader.value("SELECT count(*) FROM sessions"), QString("2"));
-    QCOMPARE(archivedGloss(path, "WHERE session_id = 1"), sentGloss(firstStream.sent));
+    QCOMPARE(archivedGloss(path, "WHERE session_id = 1"), firstStream.sentGloss());
     QCOMPARE(archivedGloss(path, "WHERE session_id = 2"), secondSent);
     QCOMPARE(reader.column("SELECT (ended_at IS NOT NULL) || ' ' || clean_end FROM sessions"
                            " ORDER BY id"),

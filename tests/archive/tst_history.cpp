@@ -228,7 +228,10 @@ void TestHistory::openAsksForTheChosenSessions()
     QVERIFY(open->isEnabled());
     open->click();
     QCOMPARE(requested.size(), 1);
-    QCOMPARE(requested.first().first().value<QList<qint64>>(), QList<qint64>({3, 1}));
+    QList<qint64> ids;
+    for (const SessionSummary &session : requested.first().first().value<QList<SessionSummary>>())
+        ids << session.id;
+    QCOMPARE(ids, QList<qint64>({3, 1}));
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
 }

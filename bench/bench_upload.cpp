@@ -1,0 +1,183 @@
+// The lab server uploader against a throw-away PostgreSQL 15 cluster on this machine (started
+// with tools/pgcluster.sh, removed at the end): a backlog of 65,536 readings cleared, as
+// readings a second and in all; then two stations filing at the wire's full rate, 198.6
+// readings a second each, whose backlog must not grow. Run offscreen.
+//
+//   bench_upload [SECONDS]   the two stations' run, 60 s unless given
+
+#include "archivebench.h"
+
+#include "archive/readingarchive.h"
+#include "archive/serversettings.h"
+#include "archive/serveruploader.h"
+#include "archive/sessionjournal.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr double WireRate = 198.6;
+
+struct Cluster
+{
+    QString envFile;
+    ServerSettings settings;
+    QString socket;
+
+    bool start(const QString &folder)
+    {
+        envFile = folder + QStringLiteral("/cluster.env");
+        if (QProcess::execute(QStringLiteral(VELMORA_SOURCE_DIR "/tools/pgcluster.sh"),
+                              {QStringLiteral("start"), envFile}) != 0)
+            return false;
+        QFile file(envFile);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            const QString value = QString::fromLocal8Bit(line.mid(line.indexOf('=') + 1));
+            if (line.startsWith("port="))
+                settings.port = value.toInt();
+            else if (line.startsWith("pgpass="))
+                qputenv("PGPASSFILE", value.toLocal8Bit());
+        }
+        settings.useServer = true;
+        settings.host = QStringLiteral("127.0.0.1");
+        settings.database = QStringLiteral("postgres");
+        settings.user = QStringLiteral("velmora");
+        return true;
+    }
+    ~Cluster()
+    {
+        if (!envFile.isEmpty())
+            QProcess::execute(QStringLiteral(VELMORA_SOURCE_DIR "/tools/pgcluster.sh"),
+                              {QStringLiteral("stop"), envFile});
+    }
+};
+
+// A station: its own archive, and one window's journal filing into it.
+struct Station
+{
+    explicit Station(const QString &path) : archive(path), journal(archive) {}
+
+    void file()
+    {
+        const Filing filing = readings.file(reading(filed), MeasuringMode::Standard, 2);
+        journal.readingFiled(readings, filing, MeasuringMode::Standard);
+        ++filed;
+    }
+
+    ReadingArchive archive;
+    SessionJournal journal;
+    WindowReadings readings;
+    int filed = 0;
+};
+
+void runFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool waitUntilUploaded(ServerUploader &uploader, int timeoutMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!(uploader.hasReported() && uploader.isOnline() && uploader.pending() == 0)) {
+        if (waited.elapsed() > timeoutMs)
+            return false;
+        runFor(5);
+    }
+    return true;
+}
+
+void benchBacklog(const QString &folder, const ServerSettings &settings)
+{
+    constexpr int Backlog = 65536;
+    Station station(folder + QStringLiteral("/backlog.sqlite"));
+    for (int i = 0; i < Backlog; ++i) {
+        station.file();
+        if (i % 1000 == 999)
+            station.archive.flush();
+    }
+    station.archive.flush();
+    const qint64 start = clock_.nsecsElapsed();
+    ServerUploader uploader(station.archive.path(), station.archive.stationId(), settings);
+    if (!waitUntilUploaded(uploader, 600000)) {
+        std::printf("backlog: not cleared: %s\n", qPrintable(uploader.problem()));
+        return;
+    }
+    const double seconds = msSince(start) / 1000;
+    std::printf("backlog of %d readings cleared in %.2f s: %.0f readings/s"
+                " (goals: <= 30 s, >= 2,000 readings/s)\n",
+                Backlog, seconds, Backlog / seconds);
+}
+
+void benchTwoStations(const QString &folder, const ServerSettings &settings, int seconds)
+{
+    Station first(folder + QStringLiteral("/first.sqlite"));
+    Station second(folder + QStringLiteral("/second.sqlite"));
+    ServerUploader firstUploader(first.archive.path(), first.archive.stationId(), settings);
+    ServerUploader secondUploader(second.archive.path(), second.archive.stationId(), settings);
+
+    // Readings due by the wire's clock are filed on each turn of the event loop; the journal
+    // commits them before the loop waits, as in the program.
+    QElapsedTimer wire;
+    wire.start();
+    QTimer filing;
+    filing.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&filing, &QTimer::timeout, [&] {
+        const int due = int(wire.elapsed() * WireRate / 1000);
+        while (first.filed < due) {
+            first.file();
+            second.file();
+        }
+    });
+    filing.start(5);
+    std::printf("two stations at %.1f readings/s each for %d s; readings waiting, per second:\n",
+                WireRate, seconds);
+    qint64 worst = 0;
+    qint64 firstHalfWorst = 0;
+    for (int second_ = 1; second_ <= seconds; ++second_) {
+        runFor(1000);
+        const qint64 waiting = std::max(firstUploader.pending(), secondUploader.pending());
+        worst = std::max(worst, waiting);
+        if (second_ <= seconds / 2)
+            firstHalfWorst = std::max(firstHalfWorst, waiting);
+        std::printf("%s%lld", second_ == 1 ? "  " : " ", static_cast<long long>(waiting));
+        std::fflush(stdout);
+    }
+    filing.stop();
+    std::printf("\n  filed %d each; most waiting: %lld (first half %lld); online %s/%s\n",
+                first.filed, static_cast<long long>(worst), static_cast<long long>(firstHalfWorst),
+                firstUploader.isOnline() ? "yes" : "no", secondUploader.isOnline() ? "yes" : "no");
+    const bool caughtUp =
+        waitUntilUploaded(firstUploader, 30000) && waitUntilUploaded(secondUploader, 30000);
+    std::printf("  after the stream: %s\n", caughtUp ? "both backlogs at 0" : "a backlog is left");
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    clock_.start();
+    const int seconds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 60;
+    QTemporaryDir folder;
+    Cluster cluster;
+    if (!cluster.start(folder.path())) {
+        std::printf("cannot start a PostgreSQL cluster\n");
+        return 1;
+    }
+    benchBacklog(folder.path(), cluster.settings);
+    benchTwoStations(folder.path(), cluster.settings, seconds);
+    return 0;
+}
