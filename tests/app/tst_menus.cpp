@@ -17,8 +17,8 @@ using namespace probe;
 
 namespace {
 
-const QStringList WindowActions{"&Save",    "Save &As...", "导出报告...", "打印预览...", "关闭",
-                                "关闭所有", "&平铺",       "&叠加",       "向前",        "向后"};
+const QStringList WindowActions{"保存(&S)", "另存为(&A)...", "导出报告...", "打印预览...", "关闭",
+                                "关闭所有", "平铺(&T)",      "叠加(&C)",    "向前",        "向后"};
 
 QAction *fileEntry(MainWindow &window, const QString &text)
 {
@@ -35,7 +35,7 @@ QAction *anyEntry(MainWindow &window, const QString &text)
 void saveActiveAs(MainWindow &window, ScriptedPrompts &prompts, const QString &path)
 {
     prompts.answerFile(path);
-    fileEntry(window, "Save &As...")->trigger();
+    fileEntry(window, "另存为(&A)...")->trigger();
     QVERIFY(QFile::exists(path));
 }
 
@@ -66,9 +66,9 @@ private slots:
         QStringList file;
         for (QAction *action : fileMenu(window)->actions())
             file << (action->isSeparator() ? "-" : action->text());
-        QCOMPARE(file, (QStringList{"&新建", "&打开...", "&Save", "Save &As...", "导出...",
-                                    "导出报告...", "打印预览...", "-", "Recent...", "-", "设置...",
-                                    "语言", "-", "切换布局方向", "-", "退出"}));
+        QCOMPARE(file, (QStringList{"新建(&N)", "打开(&O)...", "保存(&S)", "另存为(&A)...",
+                                    "导出...", "导出报告...", "打印预览...", "-", "最近的文件(&R)",
+                                    "-", "设置...", "语言", "-", "切换布局方向", "-", "退出"}));
 
         struct Expected
         {
@@ -78,13 +78,13 @@ private slots:
             bool icon;
         };
         const Expected expected[] = {
-            {"&新建", QKeySequence::New, "Create a new file", true},
-            {"&打开...", QKeySequence::Open, "Open an existing file", true},
-            {"&Save", QKeySequence::Save, "Save the document to disk", true},
-            {"Save &As...", QKeySequence::SaveAs, "Save the document under a new name", false},
-            {"退出", QKeySequence::Quit, "Exit the application", false},
-            {"向前", QKeySequence::NextChild, "Move the focus to the next window", false},
-            {"向后", QKeySequence::PreviousChild, "Move the focus to the previous window", false},
+            {"新建(&N)", QKeySequence::New, "新建一个文档", true},
+            {"打开(&O)...", QKeySequence::Open, "打开已有的文档", true},
+            {"保存(&S)", QKeySequence::Save, "将文档保存到磁盘", true},
+            {"另存为(&A)...", QKeySequence::SaveAs, "以新的名称保存文档", false},
+            {"退出", QKeySequence::Quit, "退出应用程序", false},
+            {"向前", QKeySequence::NextChild, "将焦点移到下一个窗口", false},
+            {"向后", QKeySequence::PreviousChild, "将焦点移到上一个窗口", false},
         };
         for (const Expected &e : expected) {
             QAction *action = anyEntry(window, e.text);
@@ -96,9 +96,9 @@ private slots:
                 QVERIFY2(!action->icon().isNull(), e.text);
         }
         QCOMPARE(fileEntry(window, "导出...")->statusTip(),
-                 QString("Export the table content to excel file..."));
-        QAction *about = entry(menu(window, "帮助(&H)"), "&关于");
-        QCOMPARE(about->statusTip(), QString("Show the application's About box"));
+                 QString("将表格内容导出为 Excel 工作簿"));
+        QAction *about = entry(menu(window, "帮助(&H)"), "关于(&A)");
+        QCOMPARE(about->statusTip(), QString("显示本程序的“关于”框"));
     }
 
     void actionsFollowTheActiveWindow()
@@ -117,16 +117,16 @@ private slots:
         QVERIFY(!window.activeChild());
         for (const QString &text : WindowActions)
             QVERIFY2(!anyEntry(window, text)->isEnabled(), qPrintable(text));
-        QVERIFY(fileEntry(window, "&新建")->isEnabled());
+        QVERIFY(fileEntry(window, "新建(&N)")->isEnabled());
         QVERIFY(fileEntry(window, "导出...")->isEnabled());
         QStringList fixed;
         for (QAction *action : showMenu(windowMenu(window)))
             fixed << (action->isSeparator() ? "-" : action->text());
-        QCOMPARE(fixed, (QStringList{"关闭", "关闭所有", "-", "&平铺", "&叠加", "-", "向前", "向后",
-                                     "-"}));
+        QCOMPARE(fixed, (QStringList{"关闭", "关闭所有", "-", "平铺(&T)", "叠加(&C)", "-", "向前",
+                                     "向后", "-"}));
         QVERIFY(!windowMenu(window)->actions().last()->isVisible());
 
-        fileEntry(window, "&新建")->trigger();
+        fileEntry(window, "新建(&N)")->trigger();
         for (const QString &text : WindowActions)
             QVERIFY2(anyEntry(window, text)->isEnabled(), qPrintable(text));
         QVERIFY(windowMenu(window)->actions().at(8)->isVisible());
@@ -137,7 +137,7 @@ private slots:
         MainWindow window;
         window.show();
         for (int i = 0; i < 9; ++i)
-            fileEntry(window, "&新建")->trigger();
+            fileEntry(window, "新建(&N)")->trigger();
         const QList<QMdiSubWindow *> windows = subWindows(window);
         QCOMPARE(windows.size(), 10);
 
@@ -178,31 +178,31 @@ private slots:
         const QString first = dir.filePath("first.txt");
         prompts.answerFile(first);
         window.statusBar()->clearMessage();
-        fileEntry(window, "&Save")->trigger();
-        QCOMPARE(window.statusBar()->currentMessage(), QString("File saved"));
+        fileEntry(window, "保存(&S)")->trigger();
+        QCOMPARE(window.statusBar()->currentMessage(), QString("文件已保存"));
         QVERIFY(QFile::exists(first));
         QVERIFY(storedRecentList().isEmpty());
 
         window.statusBar()->clearMessage();
-        fileEntry(window, "&Save")->trigger();
+        fileEntry(window, "保存(&S)")->trigger();
         QCOMPARE(prompts.files.size(), 1);
-        QCOMPARE(window.statusBar()->currentMessage(), QString("File saved"));
+        QCOMPARE(window.statusBar()->currentMessage(), QString("文件已保存"));
         QVERIFY(storedRecentList().isEmpty());
 
         const QString second = dir.filePath("second.txt");
         prompts.answerFile(second);
         window.statusBar()->clearMessage();
-        fileEntry(window, "Save &As...")->trigger();
+        fileEntry(window, "另存为(&A)...")->trigger();
         QCOMPARE(prompts.files.size(), 2);
-        QCOMPARE(window.statusBar()->currentMessage(), QString("File saved"));
+        QCOMPARE(window.statusBar()->currentMessage(), QString("文件已保存"));
         QCOMPARE(storedRecentList(), QStringList{QFileInfo(second).canonicalFilePath()});
         QCOMPARE(window.activeChild()->displayName(), QString("second.txt"));
 
         // Cancelled, or failed: no message, the list stays.
         window.statusBar()->clearMessage();
-        fileEntry(window, "Save &As...")->trigger();
+        fileEntry(window, "另存为(&A)...")->trigger();
         prompts.answerFile(dir.filePath("missing folder/third.txt"));
-        fileEntry(window, "Save &As...")->trigger();
+        fileEntry(window, "另存为(&A)...")->trigger();
         QCOMPARE(prompts.files.size(), 4);
         QCOMPARE(prompts.messages.size(), 1);
         QCOMPARE(prompts.messages.first().title, QString("保存失败"));
@@ -220,7 +220,7 @@ private slots:
         MdiChild *saved = window.activeChild();
         const QString path = dir.filePath("open.txt");
         saveActiveAs(window, prompts, path);
-        fileEntry(window, "&新建")->trigger();
+        fileEntry(window, "新建(&N)")->trigger();
         QVERIFY(window.activeChild() != saved);
         const QStringList recent = storedRecentList();
         window.statusBar()->clearMessage();
@@ -245,17 +245,17 @@ private slots:
         settle();
 
         prompts.answerFile(path);
-        fileEntry(window, "&打开...")->trigger();
+        fileEntry(window, "打开(&O)...")->trigger();
         QCOMPARE(prompts.files.last().kind, FileRequest::Open);
         QCOMPARE(prompts.files.last().parent, &window);
         QCOMPARE(subWindows(window).size(), 1);
         QCOMPARE(window.activeChild()->displayName(), QString("loaded.txt"));
         QVERIFY(!window.activeChild()->isUntitled());
-        QCOMPARE(window.statusBar()->currentMessage(), QString("File loaded"));
+        QCOMPARE(window.statusBar()->currentMessage(), QString("文件已打开"));
         QCOMPARE(storedRecentList().first(), path);
 
         // A cancelled open dialog does nothing.
-        fileEntry(window, "&打开...")->trigger();
+        fileEntry(window, "打开(&O)...")->trigger();
         QCOMPARE(subWindows(window).size(), 1);
     }
 
@@ -297,7 +297,7 @@ private slots:
     {
         ScriptedPrompts prompts;
         MainWindow window;
-        entry(menu(window, "帮助(&H)"), "&关于")->trigger();
+        entry(menu(window, "帮助(&H)"), "关于(&A)")->trigger();
         QCOMPARE(prompts.messages.size(), 1);
         const MessageRequest box = prompts.messages.first();
         QVERIFY(box.about);
