@@ -4,6 +4,7 @@
 #include "app/legacysettings.h"
 #include "app/logcategories.h"
 #include "app/mainwindow.h"
+#include "archive/readingarchive.h"
 #include "link/portlister.h"
 
 #include <QApplication>
@@ -51,8 +52,14 @@ int main(int argc, char *argv[])
 
     int code = 0;
     {
+        // Declared first, so that it outlives the windows whose sessions it ends.
+        ReadingArchive archive(ReadingArchive::defaultPath());
         MainWindow window;
         window.show();
+        // Once the event loop runs, so that the window is up before a box about the archive,
+        // and before the port is first scanned.
+        QMetaObject::invokeMethod(
+            &window, [&window, &archive] { window.useArchive(&archive); }, Qt::QueuedConnection);
         if (!request.file.isEmpty()) {
             // Once the event loop runs, so that the window is up before any box about the file.
             QMetaObject::invokeMethod(

@@ -143,5 +143,6 @@ MdiChild *MainWindow::createMdiChild()
     pixel.fill(Qt::transparent);
     subWindow->setWindowIcon(QIcon(QPixmap::fromImage(pixel)));
     subWindow->showMaximized();
+    attachJournal(child);
     return child;
 }

@@ -7,6 +7,8 @@
 #include <QProgressBar>
 
 class MdiChild;
+class ReadingArchive;
+class WindowJournal;
 struct Reading;
 class QMdiArea;
 class QMdiSubWindow;
@@ -43,6 +45,9 @@ public:
     bool loadIntoNewWindow(const QString &path);
     // The file named on the command line: a document is opened, an .xlsx workbook imported.
     void openAtStart(const QString &path);
+    // Journals every window's readings into the archive from now on, says once what is wrong
+    // with it, and offers back the windows a crash left open. The archive outlives the window.
+    void useArchive(ReadingArchive *archive);
 
 signals:
     void requestMdiChildAction(QString snum, QString com);
@@ -127,6 +132,16 @@ private:
     void importWorkbook(const QString &path);
     void exportTable(const QStringList &labels, QList<Reading> rows);
 
+    // Reading archive (archive/mainwindow_archive.cpp)
+    WindowJournal *attachJournal(MdiChild *window);
+    void showArchiveState();
+    void tellAboutArchive();
+    void offerRecovery();
+    // Sessions shown in new windows; carried on where a dead instance left them, or shown as
+    // the history keeps them.
+    void openArchivedSessions(const QList<qint64> &ids, bool carryOn);
+    void showHistory();
+
     Ui::MainWindow *form;
     QMdiArea *childArea;
     QMenu *menuWindow = nullptr;
@@ -136,6 +151,7 @@ private:
     QAction *actionExport = nullptr;
     QAction *actionExportReport = nullptr;
     QAction *actionPrintPreview = nullptr;
+    QAction *actionHistory = nullptr;
     QAction *recentActions[RecentMenuSize] = {};
     QAction *recentSeparator = nullptr;
     QAction *recentMenuAction = nullptr;
@@ -161,4 +177,7 @@ private:
     // (snum, com) of every port announced and not withdrawn, so that a port which fails can
     // be withdrawn under the entries it is listed with.
     QList<QPair<QString, QString>> announcedPorts;
+
+    ReadingArchive *archive = nullptr;
+    QLabel *archiveStatus = nullptr;
 };

@@ -73,6 +73,13 @@ void MainWindow::buildMenus()
     actionPrintPreview->setStatusTip(tr("预览并打印本窗口的检验报告"));
     connect(actionPrintPreview, &QAction::triggered, this, &MainWindow::previewReport);
     fileMenu->addAction(actionPrintPreview);
+
+    // Enabled once an archive is in use.
+    actionHistory = new QAction(tr("历史记录..."), this);
+    actionHistory->setStatusTip(tr("Browse the checks kept in the archive"));
+    actionHistory->setEnabled(false);
+    connect(actionHistory, &QAction::triggered, this, &MainWindow::showHistory);
+    fileMenu->addAction(actionHistory);
     fileMenu->addSeparator();
 
     QMenu *recentMenu = fileMenu->addMenu(tr("最近的文件(&R)"));

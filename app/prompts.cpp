@@ -21,13 +21,15 @@ void Prompts::install(Prompts *prompts)
 namespace {
 
 QMessageBox::StandardButton notice(QMessageBox::Icon icon, QWidget *parent, const QString &title,
-                                   const QString &text)
+                                   const QString &text,
+                                   QMessageBox::StandardButtons buttons = QMessageBox::Ok)
 {
     MessageRequest request;
     request.icon = icon;
     request.parent = parent;
     request.title = title;
     request.text = text;
+    request.buttons = buttons;
     return Prompts::current().message(request);
 }
 
@@ -43,6 +45,12 @@ QMessageBox::StandardButton Prompts::information(QWidget *parent, const QString 
                                                  const QString &text)
 {
     return notice(QMessageBox::Information, parent, title, text);
+}
+
+QMessageBox::StandardButton Prompts::question(QWidget *parent, const QString &title,
+                                              const QString &text)
+{
+    return notice(QMessageBox::Question, parent, title, text, QMessageBox::Yes | QMessageBox::No);
 }
 
 std::unique_ptr<QMessageBox> InteractivePrompts::buildMessageBox(const MessageRequest &request)

@@ -54,6 +54,9 @@ public:
                                                const QString &text);
     static QMessageBox::StandardButton information(QWidget *parent, const QString &title,
                                                    const QString &text);
+    // A question with the buttons Yes and No.
+    static QMessageBox::StandardButton question(QWidget *parent, const QString &title,
+                                                const QString &text);
 };
 
 class InteractivePrompts : public Prompts

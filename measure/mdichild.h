@@ -96,6 +96,9 @@ signals:
     void readingsCleared();
     void readingsReplaced();
     void instrumentChanged();
+    // A user's change: a standard row selected as the reference, a cell edited.
+    void referenceSelected(int standardRow);
+    void cellEdited(ReadingTable table, int row, int column);
 
 public slots:
     void on_comboBox_currentTextChanged(QString arg1);

@@ -148,6 +148,7 @@ void MdiChild::on_tableWidget_itemSelectionChanged()
     // A row the user selects becomes the reference; the samples start again below it.
     settle();
     record.setReference(form->tableWidget->currentRow());
+    emit referenceSelected(record.referenceRow());
     mirrorSampleTable();
     showStatistics();
 }
@@ -167,6 +168,7 @@ void MdiChild::followOutsideChanges(QTableWidget *table, ReadingTable which)
         if (mirroring)
             return;
         record.editCell(which, item->row(), item->column(), item->text());
+        emit cellEdited(which, item->row(), item->column());
         showStatistics();
     });
     connect(table->model(), &QAbstractItemModel::rowsInserted, this,

@@ -9,7 +9,7 @@ mode="${1:-run}"
 
 packages=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-translations-l10n
+    qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-translations-l10n libqt6sql6-sqlite
     qt6-tools-dev qt6-l10n-tools
     libqcustomplot-dev libquazip1-qt6-dev libudev-dev libgl-dev libbenchmark-dev
     clang libclang-rt-14-dev

@@ -66,9 +66,10 @@ private slots:
         QStringList file;
         for (QAction *action : fileMenu(window)->actions())
             file << (action->isSeparator() ? "-" : action->text());
-        QCOMPARE(file, (QStringList{"新建(&N)", "打开(&O)...", "保存(&S)", "另存为(&A)...",
-                                    "导出...", "导出报告...", "打印预览...", "-", "最近的文件(&R)",
-                                    "-", "设置...", "语言", "-", "切换布局方向", "-", "退出"}));
+        QCOMPARE(file,
+                 (QStringList{"新建(&N)", "打开(&O)...", "保存(&S)", "另存为(&A)...", "导出...",
+                              "导出报告...", "打印预览...", "历史记录...", "-", "最近的文件(&R)",
+                              "-", "设置...", "语言", "-", "切换布局方向", "-", "退出"}));
 
         struct Expected
         {

@@ -68,8 +68,8 @@ deb="$work/package/velmora_${version}_$(dpkg --print-architecture).deb"
 [[ -f "$deb" ]] || fail "no $(basename "$deb") made: $(ls "$work/package")"
 
 depends="$(dpkg-deb -f "$deb" Depends)"
-for needed in libqt6widgets6 libqt6serialport6 libc6 qt6-qpa-plugins qt6-translations-l10n \
-    fonts-wqy-zenhei fonts-wqy-microhei; do
+for needed in libqt6widgets6 libqt6serialport6 libc6 qt6-qpa-plugins libqt6sql6-sqlite \
+    qt6-translations-l10n fonts-wqy-zenhei fonts-wqy-microhei; do
     grep -qE "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
 contents="$(dpkg-deb -c "$deb" | awk '{print $6}')"

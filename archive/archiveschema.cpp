@@ -1,0 +1,160 @@
+#include "archive/archiveschema.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QUuid>
+#include <QVariant>
+
+namespace {
+
+// Each step is a list of statements run in one transaction; a step is never changed once
+// released, since files in the field carry its result.
+//
+// Coded columns: table_kind 0 standard table, 1 sample table; origin 0 filed into the window,
+// 1 part of a loaded state (document, history) and so not replayed one by one; mode, verdict
+// and source hold MeasuringMode, Verdict and ReadingSource. Gloss, reference and tolerance
+// are in tenths of a gloss unit; times in milliseconds since the epoch (UTC).
+const char *const StepOne[] = {
+    "CREATE TABLE meta (key TEXT PRIMARY KEY, value TEXT NOT NULL) WITHOUT ROWID",
+    // AUTOINCREMENT: an id is never given again after its session is deleted, so station,
+    // session and sequence name one reading for good.
+    "CREATE TABLE sessions ("
+    " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+    " owner TEXT NOT NULL,"
+    " host TEXT NOT NULL,"
+    " started_at INTEGER NOT NULL,"
+    " ended_at INTEGER,"
+    " clean_end INTEGER NOT NULL DEFAULT 0,"
+    " model TEXT, serial TEXT, angle TEXT, unit TEXT)",
+    "CREATE INDEX sessions_open ON sessions (owner) WHERE ended_at IS NULL",
+    "CREATE TABLE readings ("
+    " session_id INTEGER NOT NULL,"
+    " seq INTEGER NOT NULL,"
+    " table_kind INTEGER NOT NULL,"
+    " origin INTEGER NOT NULL,"
+    " mode INTEGER,"
+    " name TEXT, measured_at TEXT, angle TEXT,"
+    " temperature INTEGER, gloss INTEGER,"
+    " verdict INTEGER NOT NULL,"
+    " reference_gloss INTEGER, tolerance INTEGER,"
+    " source INTEGER NOT NULL,"
+    " filed_at INTEGER NOT NULL,"
+    " PRIMARY KEY (session_id, seq)) WITHOUT ROWID",
+    // What changes a window's readings besides a filing: a new reference (kind 1), an edited
+    // cell (2), a whole state loaded into it (3, the state encoded in `state`).
+    "CREATE TABLE events ("
+    " session_id INTEGER NOT NULL,"
+    " seq INTEGER NOT NULL,"
+    " kind INTEGER NOT NULL,"
+    " table_kind INTEGER, row_index INTEGER, column_index INTEGER,"
+    " text TEXT, state BLOB,"
+    " at INTEGER NOT NULL,"
+    " PRIMARY KEY (session_id, seq)) WITHOUT ROWID",
+};
+
+const char *const StepTwo[] = {
+    "ALTER TABLE sessions ADD COLUMN standard_rows INTEGER NOT NULL DEFAULT 0",
+    "ALTER TABLE sessions ADD COLUMN sample_readings INTEGER NOT NULL DEFAULT 0",
+    "ALTER TABLE sessions ADD COLUMN passes INTEGER NOT NULL DEFAULT 0",
+    "ALTER TABLE sessions ADD COLUMN fails INTEGER NOT NULL DEFAULT 0",
+    "ALTER TABLE sessions ADD COLUMN last_at INTEGER",
+    "UPDATE sessions SET"
+    " standard_rows = (SELECT count(*) FROM readings r"
+    "  WHERE r.session_id = sessions.id AND r.table_kind = 0),"
+    " sample_readings = (SELECT count(*) FROM readings r"
+    "  WHERE r.session_id = sessions.id AND r.table_kind = 1),"
+    " passes = (SELECT count(*) FROM readings r"
+    "  WHERE r.session_id = sessions.id AND r.table_kind = 1 AND r.verdict = 1),"
+    " fails = (SELECT count(*) FROM readings r"
+    "  WHERE r.session_id = sessions.id AND r.table_kind = 1 AND r.verdict = 2),"
+    " last_at = coalesce((SELECT max(r.filed_at) FROM readings r"
+    "  WHERE r.session_id = sessions.id), started_at)",
+    "CREATE INDEX sessions_started ON sessions (started_at)",
+};
+
+template <size_t N> QStringList statements(const char *const (&step)[N])
+{
+    QStringList list;
+    for (const char *statement : step)
+        list << QString::fromLatin1(statement);
+    return list;
+}
+
+bool run(QSqlDatabase &db, const QString &statement, QSqlError *error)
+{
+    QSqlQuery query(db);
+    if (query.exec(statement))
+        return true;
+    *error = query.lastError();
+    return false;
+}
+
+bool runStatements(QSqlDatabase &db, int version, QSqlError *error)
+{
+    const QStringList step = version == 1 ? statements(StepOne) : statements(StepTwo);
+    for (const QString &statement : step) {
+        if (!run(db, statement, error))
+            return false;
+    }
+    if (version == 1) {
+        QSqlQuery station(db);
+        station.prepare(QStringLiteral("INSERT INTO meta (key, value) VALUES ('station', ?)"));
+        station.addBindValue(QUuid::createUuid().toString(QUuid::WithoutBraces));
+        if (!station.exec()) {
+            *error = station.lastError();
+            return false;
+        }
+    }
+    // The version is a constant of this program, not a value from outside.
+    return run(db, QStringLiteral("PRAGMA user_version = %1").arg(version), error);
+}
+
+bool runStep(QSqlDatabase &db, int version, QSqlError *error)
+{
+    if (!run(db, QStringLiteral("BEGIN IMMEDIATE"), error))
+        return false;
+    // Another instance may have taken this step while this one waited for the lock.
+    const int found = archiveSchemaVersion(db, error);
+    const bool ok = !error->isValid() && (found >= version || runStatements(db, version, error)) &&
+                    run(db, QStringLiteral("COMMIT"), error);
+    if (!ok) {
+        QSqlError ignored;
+        run(db, QStringLiteral("ROLLBACK"), &ignored);
+    }
+    return ok;
+}
+
+} // namespace
+
+int archiveSchemaVersion(QSqlDatabase &db, QSqlError *error)
+{
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next()) {
+        *error = query.lastError();
+        return 0;
+    }
+    *error = QSqlError();
+    return query.value(0).toInt();
+}
+
+bool holdsForeignTables(QSqlDatabase &db, QSqlError *error)
+{
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !query.next()) {
+        *error = query.lastError();
+        return false;
+    }
+    *error = QSqlError();
+    return query.value(0).toInt() > 0;
+}
+
+bool migrateArchiveSchema(QSqlDatabase &db, int from, QSqlError *error)
+{
+    for (int version = from + 1; version <= ArchiveSchemaVersion; ++version) {
+        if (!runStep(db, version, error))
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+class QSqlDatabase;
+class QSqlError;
+
+// The archive's tables, versioned with PRAGMA user_version. Version 1 is the journal itself
+// (sessions, the readings filed into them and the window events between them); version 2 keeps
+// per-session counts so that the history lists sessions without reading their readings.
+constexpr int ArchiveSchemaVersion = 2;
+
+// The version the file carries; 0 for a new file or one that is not an archive. The error
+// stays invalid when it could be read.
+int archiveSchemaVersion(QSqlDatabase &db, QSqlError *error);
+
+// True when the file holds tables although it carries no version: a database of another
+// program, not a new archive.
+bool holdsForeignTables(QSqlDatabase &db, QSqlError *error);
+
+// Brings the file from `from` up to ArchiveSchemaVersion, one step per transaction, so that a
+// failure leaves it at the last complete version. A new file gets its station id here.
+bool migrateArchiveSchema(QSqlDatabase &db, int from, QSqlError *error);

@@ -1,0 +1,112 @@
+#include "archive/historydialog.h"
+#include "ui_historydialog.h"
+
+#include "app/prompts.h"
+#include "archive/historymodel.h"
+#include "archive/readingarchive.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+
+HistoryDialog::HistoryDialog(ReadingArchive &archive, QWidget *parent)
+    : QDialog(parent), form(new Ui::HistoryDialog), archive(archive),
+      sessions(new HistoryModel(archive, this))
+{
+    form->setupUi(this);
+    form->sessionView->setModel(sessions);
+    // The instrument's names take what room there is; times and figures keep their width.
+    QHeaderView *header = form->sessionView->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(HistoryModel::InstrumentColumn, QHeaderView::Stretch);
+    header->setSectionResizeMode(HistoryModel::SerialColumn, QHeaderView::Stretch);
+    form->sessionView->verticalHeader()->hide();
+    const QDate today = QDate::currentDate();
+    form->fromDate->setDate(today.addMonths(-1));
+    form->toDate->setDate(today);
+
+    connect(form->filterEdit, &QLineEdit::textChanged, this, &HistoryDialog::applyFilter);
+    connect(form->dateCheck, &QCheckBox::toggled, this, [this](bool checked) {
+        form->fromDate->setEnabled(checked);
+        form->toDate->setEnabled(checked);
+        applyFilter();
+    });
+    connect(form->fromDate, &QDateEdit::dateChanged, this, &HistoryDialog::applyFilter);
+    connect(form->toDate, &QDateEdit::dateChanged, this, &HistoryDialog::applyFilter);
+    connect(sessions, &QAbstractItemModel::modelReset, this, &HistoryDialog::updateButtons);
+    connect(sessions, &QAbstractItemModel::modelReset, this, &HistoryDialog::showProblem);
+    connect(form->sessionView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &HistoryDialog::updateButtons);
+    connect(form->sessionView, &QAbstractItemView::doubleClicked, this,
+            &HistoryDialog::openSelected);
+    connect(form->openButton, &QPushButton::clicked, this, &HistoryDialog::openSelected);
+    connect(form->deleteButton, &QPushButton::clicked, this, &HistoryDialog::deleteSelected);
+    connect(form->closeButton, &QPushButton::clicked, this, &QDialog::reject);
+    showProblem();
+}
+
+HistoryDialog::~HistoryDialog()
+{
+    delete form;
+}
+
+void HistoryDialog::applyFilter()
+{
+    SessionFilter filter;
+    filter.text = form->filterEdit->text();
+    if (form->dateCheck->isChecked()) {
+        filter.from = form->fromDate->date();
+        filter.to = form->toDate->date();
+    }
+    sessions->setFilter(filter);
+}
+
+QList<int> HistoryDialog::selectedRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex &index : form->sessionView->selectionModel()->selectedRows())
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void HistoryDialog::updateButtons()
+{
+    const QList<int> rows = selectedRows();
+    // A session still being written belongs to its window until it ends.
+    const bool allEnded = std::all_of(rows.cbegin(), rows.cend(), [this](int row) {
+        return sessions->session(row).endedAt.has_value();
+    });
+    form->openButton->setEnabled(!rows.isEmpty());
+    form->deleteButton->setEnabled(!rows.isEmpty() && allEnded);
+}
+
+void HistoryDialog::showProblem()
+{
+    form->problemLabel->setText(sessions->errorString());
+}
+
+void HistoryDialog::openSelected()
+{
+    QList<qint64> ids;
+    for (int row : selectedRows())
+        ids << sessions->session(row).id;
+    if (ids.isEmpty())
+        return;
+    emit openRequested(ids);
+    accept();
+}
+
+void HistoryDialog::deleteSelected()
+{
+    QList<qint64> ids;
+    for (int row : selectedRows())
+        ids << sessions->session(row).id;
+    if (ids.isEmpty())
+        return;
+    if (Prompts::question(this, tr("确认"), tr("确定要删除所选记录吗?")) != QMessageBox::Yes)
+        return;
+    QString error;
+    if (!archive.deleteSessions(ids, &error))
+        Prompts::warning(this, tr("历史记录"), tr("无法删除所选记录：%1").arg(error));
+    sessions->reload();
+}

@@ -1,0 +1,101 @@
+#include "archive/historymodel.h"
+
+#include "archive/readingarchive.h"
+#include "measure/glossstatistics.h"
+
+#include <QDateTime>
+
+QString historyTimeText(qint64 msecsSinceEpoch)
+{
+    return QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch)
+        .toString(QStringLiteral("yyyy/MM/dd hh:mm:ss"));
+}
+
+QString passRateText(qint64 passes, qint64 judged)
+{
+    if (judged <= 0)
+        return QString();
+    const qint64 tenths = roundedQuotient(passes * 1000, judged);
+    return QStringLiteral("%1.%2%").arg(tenths / 10).arg(tenths % 10);
+}
+
+HistoryModel::HistoryModel(ReadingArchive &archive, QObject *parent)
+    : QAbstractTableModel(parent), archive(archive)
+{
+    reload();
+}
+
+void HistoryModel::setFilter(const SessionFilter &newFilter)
+{
+    filter = newFilter;
+    reload();
+}
+
+void HistoryModel::reload()
+{
+    beginResetModel();
+    error.clear();
+    sessions = archive.listSessions(filter, &error);
+    endResetModel();
+}
+
+int HistoryModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(sessions.size());
+}
+
+int HistoryModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant HistoryModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= sessions.size())
+        return QVariant();
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignCenter);
+    if (role != Qt::DisplayRole)
+        return QVariant();
+    const SessionSummary &summary = sessions.at(index.row());
+    switch (index.column()) {
+    case StartColumn:
+        return historyTimeText(summary.startedAt);
+    case EndColumn:
+        return summary.endedAt ? historyTimeText(*summary.endedAt) : QString();
+    case InstrumentColumn:
+        return summary.instrument.model;
+    case SerialColumn:
+        return summary.instrument.serial;
+    case StandardColumn:
+        return QString::number(summary.counts.standardRows);
+    case SampleColumn:
+        return QString::number(summary.counts.sampleReadings);
+    case PassRateColumn:
+        return passRateText(summary.counts.passes, summary.counts.passes + summary.counts.fails);
+    }
+    return QVariant();
+}
+
+QVariant HistoryModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    switch (section) {
+    case StartColumn:
+        return tr("开始时间");
+    case EndColumn:
+        return tr("结束时间");
+    case InstrumentColumn:
+        return tr("仪器");
+    case SerialColumn:
+        return tr("序列号");
+    case StandardColumn:
+        return tr("数据");
+    case SampleColumn:
+        return tr("试样");
+    case PassRateColumn:
+        return tr("合格率");
+    }
+    return QVariant();
+}

@@ -1,0 +1,144 @@
+#pragma once
+
+#include "archive/archiverecords.h"
+
+#include <QList>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+#include <variant>
+#include <vector>
+
+class ArchiveOwner;
+class QSqlQuery;
+
+// A session as the journal of one window knows it. The archive stores it with its first
+// write, so a window that never holds a reading leaves no session behind.
+struct ArchiveSession
+{
+    // 0 until stored.
+    qint64 id = 0;
+    qint64 startedAt = 0;
+    qint64 lastAt = 0;
+    qint64 nextSeq = 1;
+    InstrumentInfo instrument;
+    SessionCounts counts;
+};
+
+// A session read back to be shown again, and continued where it is one a dead instance left.
+struct RestoredSession
+{
+    SessionSummary summary;
+    ReadingsState state;
+    qint64 nextSeq = 1;
+};
+
+// Every reading of the program, journaled into one SQLite file.
+//
+// Writes are gathered during an event-loop pass and committed in one durable transaction
+// before control goes back to the event loop: at the end of each step that files readings
+// (flush()), else when the loop is about to wait, nested loops of modal boxes included, or at
+// the latest when the next posted event is handled. What is on screen is on disk, and another
+// instance writing to the same file waits for at most one pass.
+//
+// When the file cannot be used the program goes on without it: the archive is off, says why
+// once, and takes no further writes.
+class ReadingArchive : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ReadingArchive(const QString &path, QObject *parent = nullptr);
+    ~ReadingArchive() override;
+
+    // archive.sqlite in the application's data folder.
+    static QString defaultPath();
+
+    QString path() const { return filePath; }
+    bool isOn() const { return on; }
+    // Why the archive is off; empty while it is on.
+    QString problem() const { return offReason; }
+    // What the user has not yet been told: why the archive is off, or where an unusable file
+    // was moved. Reading it marks it told.
+    QString takeNotice();
+    QString ownerId() const;
+    QString stationId() const { return station; }
+
+    // Writing, on behalf of the windows' journals.
+    std::shared_ptr<ArchiveSession> startSession(const InstrumentInfo &instrument);
+    // A session a dead instance left open, taken over by this one.
+    std::shared_ptr<ArchiveSession> resumeSession(const RestoredSession &restored);
+    void addReading(const std::shared_ptr<ArchiveSession> &session, const ArchivedReading &reading);
+    void addEvent(const std::shared_ptr<ArchiveSession> &session, const ArchivedEvent &event);
+    void updateInstrument(const std::shared_ptr<ArchiveSession> &session);
+    void endSession(const std::shared_ptr<ArchiveSession> &session, bool clean);
+    // Commits what is pending. False when nothing could be written: the archive is off, or
+    // another instance held the file for too long, and the writes are tried again shortly.
+    bool flush();
+    bool hasPendingWrites() const { return !pending.empty(); }
+
+    // Reading and keeping, for recovery and the history.
+    // Open sessions whose instance is gone, now marked as this instance's, oldest first.
+    QList<qint64> claimAbandonedSessions();
+    std::optional<RestoredSession> restoreSession(qint64 id, QString *error);
+    // Ends a claimed session that is not taken up again; its end is its last write.
+    bool closeAbandonedSession(qint64 id);
+    QList<SessionSummary> listSessions(const SessionFilter &filter, QString *error);
+    // Removes ended sessions with their readings; open ones stay. False with the reason when
+    // the file could not be changed.
+    bool deleteSessions(const QList<qint64> &ids, QString *error);
+
+signals:
+    // The archive stopped taking writes during the run.
+    void switchedOff(const QString &problem);
+
+private:
+    struct ReadingWrite
+    {
+        ArchivedReading reading;
+    };
+    struct EventWrite
+    {
+        ArchivedEvent event;
+    };
+    struct InstrumentWrite
+    {
+    };
+    struct EndWrite
+    {
+        qint64 at = 0;
+        bool clean = false;
+    };
+    struct PendingWrite
+    {
+        std::shared_ptr<ArchiveSession> session;
+        std::variant<ReadingWrite, EventWrite, InstrumentWrite, EndWrite> write;
+    };
+
+    bool commitPending();
+    void enqueue(PendingWrite write);
+    void scheduleFlush();
+    bool writePending(QList<ArchiveSession *> *created, QString *error);
+    bool storeSession(ArchiveSession &session, QString *error);
+    bool execute(const PendingWrite &write, QString *error);
+    QSqlQuery &statement(const char *sql);
+    void switchOff(const QString &problem);
+    QSqlDatabase database() const;
+
+    QString filePath;
+    QString connectionName;
+    std::unique_ptr<ArchiveOwner> owner;
+    QString station;
+    QString host;
+    bool on = false;
+    QString offReason;
+    QString notice;
+    std::vector<PendingWrite> pending;
+    bool flushQueued = false;
+    QTimer retryTimer;
+    std::vector<std::pair<const char *, std::unique_ptr<QSqlQuery>>> statements;
+};

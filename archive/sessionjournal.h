@@ -1,0 +1,54 @@
+#pragma once
+
+#include "measure/windowreadings.h"
+
+#include <memory>
+#include <optional>
+
+class ReadingArchive;
+struct ArchiveSession;
+struct RestoredSession;
+
+// What one measurement window does to its readings, written to the archive as it happens:
+// each filing, each change of reference, each edited cell, each state loaded as a whole. The
+// window's record is passed in after it has changed. Clearing ends the session and the next
+// one starts with the next write; ending (the window closes) ends it cleanly.
+class SessionJournal
+{
+public:
+    explicit SessionJournal(ReadingArchive &archive);
+    // The window is going away the ordinary way.
+    ~SessionJournal();
+    SessionJournal(const SessionJournal &) = delete;
+    SessionJournal &operator=(const SessionJournal &) = delete;
+
+    // A reading the record filed, with the mode it was filed in.
+    void readingFiled(const WindowReadings &readings, const Filing &filing, MeasuringMode mode);
+    void referenceChanged(int standardRow);
+    void cellEdited(ReadingTable table, int row, int column, const QString &text);
+    // The window's "新建": the readings are gone from the window, not from the archive.
+    void cleared();
+    // The record was replaced by a state from outside the archive (a document): it is
+    // archived at once, its rows marked with the source.
+    void replaced(const WindowReadings &readings, ReadingSource source);
+    // The record shows a session of the archive again: it is archived under a session of
+    // this window only once the window changes it, so looking at the history adds nothing.
+    void showing(const WindowReadings &readings);
+    // The record shows a session a dead instance left open: this window continues it.
+    void resume(const RestoredSession &restored);
+    void instrumentChanged(const InstrumentInfo &instrument);
+    // Ends the session cleanly and commits; later calls start a new session.
+    void end();
+
+    // The session this window writes to, 0 before its first write reached the file.
+    qint64 sessionId() const;
+
+private:
+    void beforeChange();
+    void archiveState(const ReadingsState &state, ReadingSource source);
+    void startNext();
+
+    ReadingArchive &archive;
+    std::shared_ptr<ArchiveSession> session;
+    std::optional<ReadingsState> shownState;
+};

@@ -1,0 +1,121 @@
+#include "archive/statecodec.h"
+
+#include <QDataStream>
+#include <QIODevice>
+
+namespace {
+
+constexpr quint32 Magic = 0x564d5253; // "VMRS"
+constexpr quint16 FormatVersion = 1;
+constexpr QDataStream::Version StreamVersion = QDataStream::Qt_6_4;
+
+template <typename T> void writeOptional(QDataStream &out, const std::optional<T> &value)
+{
+    out << bool(value.has_value());
+    if (value)
+        out << *value;
+}
+
+template <typename T> void readOptional(QDataStream &in, std::optional<T> &value)
+{
+    bool present = false;
+    in >> present;
+    value.reset();
+    if (present) {
+        T read{};
+        in >> read;
+        value = read;
+    }
+}
+
+void writeRows(QDataStream &out, const QList<Reading> &rows)
+{
+    out << qint64(rows.size());
+    for (const Reading &row : rows) {
+        for (const ReadingCell &cell : row.cells)
+            writeOptional(out, cell);
+        writeOptional(out, row.gloss);
+        writeOptional(out, row.tempture);
+        writeOptional(out, row.judgedReference);
+        writeOptional(out, row.judgedTolerance);
+        out << quint8(row.verdict) << quint8(row.source);
+    }
+}
+
+bool readRows(QDataStream &in, QList<Reading> &rows)
+{
+    qint64 count = 0;
+    in >> count;
+    // Every row takes more than one byte, so a count beyond what is left is a damaged state.
+    if (in.status() != QDataStream::Ok || count < 0 || count > in.device()->bytesAvailable())
+        return false;
+    rows.reserve(count);
+    for (qint64 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+        Reading row;
+        for (ReadingCell &cell : row.cells)
+            readOptional(in, cell);
+        readOptional(in, row.gloss);
+        readOptional(in, row.tempture);
+        readOptional(in, row.judgedReference);
+        readOptional(in, row.judgedTolerance);
+        quint8 verdict = 0;
+        quint8 source = 0;
+        in >> verdict >> source;
+        if (verdict > quint8(Verdict::Fail) || source > quint8(ReadingSource::Document))
+            return false;
+        row.verdict = Verdict(verdict);
+        row.source = ReadingSource(source);
+        rows.append(row);
+    }
+    return in.status() == QDataStream::Ok;
+}
+
+} // namespace
+
+QByteArray encodeReadingsState(const ReadingsState &state)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(StreamVersion);
+    out << Magic << FormatVersion;
+    writeRows(out, state.standard);
+    writeRows(out, state.sample);
+    out << qint32(state.referenceRow) << qint32(state.referenceGloss) << state.plainCount
+        << state.standardCount << state.sampleCount;
+    out << qint64(state.chart.size());
+    for (const ChartPoint &point : state.chart)
+        out << point.key << point.value;
+    return bytes;
+}
+
+std::optional<ReadingsState> decodeReadingsState(const QByteArray &bytes)
+{
+    QDataStream in(bytes);
+    in.setVersion(StreamVersion);
+    quint32 magic = 0;
+    quint16 version = 0;
+    in >> magic >> version;
+    if (magic != Magic || version != FormatVersion)
+        return std::nullopt;
+    ReadingsState state;
+    if (!readRows(in, state.standard) || !readRows(in, state.sample))
+        return std::nullopt;
+    qint32 referenceRow = 0;
+    qint32 referenceGloss = 0;
+    qint64 points = 0;
+    in >> referenceRow >> referenceGloss >> state.plainCount >> state.standardCount >>
+        state.sampleCount >> points;
+    if (in.status() != QDataStream::Ok || points < 0 || points > in.device()->bytesAvailable())
+        return std::nullopt;
+    state.referenceRow = referenceRow;
+    state.referenceGloss = referenceGloss;
+    state.chart.reserve(points);
+    for (qint64 i = 0; i < points; ++i) {
+        ChartPoint point;
+        in >> point.key >> point.value;
+        state.chart.append(point);
+    }
+    if (in.status() != QDataStream::Ok || !in.atEnd())
+        return std::nullopt;
+    return state;
+}
