@@ -76,7 +76,7 @@ void MainWindow::buildMenus()
 
     // Enabled once an archive is in use.
     actionHistory = new QAction(tr("历史记录..."), this);
-    actionHistory->setStatusTip(tr("Browse the checks kept in the archive"));
+    actionHistory->setStatusTip(tr("浏览存档中保存的检验记录"));
     actionHistory->setEnabled(false);
     connect(actionHistory, &QAction::triggered, this, &MainWindow::showHistory);
     fileMenu->addAction(actionHistory);

@@ -133,6 +133,84 @@
     </message>
 </context>
 <context>
+    <name>HistoryDialog</name>
+    <message>
+        <source>确认</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>确定要删除所选记录吗?</source>
+        <translation>Delete the selected checks?</translation>
+    </message>
+    <message>
+        <source>历史记录</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>无法删除所选记录：%1</source>
+        <translation>Could not delete the selected checks: %1</translation>
+    </message>
+    <message>
+        <source>筛选：</source>
+        <translation>Filter:</translation>
+    </message>
+    <message>
+        <source>仪器、序列号或计算机名</source>
+        <translation>Instrument, serial number or computer name</translation>
+    </message>
+    <message>
+        <source>日期：</source>
+        <translation>Date:</translation>
+    </message>
+    <message>
+        <source>至</source>
+        <translation>to</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>&amp;Open</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>&amp;Delete</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryModel</name>
+    <message>
+        <source>开始时间</source>
+        <translation>Started</translation>
+    </message>
+    <message>
+        <source>结束时间</source>
+        <translation>Ended</translation>
+    </message>
+    <message>
+        <source>仪器</source>
+        <translation>Instrument</translation>
+    </message>
+    <message>
+        <source>序列号</source>
+        <translation>Serial No.</translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation>Readings</translation>
+    </message>
+    <message>
+        <source>试样</source>
+        <translation>Samples</translation>
+    </message>
+    <message>
+        <source>合格率</source>
+        <translation>Pass rate</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>My Velmora</source>
@@ -438,6 +516,38 @@ Close that program, then click “Refresh”.</translation>
         <source>表头只有 %1 列，少于导入所需的 5 列（名称、测量时间、测量角度、温度、光泽度）。</source>
         <translation>The header has only %1 columns, fewer than the 5 an import needs (name, time, angle, temperature, gloss).</translation>
     </message>
+    <message>
+        <source>历史记录...</source>
+        <translation>&amp;History...</translation>
+    </message>
+    <message>
+        <source>存档已关闭</source>
+        <translation>Archive off</translation>
+    </message>
+    <message>
+        <source>存档不可用</source>
+        <translation>Archive Unavailable</translation>
+    </message>
+    <message>
+        <source>恢复测量</source>
+        <translation>Recover Measurements</translation>
+    </message>
+    <message>
+        <source>上次运行未正常结束。是否恢复未关闭的测量窗口？</source>
+        <translation>The last run did not end normally. Reopen the measurement windows it left open?</translation>
+    </message>
+    <message>
+        <source>历史记录</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>无法打开记录 %1：%2</source>
+        <translation>Could not open check %1: %2</translation>
+    </message>
+    <message>
+        <source>浏览存档中保存的检验记录</source>
+        <translation>Browse the checks kept in the archive</translation>
+    </message>
 </context>
 <context>
     <name>MdiChild</name>
@@ -712,6 +822,73 @@ Close that program, then click “Refresh”.</translation>
     <message>
         <source>导出试样</source>
         <translation>Export Samples</translation>
+    </message>
+</context>
+<context>
+    <name>ReadingArchive</name>
+    <message>
+        <source>存档 %1 无法使用（%2），已改名为 %3 保留，并已新建存档。</source>
+        <translation>The archive %1 could not be used (%2); it was kept renamed as %3, and a new archive was made.</translation>
+    </message>
+    <message>
+        <source>无法在 %1 建立本程序的锁文件。</source>
+        <translation>Could not make the program&apos;s lock file in %1.</translation>
+    </message>
+    <message>
+        <source>无法读取存档 %1：%2</source>
+        <translation>Could not read the archive %1: %2</translation>
+    </message>
+    <message>
+        <source>本次运行的读数只保存在测量窗口中，不会存档。</source>
+        <translation>The readings of this run are kept only in the measurement windows, not in the archive.</translation>
+    </message>
+    <message>
+        <source>无法写入存档 %1：%2</source>
+        <translation>Could not write to the archive %1: %2</translation>
+    </message>
+    <message>
+        <source>此后的读数只保存在测量窗口中，不会存档。</source>
+        <translation>From now on the readings are kept only in the measurement windows, not in the archive.</translation>
+    </message>
+    <message>
+        <source>存档中没有记录 %1。</source>
+        <translation>The archive holds no check %1.</translation>
+    </message>
+    <message>
+        <source>存档正被另一个程序占用，请稍后再试。</source>
+        <translation>Another program is using the archive; try again shortly.</translation>
+    </message>
+    <message>
+        <source>文件不是本程序的存档</source>
+        <translation>the file is not an archive of this program</translation>
+    </message>
+    <message>
+        <source>无法将 %1 改名为 %2</source>
+        <translation>could not rename %1 to %2</translation>
+    </message>
+    <message>
+        <source>无法打开或写入存档 %1：%2</source>
+        <translation>Could not open or write to the archive %1: %2</translation>
+    </message>
+    <message>
+        <source>存档 %1 的版本（%2）比本程序认识的版本（%3）新，本程序不会改动它。</source>
+        <translation>The archive %1 has version %2, newer than the version this program knows (%3); this program leaves it unchanged.</translation>
+    </message>
+    <message>
+        <source>无法切换到预写日志模式</source>
+        <translation>could not switch to write-ahead logging</translation>
+    </message>
+    <message>
+        <source>无法创建存档文件夹 %1。</source>
+        <translation>Could not create the archive folder %1.</translation>
+    </message>
+    <message>
+        <source>找不到 SQLite 数据库驱动（QSQLITE）。</source>
+        <translation>The SQLite database driver (QSQLITE) is missing.</translation>
+    </message>
+    <message>
+        <source>存档 %1 无法使用（%2），也无法移开：%3</source>
+        <translation>The archive %1 could not be used (%2), nor moved aside: %3</translation>
     </message>
 </context>
 <context>

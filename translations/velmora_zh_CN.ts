@@ -133,6 +133,84 @@
     </message>
 </context>
 <context>
+    <name>HistoryDialog</name>
+    <message>
+        <source>确认</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定要删除所选记录吗?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>历史记录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法删除所选记录：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>筛选：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>仪器、序列号或计算机名</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>日期：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>至</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HistoryModel</name>
+    <message>
+        <source>开始时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>结束时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>仪器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>序列号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>试样</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>合格率</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>My Velmora</source>
@@ -434,6 +512,38 @@
         <source>表头只有 %1 列，少于导入所需的 5 列（名称、测量时间、测量角度、温度、光泽度）。</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>历史记录...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>存档已关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>存档不可用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>恢复测量</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上次运行未正常结束。是否恢复未关闭的测量窗口？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>历史记录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法打开记录 %1：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>浏览存档中保存的检验记录</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MdiChild</name>
@@ -705,6 +815,73 @@
     </message>
     <message>
         <source>导出试样</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ReadingArchive</name>
+    <message>
+        <source>存档 %1 无法使用（%2），已改名为 %3 保留，并已新建存档。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法在 %1 建立本程序的锁文件。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法读取存档 %1：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>本次运行的读数只保存在测量窗口中，不会存档。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法写入存档 %1：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>此后的读数只保存在测量窗口中，不会存档。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>存档中没有记录 %1。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>存档正被另一个程序占用，请稍后再试。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件不是本程序的存档</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法将 %1 改名为 %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法打开或写入存档 %1：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>存档 %1 的版本（%2）比本程序认识的版本（%3）新，本程序不会改动它。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法切换到预写日志模式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法创建存档文件夹 %1。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>找不到 SQLite 数据库驱动（QSQLITE）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>存档 %1 无法使用（%2），也无法移开：%3</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
