@@ -134,7 +134,7 @@ void TestArchiveWindow::eachWindowIsASession()
     ScriptedPrompts prompts;
     Station station(archivePath());
     station.read(862);
-    probe::entry(probe::fileMenu(*station.window), "&新建")->trigger();
+    probe::entry(probe::fileMenu(*station.window), "新建(&N)")->trigger();
     QCOMPARE(station.windows().size(), 2);
     station.read(870);
     station.read(871);
@@ -197,7 +197,7 @@ void TestArchiveWindow::ordinaryWaysOutEndSessionsCleanly()
     QFETCH(QString, way);
     ScriptedPrompts prompts;
     Station station(archivePath());
-    probe::entry(probe::fileMenu(*station.window), "&新建")->trigger();
+    probe::entry(probe::fileMenu(*station.window), "新建(&N)")->trigger();
     station.read(862);
     station.read(870);
     QCoreApplication::processEvents();
@@ -293,7 +293,7 @@ void TestArchiveWindow::recoveryOffersWhatACrashLeftOpen()
     {
         ScriptedPrompts prompts;
         Station crashed(archivePath());
-        probe::entry(probe::fileMenu(*crashed.window), "&新建")->trigger();
+        probe::entry(probe::fileMenu(*crashed.window), "新建(&N)")->trigger();
         MdiChild *first = crashed.windows().first();
         crashed.read(862);
         first->findChild<QPushButton *>("pushButton_sample")->click();
