@@ -665,7 +665,7 @@ Close that program, then click “Refresh”.</translation>
     </message>
     <message>
         <source>温度</source>
-        <translation>Temperature</translation>
+        <translation>Temp.</translation>
     </message>
     <message>
         <source>光泽度</source>

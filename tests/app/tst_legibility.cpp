@@ -69,8 +69,8 @@ QStringList clippedTexts(QWidget *root)
     return clipped;
 }
 
-// Header sections and label cells of a table narrower than their texts.
-QStringList clippedCells(QTableWidget *table, int labelColumn)
+// Header sections, and the cells of a label column if there is one, narrower than their texts.
+QStringList clippedCells(QTableWidget *table, int labelColumn = -1)
 {
     QStringList clipped;
     const QFontMetrics heading(table->horizontalHeader()->font());
@@ -82,7 +82,7 @@ QStringList clippedCells(QTableWidget *table, int labelColumn)
                            .arg(text)
                            .arg(table->columnWidth(column));
     }
-    for (int row = 0; row < table->rowCount(); ++row) {
+    for (int row = 0; labelColumn >= 0 && row < table->rowCount(); ++row) {
         const QString text = table->item(row, labelColumn)->text();
         if (table->columnWidth(labelColumn) < body.horizontalAdvance(text))
             clipped << QStringLiteral("label \"%1\" in %2 pixels")
@@ -161,7 +161,12 @@ private slots:
             const QStringList clipped = clippedTexts(child);
             QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join('\n')));
             auto *statistics = child->findChild<QTableWidget *>("statisticsTable");
-            const QStringList cells = clippedCells(statistics, 0);
+            QStringList cells = clippedCells(statistics, 0);
+            for (const char *name : {"tableWidget", "tableWidget_3"}) {
+                auto *readings = child->findChild<QTableWidget *>(name);
+                if (readings->isVisibleTo(child))
+                    cells += clippedCells(readings);
+            }
             QVERIFY2(cells.isEmpty(), qPrintable(cells.join('\n')));
             child->findChild<QPushButton *>(mode)->click();
         }
