@@ -4,6 +4,7 @@
 #include "uiwalk.h"
 
 #include "app/language.h"
+#include "app/localeenvironment.h"
 #include "archive/historydialog.h"
 #include "archive/readingarchive.h"
 #include "exchange/report/reportinfodialog.h"
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QXmlStreamReader>
 
 #include <functional>
@@ -68,11 +70,24 @@ class TestEnglishUi : public QObject
             const std::unique_ptr<QMessageBox> box = InteractivePrompts::buildMessageBox(request);
             walk(box.get(), QStringLiteral("box \"%1\"").arg(request.title));
         }
+        // A folder with files of a few bytes, whose sizes the dialogs write in words; one for
+        // each filter.
+        QTemporaryDir folder;
+        for (const char *name : {"reading.txt", "reading.xlsx", "report.pdf"}) {
+            QFile small(folder.filePath(QLatin1String(name)));
+            QVERIFY(small.open(QIODevice::WriteOnly));
+            small.write("862\n");
+        }
         for (const FileRequest &request : prompts.files) {
             const std::unique_ptr<QFileDialog> dialog =
                 InteractivePrompts::buildFileDialog(request);
             dialog->setOption(QFileDialog::DontUseNativeDialog);
+            dialog->setDirectory(folder.path());
+            dialog->setViewMode(QFileDialog::Detail);
             dialog->show();
+            auto *files = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+            QVERIFY(files);
+            QTRY_VERIFY(files->model()->rowCount(files->rootIndex()) > 0);
             walk(dialog.get(), QStringLiteral("file dialog \"%1\"").arg(request.caption));
             dialog->close();
         }
@@ -289,5 +304,14 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestEnglishUi)
+int main(int argc, char *argv[])
+{
+    // As the program does before its application object fixes the system locale, which the
+    // suite's environment makes Chinese.
+    matchSystemLocale(uilanguage::English);
+    QApplication app(argc, argv);
+    TestEnglishUi test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_englishui.moc"

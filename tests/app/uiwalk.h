@@ -74,13 +74,14 @@ inline void addModelTexts(QList<Shown> &texts, QAbstractItemView *view)
         for (int row = 0; row < model->rowCount(); ++row)
             texts.append({view, where + QStringLiteral(" row header"),
                           model->headerData(row, Qt::Vertical, role).toString()});
-        // The names of files and folders a file dialog lists are the user's data.
-        if (insideFileDialog(view))
-            continue;
-        for (int row = 0; row < model->rowCount(); ++row) {
-            for (int column = 0; column < model->columnCount(); ++column)
+        // The names of files and folders a file dialog lists are the user's data; their
+        // sizes, kinds and dates are not.
+        const int first = insideFileDialog(view) ? 1 : 0;
+        const QModelIndex root = view->rootIndex();
+        for (int row = 0; row < model->rowCount(root); ++row) {
+            for (int column = first; column < model->columnCount(root); ++column)
                 texts.append({view, where + QStringLiteral(" cell"),
-                              model->index(row, column).data(role).toString()});
+                              model->index(row, column, root).data(role).toString()});
         }
     }
 }
