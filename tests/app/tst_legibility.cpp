@@ -3,6 +3,8 @@
 #include "uiwalk.h"
 
 #include "app/language.h"
+#include "archive/historydialog.h"
+#include "archive/readingarchive.h"
 #include "exchange/report/reportinfodialog.h"
 #include "measure/standarddialog.h"
 #include "params/setting.h"
@@ -14,6 +16,7 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -186,6 +189,9 @@ private slots:
         auto *parameters = new setting(&window);
         const StandardisationDialog standardisation = buildStandardisationDialog(child);
         ReportInfoDialog reportInfo(&window);
+        QTemporaryDir dir;
+        ReadingArchive archive(dir.filePath(QStringLiteral("archive.sqlite")));
+        HistoryDialog history(archive, &window);
         // The About box, and the failure box of a measurement while no port is open.
         ScriptedPrompts prompts;
         QMenu *help = window.menuBar()->actions().last()->menu();
@@ -200,7 +206,7 @@ private slots:
             FileRequest{FileRequest::Save, &window, QStringLiteral("Save"), QString(), QString()});
         files->setOption(QFileDialog::DontUseNativeDialog);
 
-        const QList<QWidget *> dialogs{parameters,  standardisation.dialog, &reportInfo,
+        const QList<QWidget *> dialogs{parameters,  standardisation.dialog, &reportInfo, &history,
                                        about.get(), warning.get(),          files.get()};
         for (QWidget *dialog : dialogs) {
             dialog->show();
@@ -231,7 +237,11 @@ private slots:
         auto *parameters = new setting(&window);
         const StandardisationDialog standardisation = buildStandardisationDialog(child);
         ReportInfoDialog reportInfo(&window);
-        const QList<QWidget *> roots{&window, parameters, standardisation.dialog, &reportInfo};
+        QTemporaryDir dir;
+        ReadingArchive archive(dir.filePath(QStringLiteral("archive.sqlite")));
+        HistoryDialog history(archive, &window);
+        const QList<QWidget *> roots{&window, parameters, standardisation.dialog, &reportInfo,
+                                     &history};
         for (QWidget *root : roots) {
             const QStringList unnamed = uiwalk::unnamedControls(root);
             QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join('\n')));
