@@ -29,8 +29,8 @@ void MainWindow::buildMenus()
     menuBar()->setStyleSheet(MenuBarStyle);
     QMenu *fileMenu = menuBar()->addMenu(tr("文件(&F)"));
 
-    actionNew =
-        new QAction(QIcon::fromTheme("document-new", QIcon(":/images/new.png")), tr("新建(&N)"), this);
+    actionNew = new QAction(QIcon::fromTheme("document-new", QIcon(":/images/new.png")),
+                            tr("新建(&N)"), this);
     actionNew->setShortcuts(QKeySequence::New);
     actionNew->setStatusTip(tr("新建一个文档"));
     connect(actionNew, &QAction::triggered, this, &MainWindow::newFile);

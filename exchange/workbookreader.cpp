@@ -4,7 +4,6 @@
 #include "exchange/sheettext.h"
 #include "exchange/workbooktext.h"
 
-
 #include <cmath>
 
 namespace {
