@@ -2,6 +2,7 @@
 #include "exchange/report/reportinfodialog.h"
 #include "reportfixtures.h"
 #include "scriptedprompts.h"
+#include "whenshown.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,25 +25,6 @@
 using namespace reportfixtures;
 
 namespace {
-
-// Waits for a modal widget of type T to be shown, then hands it to act. Runs from the event
-// loop of whatever dialog the code under test opens.
-template <typename T> void whenShown(std::function<void(T *)> act)
-{
-    auto *poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            auto *found = qobject_cast<T *>(widget);
-            if (found && found->isVisible()) {
-                poll->deleteLater();
-                poll->stop();
-                act(found);
-                return;
-            }
-        }
-    });
-    poll->start(10);
-}
 
 void clickButton(QWidget *dialog, const QString &text)
 {

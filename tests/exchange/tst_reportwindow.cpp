@@ -1,5 +1,6 @@
 #include "reportfixtures.h"
 #include "scriptedprompts.h"
+#include "whenshown.h"
 #include "tests/app/mainwindowprobe.h"
 
 #include <QApplication>
@@ -11,29 +12,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 using namespace reportfixtures;
 
 namespace {
-
-// Hands the first visible top-level widget of type T to act, once the code under test shows it.
-template <typename T> void whenShown(std::function<void(T *)> act)
-{
-    auto *poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            auto *found = qobject_cast<T *>(widget);
-            if (found && found->isVisible()) {
-                poll->deleteLater();
-                poll->stop();
-                act(found);
-                return;
-            }
-        }
-    });
-    poll->start(10);
-}
 
 void answerInfo(std::function<void()> first = {})
 {
