@@ -30,6 +30,27 @@ void uilanguage::store(const QString &code)
     userSettings().setValue(LanguageKey, code);
 }
 
+QStringList uilanguage::textInEveryLanguage(const char *context, const char *source)
+{
+    // Loaded once, whatever language is in effect.
+    static const std::vector<std::unique_ptr<QTranslator>> catalogues = [] {
+        std::vector<std::unique_ptr<QTranslator>> loaded;
+        for (const QString &code : all()) {
+            auto translator = std::make_unique<QTranslator>();
+            if (translator->load(QStringLiteral(":/i18n/velmora_%1.qm").arg(code)))
+                loaded.push_back(std::move(translator));
+        }
+        return loaded;
+    }();
+    QStringList texts{QString::fromUtf8(source)};
+    for (const auto &catalogue : catalogues) {
+        const QString text = catalogue->translate(context, source);
+        if (!text.isEmpty() && !texts.contains(text))
+            texts << text;
+    }
+    return texts;
+}
+
 UiTranslations::UiTranslations(const QString &code)
 {
     const QLocale locale(code);

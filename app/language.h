@@ -25,6 +25,10 @@ inline QStringList all()
 QString stored();
 void store(const QString &code);
 
+// A text of the program as every language of the program writes it, the source first: what
+// a file written under another language may hold.
+QStringList textInEveryLanguage(const char *context, const char *source);
+
 } // namespace uilanguage
 
 // Puts a language into effect for the whole program: Qt's own catalogues (so that file dialogs

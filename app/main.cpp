@@ -2,6 +2,7 @@
 #include "app/identity.h"
 #include "app/language.h"
 #include "app/legacysettings.h"
+#include "app/localeenvironment.h"
 #include "app/logcategories.h"
 #include "app/mainwindow.h"
 #include "archive/readingarchive.h"
@@ -38,11 +39,14 @@ int main(int argc, char *argv[])
         break;
     }
 
+    // The language is known before the application object is built, which fixes the system
+    // locale; the settings are read without it.
+    const QString language = request.language.isEmpty() ? uilanguage::stored() : request.language;
+    matchSystemLocale(language);
     QApplication app(argc, argv);
     QApplication::setWindowIcon(applicationIcon());
     carryOverLegacySettings();
-    const UiTranslations translations(request.language.isEmpty() ? uilanguage::stored()
-                                                                 : request.language);
+    const UiTranslations translations(language);
 
     std::unique_ptr<ExtraPortLister> extraPorts;
     if (!request.ports.isEmpty()) {

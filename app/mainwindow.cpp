@@ -106,7 +106,7 @@ QList<MdiChild *> MainWindow::measurementWindows() const
 
 void MainWindow::showReadyMessage()
 {
-    statusBar()->showMessage(tr("Ready"));
+    statusBar()->showMessage(tr("就绪"));
 }
 
 void MainWindow::newFile()

@@ -29,10 +29,10 @@ void MainWindow::buildMenus()
     menuBar()->setStyleSheet(MenuBarStyle);
     QMenu *fileMenu = menuBar()->addMenu(tr("文件(&F)"));
 
-    actionNew =
-        new QAction(QIcon::fromTheme("document-new", QIcon(":/images/new.png")), tr("&新建"), this);
+    actionNew = new QAction(QIcon::fromTheme("document-new", QIcon(":/images/new.png")),
+                            tr("&新建"), this);
     actionNew->setShortcuts(QKeySequence::New);
-    actionNew->setStatusTip(tr("Create a new file"));
+    actionNew->setStatusTip(tr("新建一个文档"));
     connect(actionNew, &QAction::triggered, this, &MainWindow::newFile);
     fileMenu->addAction(actionNew);
 
@@ -41,48 +41,48 @@ void MainWindow::buildMenus()
     auto *actionOpen = new QAction(QIcon::fromTheme("document-open", QIcon(":/images/open.png")),
                                    tr("&打开..."), this);
     actionOpen->setShortcuts(QKeySequence::Open);
-    actionOpen->setStatusTip(tr("Open an existing file"));
+    actionOpen->setStatusTip(tr("打开已有的文档"));
     connect(actionOpen, &QAction::triggered, this, &MainWindow::open);
     fileMenu->addAction(actionOpen);
 
     actionSave = new QAction(QIcon::fromTheme("document-save", QIcon(":/images/save.png")),
-                             tr("&Save"), this);
+                             tr("&保存"), this);
     actionSave->setShortcuts(QKeySequence::Save);
-    actionSave->setStatusTip(tr("Save the document to disk"));
+    actionSave->setStatusTip(tr("将文档保存到磁盘"));
     connect(actionSave, &QAction::triggered, this, &MainWindow::save);
     fileMenu->addAction(actionSave);
 
-    actionSaveAs = new QAction(QIcon::fromTheme("document-save-as"), tr("Save &As..."), this);
+    actionSaveAs = new QAction(QIcon::fromTheme("document-save-as"), tr("&另存为..."), this);
     actionSaveAs->setShortcuts(QKeySequence::SaveAs);
-    actionSaveAs->setStatusTip(tr("Save the document under a new name"));
+    actionSaveAs->setStatusTip(tr("以新的名称保存文档"));
     connect(actionSaveAs, &QAction::triggered, this, &MainWindow::saveAs);
     fileMenu->addAction(actionSaveAs);
 
     actionExport = new QAction(tr("导出..."), this);
-    actionExport->setStatusTip(tr("Export the table content to excel file..."));
+    actionExport->setStatusTip(tr("将表格内容导出为 Excel 工作簿"));
     connect(actionExport, &QAction::triggered, this, &MainWindow::export2excel$);
     fileMenu->addAction(actionExport);
 
     actionExportReport = new QAction(tr("导出报告..."), this);
-    actionExportReport->setStatusTip(tr("Export the inspection report of the window as a PDF"));
+    actionExportReport->setStatusTip(tr("将本窗口的检验报告导出为 PDF"));
     connect(actionExportReport, &QAction::triggered, this, &MainWindow::exportReport);
     fileMenu->addAction(actionExportReport);
 
     actionPrintPreview =
         new QAction(QIcon::fromTheme("document-print-preview"), tr("打印预览..."), this);
-    actionPrintPreview->setStatusTip(tr("Preview and print the inspection report of the window"));
+    actionPrintPreview->setStatusTip(tr("预览并打印本窗口的检验报告"));
     connect(actionPrintPreview, &QAction::triggered, this, &MainWindow::previewReport);
     fileMenu->addAction(actionPrintPreview);
 
     // Enabled once an archive is in use.
     actionHistory = new QAction(tr("历史记录..."), this);
-    actionHistory->setStatusTip(tr("Browse the checks kept in the archive"));
+    actionHistory->setStatusTip(tr("浏览存档中保存的检验记录"));
     actionHistory->setEnabled(false);
     connect(actionHistory, &QAction::triggered, this, &MainWindow::showHistory);
     fileMenu->addAction(actionHistory);
     fileMenu->addSeparator();
 
-    QMenu *recentMenu = fileMenu->addMenu(tr("Recent..."));
+    QMenu *recentMenu = fileMenu->addMenu(tr("&最近的文件"));
     connect(recentMenu, &QMenu::aboutToShow, this, &MainWindow::updateRecentFileActions);
     recentMenuAction = recentMenu->menuAction();
     for (QAction *&entry : recentActions) {
@@ -102,35 +102,35 @@ void MainWindow::buildMenus()
     QAction *actionExit = fileMenu->addAction(QIcon::fromTheme("application-exit"), tr("退出"),
                                               qApp, &QApplication::quit);
     actionExit->setShortcuts(QKeySequence::Quit);
-    actionExit->setStatusTip(tr("Exit the application"));
+    actionExit->setStatusTip(tr("退出应用程序"));
 
     menuWindow = menuBar()->addMenu(tr("窗口(&W)"));
     connect(menuWindow, &QMenu::aboutToShow, this, &MainWindow::updateWindowMenu);
 
     actionClose = new QAction(tr("关闭"), this);
-    actionClose->setStatusTip(tr("Close the active window"));
+    actionClose->setStatusTip(tr("关闭当前窗口"));
     connect(actionClose, &QAction::triggered, childArea, &QMdiArea::closeActiveSubWindow);
 
     actionCloseAll = new QAction(tr("关闭所有"), this);
-    actionCloseAll->setStatusTip(tr("Close all the windows"));
+    actionCloseAll->setStatusTip(tr("关闭所有窗口"));
     connect(actionCloseAll, &QAction::triggered, childArea, &QMdiArea::closeAllSubWindows);
 
     actionTile = new QAction(tr("&平铺"), this);
-    actionTile->setStatusTip(tr("Tile the windows"));
+    actionTile->setStatusTip(tr("平铺窗口"));
     connect(actionTile, &QAction::triggered, childArea, &QMdiArea::tileSubWindows);
 
     actionCascade = new QAction(tr("&叠加"), this);
-    actionCascade->setStatusTip(tr("Cascade the windows"));
+    actionCascade->setStatusTip(tr("叠加窗口"));
     connect(actionCascade, &QAction::triggered, childArea, &QMdiArea::cascadeSubWindows);
 
     actionNextWindow = new QAction(tr("向前"), this);
     actionNextWindow->setShortcuts(QKeySequence::NextChild);
-    actionNextWindow->setStatusTip(tr("Move the focus to the next window"));
+    actionNextWindow->setStatusTip(tr("将焦点移到下一个窗口"));
     connect(actionNextWindow, &QAction::triggered, childArea, &QMdiArea::activateNextSubWindow);
 
     actionPreviousWindow = new QAction(tr("向后"), this);
     actionPreviousWindow->setShortcuts(QKeySequence::PreviousChild);
-    actionPreviousWindow->setStatusTip(tr("Move the focus to the previous window"));
+    actionPreviousWindow->setStatusTip(tr("将焦点移到上一个窗口"));
     connect(actionPreviousWindow, &QAction::triggered, childArea,
             &QMdiArea::activatePreviousSubWindow);
 
@@ -142,7 +142,7 @@ void MainWindow::buildMenus()
     menuBar()->addSeparator();
     QMenu *helpMenu = menuBar()->addMenu(tr("帮助(&H)"));
     QAction *actionAbout = helpMenu->addAction(tr("&关于"), this, &MainWindow::about);
-    actionAbout->setStatusTip(tr("Show the application's About box"));
+    actionAbout->setStatusTip(tr("显示本程序的“关于”框"));
 }
 
 void MainWindow::open()
@@ -157,14 +157,14 @@ void MainWindow::save()
 {
     MdiChild *child = activeChild();
     if (child && child->saveDocument())
-        statusBar()->showMessage(tr("File saved"), MessageTimeout);
+        statusBar()->showMessage(tr("文件已保存"), MessageTimeout);
 }
 
 void MainWindow::saveAs()
 {
     MdiChild *child = activeChild();
     if (child && child->saveDocumentAs()) {
-        statusBar()->showMessage(tr("File saved"), MessageTimeout);
+        statusBar()->showMessage(tr("文件已保存"), MessageTimeout);
         rememberRecentFile(child->currentFile());
     }
 }
@@ -277,7 +277,7 @@ bool MainWindow::openPath(const QString &path)
     }
     const bool loaded = loadIntoNewWindow(path);
     if (loaded)
-        statusBar()->showMessage(tr("File loaded"), MessageTimeout);
+        statusBar()->showMessage(tr("文件已打开"), MessageTimeout);
     return loaded;
 }
 

@@ -53,30 +53,56 @@ QMessageBox::StandardButton Prompts::question(QWidget *parent, const QString &ti
     return notice(QMessageBox::Question, parent, title, text, QMessageBox::Yes | QMessageBox::No);
 }
 
-QMessageBox::StandardButton InteractivePrompts::message(const MessageRequest &request)
+std::unique_ptr<QMessageBox> InteractivePrompts::buildMessageBox(const MessageRequest &request)
 {
     if (request.about) {
-        QMessageBox::about(request.parent, request.title, request.text);
-        return QMessageBox::Ok;
+        // As QMessageBox::about builds it: the application's icon and one OK button.
+        auto box = std::make_unique<QMessageBox>(QMessageBox::NoIcon, request.title, request.text,
+                                                 QMessageBox::Ok, request.parent);
+        const QIcon icon = box->windowIcon();
+        box->setIconPixmap(icon.pixmap(icon.actualSize(QSize(64, 64))));
+        return box;
     }
-    QMessageBox box(request.icon, request.title, request.text, request.buttons, request.parent);
-    box.setTextFormat(request.textFormat);
+    auto box = std::make_unique<QMessageBox>(request.icon, request.title, request.text,
+                                             request.buttons, request.parent);
+    box->setTextFormat(request.textFormat);
     if (request.defaultButton != QMessageBox::NoButton)
-        box.setDefaultButton(request.defaultButton);
+        box->setDefaultButton(request.defaultButton);
     if (request.escapeButton != QMessageBox::NoButton)
-        box.setEscapeButton(request.escapeButton);
+        box->setEscapeButton(request.escapeButton);
     for (auto it = request.buttonTexts.cbegin(); it != request.buttonTexts.cend(); ++it) {
-        if (QAbstractButton *button = box.button(it.key()))
+        if (QAbstractButton *button = box->button(it.key()))
             button->setText(it.value());
     }
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+    return box;
+}
+
+std::unique_ptr<QFileDialog> InteractivePrompts::buildFileDialog(const FileRequest &request)
+{
+    // As QFileDialog::getOpenFileName and getSaveFileName build theirs: a file name in the
+    // directory is offered as the selection.
+    auto dialog = std::make_unique<QFileDialog>(request.parent, request.caption, request.directory,
+                                                request.filter);
+    if (request.kind == FileRequest::Save) {
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setFileMode(QFileDialog::AnyFile);
+    } else {
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        dialog->setFileMode(QFileDialog::ExistingFile);
+    }
+    return dialog;
+}
+
+QMessageBox::StandardButton InteractivePrompts::message(const MessageRequest &request)
+{
+    const std::unique_ptr<QMessageBox> box = buildMessageBox(request);
+    return static_cast<QMessageBox::StandardButton>(box->exec());
 }
 
 QString InteractivePrompts::fileName(const FileRequest &request)
 {
-    if (request.kind == FileRequest::Save)
-        return QFileDialog::getSaveFileName(request.parent, request.caption, request.directory,
-                                            request.filter);
-    return QFileDialog::getOpenFileName(request.parent, request.caption, request.directory,
-                                        request.filter);
+    const std::unique_ptr<QFileDialog> dialog = buildFileDialog(request);
+    if (dialog->exec() != QDialog::Accepted)
+        return QString();
+    return dialog->selectedFiles().value(0);
 }

@@ -4,6 +4,9 @@
 #include <QMessageBox>
 #include <QString>
 
+#include <memory>
+
+class QFileDialog;
 class QWidget;
 
 // Every modal message box and file dialog of the program is described by one of these
@@ -61,4 +64,9 @@ class InteractivePrompts : public Prompts
 public:
     QMessageBox::StandardButton message(const MessageRequest &request) override;
     QString fileName(const FileRequest &request) override;
+
+    // The box and the dialog shown for a request, built and not yet shown: a test reads them
+    // as the user would see them.
+    static std::unique_ptr<QMessageBox> buildMessageBox(const MessageRequest &request);
+    static std::unique_ptr<QFileDialog> buildFileDialog(const FileRequest &request);
 };

@@ -21,10 +21,11 @@ const char ConnectOptions[] = "QSQLITE_BUSY_TIMEOUT=5000";
 // that waits longer than this is tried again on a later pass rather than freeze the window.
 constexpr int RunningBusyTimeoutMs = 250;
 
-QString tr(const char *text)
+// The archive's messages, in the context of the archive's other texts.
+struct ArchiveText
 {
-    return QCoreApplication::translate("ReadingArchive", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(ReadingArchive)
+};
 
 QString native(const QString &path)
 {
@@ -70,7 +71,7 @@ Probe probeConnection(QSqlDatabase &db)
     if (version > ArchiveSchemaVersion)
         return Probe{Probe::Newer, version, QString()};
     if (version == 0)
-        return foreign ? Probe{Probe::Unusable, 0, tr("文件不是本程序的存档")}
+        return foreign ? Probe{Probe::Unusable, 0, ArchiveText::tr("文件不是本程序的存档")}
                        : Probe{Probe::New, 0, QString()};
     // The sessions table is what the history reads first; damage there shows at once.
     QSqlQuery sessions(db);
@@ -115,14 +116,14 @@ QString asidePath(const QString &path)
 bool moveAside(const QString &path, const QString &target, QString *error)
 {
     if (!QFile::rename(path, target)) {
-        *error = tr("无法将 %1 改名为 %2").arg(native(path), native(target));
+        *error = ArchiveText::tr("无法将 %1 改名为 %2").arg(native(path), native(target));
         return false;
     }
     for (const char *companion : {"-wal", "-shm"}) {
         if (QFileInfo::exists(path + companion) &&
             !QFile::rename(path + companion, target + companion)) {
-            *error =
-                tr("无法将 %1 改名为 %2").arg(native(path + companion), native(target + companion));
+            *error = ArchiveText::tr("无法将 %1 改名为 %2")
+                         .arg(native(path + companion), native(target + companion));
             return false;
         }
     }
@@ -131,12 +132,12 @@ bool moveAside(const QString &path, const QString &target, QString *error)
 
 QString cannotUse(const QString &path, const QString &detail)
 {
-    return tr("无法打开或写入存档 %1：%2").arg(native(path), detail);
+    return ArchiveText::tr("无法打开或写入存档 %1：%2").arg(native(path), detail);
 }
 
 QString refusedAsNewer(const QString &path, int version)
 {
-    return tr("存档 %1 的版本（%2）比本程序认识的版本（%3）新，本程序不会改动它。")
+    return ArchiveText::tr("存档 %1 的版本（%2）比本程序认识的版本（%3）新，本程序不会改动它。")
         .arg(native(path))
         .arg(version)
         .arg(ArchiveSchemaVersion);
@@ -150,7 +151,7 @@ QString prepareForWriting(QSqlDatabase &db, const QString &path)
     if (!mode.exec(QStringLiteral("PRAGMA journal_mode = WAL")) || !mode.next())
         return cannotUse(path, errorText(mode.lastError()));
     if (mode.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
-        return cannotUse(path, tr("无法切换到预写日志模式"));
+        return cannotUse(path, ArchiveText::tr("无法切换到预写日志模式"));
     mode.finish();
     QSqlQuery pragma(db);
     if (!pragma.exec(QStringLiteral("PRAGMA synchronous = FULL")))
@@ -188,11 +189,11 @@ ArchiveOpening openArchiveFile(const QString &path, const QString &connectionNam
     ArchiveOpening opening;
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder)) {
-        opening.problem = tr("无法创建存档文件夹 %1。").arg(native(folder));
+        opening.problem = ArchiveText::tr("无法创建存档文件夹 %1。").arg(native(folder));
         return opening;
     }
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
-        opening.problem = tr("找不到 SQLite 数据库驱动（QSQLITE）。");
+        opening.problem = ArchiveText::tr("找不到 SQLite 数据库驱动（QSQLITE）。");
         return opening;
     }
 
@@ -208,8 +209,8 @@ ArchiveOpening openArchiveFile(const QString &path, const QString &connectionNam
         const QString target = asidePath(path);
         QString error;
         if (!moveAside(path, target, &error)) {
-            opening.problem =
-                tr("存档 %1 无法使用（%2），也无法移开：%3").arg(native(path), found.detail, error);
+            opening.problem = ArchiveText::tr("存档 %1 无法使用（%2），也无法移开：%3")
+                                  .arg(native(path), found.detail, error);
             return opening;
         }
         qCWarning(lcArchive) << "Moved the unusable archive" << path << "to" << target << ":"

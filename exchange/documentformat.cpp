@@ -19,10 +19,11 @@ const QString Version = QStringLiteral("1");
 const QString MissingCell = QStringLiteral("\\N");
 const QChar Separator = u'\t';
 
-QString tr(const char *text)
+// The texts of the document reader and writer, in one translation context.
+class DocumentFormatText
 {
-    return QCoreApplication::translate("DocumentFormat", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(DocumentFormat)
+};
 
 QString escapeCell(const DocumentCell &cell)
 {
@@ -143,7 +144,7 @@ private:
 
     bool fail(const QString &reason)
     {
-        error = tr("第 %1 行：%2").arg(lineNumber).arg(reason);
+        error = DocumentFormatText::tr("第 %1 行：%2").arg(lineNumber).arg(reason);
         return false;
     }
 
@@ -161,7 +162,9 @@ private:
         if (size <= 0) {
             const auto *file = qobject_cast<const QFileDevice *>(&device);
             if (file && file->error() != QFileDevice::NoError) {
-                error = tr("读取第 %1 行时出错：%2").arg(lineNumber).arg(file->errorString());
+                error = DocumentFormatText::tr("读取第 %1 行时出错：%2")
+                            .arg(lineNumber)
+                            .arg(file->errorString());
                 return Line::Failed;
             }
             return Line::End;
@@ -169,7 +172,7 @@ private:
         bytesRead += size;
         longestLine = qMax(longestLine, qsizetype(size));
         if (bytesRead > limits.fileBytes) {
-            error = tr("文件长于 %1 字节的上限").arg(limits.fileBytes);
+            error = DocumentFormatText::tr("文件长于 %1 字节的上限").arg(limits.fileBytes);
             return Line::Failed;
         }
         raw = QByteArrayView(buffer.constData(), size);
@@ -185,9 +188,10 @@ private:
     bool lineFits()
     {
         if (raw.contains('\r'))
-            return fail(tr("行中有单独的回车符（CR）：文档的行须以换行符（LF 或 CR LF）结束"));
+            return fail(DocumentFormatText::tr(
+                "行中有单独的回车符（CR）：文档的行须以换行符（LF 或 CR LF）结束"));
         if (raw.size() > limits.lineBytes)
-            return fail(tr("此行长于 %1 字节的上限").arg(limits.lineBytes));
+            return fail(DocumentFormatText::tr("此行长于 %1 字节的上限").arg(limits.lineBytes));
         return true;
     }
 
@@ -198,7 +202,7 @@ private:
                                    QStringConverter::Flag::ConvertInitialBom);
         text = decoder.decode(raw);
         if (decoder.hasError())
-            return fail(tr("不是有效的 UTF-8 文本"));
+            return fail(DocumentFormatText::tr("不是有效的 UTF-8 文本"));
         return true;
     }
 
@@ -208,7 +212,7 @@ private:
         if (line == Line::Failed)
             return false;
         if (line == Line::End)
-            return fail(tr("文档在此行之前就结束了"));
+            return fail(DocumentFormatText::tr("文档在此行之前就结束了"));
         QString text;
         if (!lineFits() || !decodeLine(text))
             return false;
@@ -221,10 +225,12 @@ private:
         if (!nextFields(fields))
             return false;
         if (fields.first() != key)
-            return fail(tr("此处应为“%1”").arg(key));
+            return fail(DocumentFormatText::tr("此处应为“%1”").arg(key));
         if (fields.size() != values + 1)
-            return fail(
-                tr("“%1”应有 %2 个值，而不是 %3 个").arg(key).arg(values).arg(fields.size() - 1));
+            return fail(DocumentFormatText::tr("“%1”应有 %2 个值，而不是 %3 个")
+                            .arg(key)
+                            .arg(values)
+                            .arg(fields.size() - 1));
         fields.removeFirst();
         return true;
     }
@@ -234,7 +240,10 @@ private:
         bool ok = false;
         value = field.toLongLong(&ok);
         if (!ok || value < low || value > high || field.trimmed() != field)
-            return fail(tr("“%1”不是 %2 到 %3 之间的整数").arg(field).arg(low).arg(high));
+            return fail(DocumentFormatText::tr("“%1”不是 %2 到 %3 之间的整数")
+                            .arg(field)
+                            .arg(low)
+                            .arg(high));
         return true;
     }
 
@@ -258,7 +267,7 @@ private:
         const QByteArray magic = Magic.toUtf8();
         if (line == Line::End || !raw.startsWith(magic) ||
             (raw.size() > magic.size() && raw[magic.size()] != '\t')) {
-            error = tr("不是 Velmora 文档");
+            error = DocumentFormatText::tr("不是 Velmora 文档");
             return false;
         }
         QString text;
@@ -266,11 +275,12 @@ private:
             return false;
         const QStringList fields = text.split(Separator);
         if (fields.size() < 2 || fields[1].isEmpty())
-            return fail(tr("文档头缺少版本号"));
+            return fail(DocumentFormatText::tr("文档头缺少版本号"));
         if (fields.size() > 2)
-            return fail(tr("文档头应有 2 个字段，而不是 %1 个").arg(fields.size()));
+            return fail(
+                DocumentFormatText::tr("文档头应有 2 个字段，而不是 %1 个").arg(fields.size()));
         if (fields[1] != Version)
-            return fail(tr("不支持文档版本“%1”").arg(fields[1]));
+            return fail(DocumentFormatText::tr("不支持文档版本“%1”").arg(fields[1]));
         return true;
     }
 
@@ -298,10 +308,15 @@ private:
             !toNumber(fields[1], 0, INT_MAX, rows))
             return false;
         if (declaredColumns != columns)
-            return fail(
-                tr("“%1”表应有 %2 列，而不是 %3 列").arg(key).arg(columns).arg(declaredColumns));
+            return fail(DocumentFormatText::tr("“%1”表应有 %2 列，而不是 %3 列")
+                            .arg(key)
+                            .arg(columns)
+                            .arg(declaredColumns));
         if (rows > limits.rows)
-            return fail(tr("“%1”表有 %2 行，超过 %3 行的上限").arg(key).arg(rows).arg(limits.rows));
+            return fail(DocumentFormatText::tr("“%1”表有 %2 行，超过 %3 行的上限")
+                            .arg(key)
+                            .arg(rows)
+                            .arg(limits.rows));
         table.columns = columns;
         for (qlonglong r = 0; r < rows; ++r) {
             DocumentRow row;
@@ -319,12 +334,14 @@ private:
         if (line == Line::Failed)
             return false;
         if (line == Line::End)
-            return fail(tr("文档在此行之前就结束了"));
+            return fail(DocumentFormatText::tr("文档在此行之前就结束了"));
         if (!lineFits())
             return false;
         const qsizetype cells = std::count(raw.begin(), raw.end(), '\t') + 1;
         if (cells != columns)
-            return fail(tr("此行有 %1 个单元格，而表格有 %2 列").arg(cells).arg(columns));
+            return fail(DocumentFormatText::tr("此行有 %1 个单元格，而表格有 %2 列")
+                            .arg(cells)
+                            .arg(columns));
         QString text;
         if (!decodeLine(text))
             return false;
@@ -334,10 +351,11 @@ private:
             const qsizetype end = c + 1 < columns ? text.indexOf(Separator, start) : text.size();
             DocumentCell cell;
             if (!unescapeCell(QStringView(text).sliced(start, end - start), cell))
-                return fail(tr("第 %1 个单元格的反斜杠转义无效").arg(c + 1));
+                return fail(DocumentFormatText::tr("第 %1 个单元格的反斜杠转义无效").arg(c + 1));
             if (cell && cell->size() > limits.cellUnits)
-                return fail(
-                    tr("第 %1 个单元格长于 %2 个字符的上限").arg(c + 1).arg(limits.cellUnits));
+                return fail(DocumentFormatText::tr("第 %1 个单元格长于 %2 个字符的上限")
+                                .arg(c + 1)
+                                .arg(limits.cellUnits));
             row.append(std::move(cell));
             start = end + 1;
         }
@@ -351,14 +369,16 @@ private:
         if (!record(QStringLiteral("chart"), 1, fields) || !toNumber(fields[0], 0, INT_MAX, points))
             return false;
         if (points > limits.chartPoints)
-            return fail(tr("图表有 %1 个点，超过 %2 个的上限").arg(points).arg(limits.chartPoints));
+            return fail(DocumentFormatText::tr("图表有 %1 个点，超过 %2 个的上限")
+                            .arg(points)
+                            .arg(limits.chartPoints));
         for (qlonglong p = 0; p < points; ++p) {
             qlonglong key = 0;
             qlonglong value = 0;
             if (!nextFields(fields))
                 return false;
             if (fields.size() != 2)
-                return fail(tr("图表点应有键和值两个字段"));
+                return fail(DocumentFormatText::tr("图表点应有键和值两个字段"));
             if (!toNumber(fields[0], 0, 65535, key) || !toNumber(fields[1], 0, 65535, value))
                 return false;
             chart.append(DocumentPoint{quint16(key), quint16(value)});
@@ -372,7 +392,7 @@ private:
         case Line::Failed:
             return false;
         case Line::Read:
-            return fail(tr("文档结束后还有多余的文本"));
+            return fail(DocumentFormatText::tr("文档结束后还有多余的文本"));
         case Line::End:
             break;
         }
@@ -422,8 +442,9 @@ DecodedDocument readDocument(QIODevice &device, const DocumentLimits &limits)
 {
     if (!device.isSequential() && device.size() > limits.fileBytes) {
         DecodedDocument refused;
-        refused.error =
-            tr("文件有 %1 字节，超过 %2 字节的上限").arg(device.size()).arg(limits.fileBytes);
+        refused.error = DocumentFormatText::tr("文件有 %1 字节，超过 %2 字节的上限")
+                            .arg(device.size())
+                            .arg(limits.fileBytes);
         return refused;
     }
     return Reader(device, limits).read();
@@ -451,31 +472,33 @@ QString documentContradiction(const DocumentContent &content)
     // reference restarts them. So each count of rows equals its counters, modulo the counters'
     // 16 bits. Counters below the rows would name the next reading after one already there.
     if (quint16(content.plainCount + content.standardCount) != quint16(standardRows))
-        return tr("计数器（counters）与标样表不符：标样表有 %1 行，普通计数 %2 与标样计数 %3 "
-                  "之和却不等于它")
+        return DocumentFormatText::tr(
+                   "计数器（counters）与标样表不符：标样表有 %1 行，普通计数 %2 与标样计数 %3 "
+                   "之和却不等于它")
             .arg(standardRows)
             .arg(content.plainCount)
             .arg(content.standardCount);
     const qsizetype samples = qMax<qsizetype>(sampleRows - 1, 0);
     if (content.sampleCount != quint16(samples))
-        return tr("计数器（counters）与试样表不符：试样表有 %1 个试样，试样计数却是 %2")
+        return DocumentFormatText::tr(
+                   "计数器（counters）与试样表不符：试样表有 %1 个试样，试样计数却是 %2")
             .arg(samples)
             .arg(content.sampleCount);
     if (content.referenceRow < -1 || content.referenceRow >= standardRows)
-        return tr("参考行（reference）%1 不在标样表的 %2 行之内")
+        return DocumentFormatText::tr("参考行（reference）%1 不在标样表的 %2 行之内")
             .arg(content.referenceRow)
             .arg(standardRows);
     if (sampleRows == 0)
         return {};
     // Row 0 of the sample table is the reference every verdict below it was judged against.
     if (content.referenceRow < 0)
-        return tr("试样表（sample）有 %1 行，但文档没有参考行").arg(sampleRows);
+        return DocumentFormatText::tr("试样表（sample）有 %1 行，但文档没有参考行").arg(sampleRows);
     const DocumentCell &referenceGlossCell = content.sample.rows.first().value(GlossColumn);
     if (!referenceGlossCell)
-        return tr("试样表（sample）的参考行没有光泽度");
+        return DocumentFormatText::tr("试样表（sample）的参考行没有光泽度");
     // A gloss cell that holds no number gives the window a reference of 0.
     if (glossFromText(*referenceGlossCell).value_or(0) != content.standardGloss)
-        return tr("参考光泽度（standardGloss）%1 与参考行的光泽度“%2”不符")
+        return DocumentFormatText::tr("参考光泽度（standardGloss）%1 与参考行的光泽度“%2”不符")
             .arg(glossText(content.standardGloss), *referenceGlossCell);
     return {};
 }
@@ -487,14 +510,14 @@ QString documentLimitExceeded(const DocumentContent &content, const DocumentLimi
         {QStringLiteral("sample"), &content.sample}};
     for (const auto &[key, table] : tables) {
         if (table->rows.size() > limits.rows)
-            return tr("“%1”表有 %2 行，超过文档 %3 行的上限")
+            return DocumentFormatText::tr("“%1”表有 %2 行，超过文档 %3 行的上限")
                 .arg(key)
                 .arg(table->rows.size())
                 .arg(limits.rows);
         for (qsizetype r = 0; r < table->rows.size(); ++r) {
             for (const DocumentCell &cell : table->rows[r]) {
                 if (cell && cell->size() > limits.cellUnits)
-                    return tr("“%1”表第 %2 行有一个单元格长于 %3 个字符的上限")
+                    return DocumentFormatText::tr("“%1”表第 %2 行有一个单元格长于 %3 个字符的上限")
                         .arg(key)
                         .arg(r + 1)
                         .arg(limits.cellUnits);
@@ -502,7 +525,7 @@ QString documentLimitExceeded(const DocumentContent &content, const DocumentLimi
         }
     }
     if (content.chart.size() > limits.chartPoints)
-        return tr("图表有 %1 个点，超过文档 %2 个的上限")
+        return DocumentFormatText::tr("图表有 %1 个点，超过文档 %2 个的上限")
             .arg(content.chart.size())
             .arg(limits.chartPoints);
     return {};

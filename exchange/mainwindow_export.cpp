@@ -22,8 +22,8 @@ void MainWindow::exportTable(const QStringList &labels, QList<Reading> rows)
 {
     FileRequest request;
     request.kind = FileRequest::Save;
-    request.caption = QStringLiteral("保存文件");
-    request.filter = QStringLiteral("Excel 文件 (*.xlsx)");
+    request.caption = tr("保存文件");
+    request.filter = tr("Excel 文件 (*.xlsx)");
     const QString path = Prompts::current().fileName(request);
     if (path.isEmpty())
         return;
@@ -37,7 +37,7 @@ void MainWindow::exportTable(const QStringList &labels, QList<Reading> rows)
             book.write(row + 2, column + 1, reading.text(column));
     }
     if (book.saveAs(path)) {
-        Prompts::information(nullptr, QStringLiteral("信息"), QStringLiteral("导出成功"));
+        Prompts::information(nullptr, tr("信息"), tr("导出成功"));
         return;
     }
     Prompts::warning(

@@ -20,8 +20,8 @@ void MainWindow::importExcelWithQXlsx(QTableWidget *table)
     Q_UNUSED(table);
     FileRequest request;
     request.kind = FileRequest::Open;
-    request.caption = QStringLiteral("选择Excel文件");
-    request.filter = QStringLiteral("Excel Files (*.xlsx)");
+    request.caption = tr("选择Excel文件");
+    request.filter = tr("Excel 文件 (*.xlsx)");
     const QString path = Prompts::current().fileName(request);
     if (!path.isEmpty())
         importWorkbook(path);

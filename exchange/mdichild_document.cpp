@@ -64,7 +64,7 @@ bool MdiChild::saveDocument()
 bool MdiChild::saveDocumentAs()
 {
     const QString path = Prompts::current().fileName(
-        FileRequest{FileRequest::Save, this, tr("Save As"), filePath, QString()});
+        FileRequest{FileRequest::Save, this, tr("另存为"), filePath, QString()});
     if (path.isEmpty())
         return false;
     return storeDocument(path);

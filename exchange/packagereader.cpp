@@ -1,16 +1,12 @@
 #include "exchange/packagereader.h"
 
-#include <QCoreApplication>
+#include "exchange/workbooktext.h"
+
 #include <QUrl>
 
 namespace {
 
 constexpr qint64 ChunkBytes = 64 * 1024;
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("Workbook", text);
-}
 
 } // namespace
 
@@ -27,20 +23,20 @@ bool PackageReader::open(const QString &path)
     }
     zip.setIoDevice(&file);
     if (!zip.open(QuaZip::mdUnzip)) {
-        fail(tr("文件不是 zip 压缩包（zip 错误 %1）").arg(zip.getZipError()));
+        fail(WorkbookText::tr("文件不是 zip 压缩包（zip 错误 %1）").arg(zip.getZipError()));
         return false;
     }
     int entries = 0;
     for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
         if (++entries > maxEntries) {
-            fail(tr("压缩包的条目多于 %1 个").arg(maxEntries));
+            fail(WorkbookText::tr("压缩包的条目多于 %1 个").arg(maxEntries));
             return false;
         }
         const QString name = zip.getCurrentFileName();
         storedNames.insert(name.toLower(), name);
     }
     if (zip.getZipError() != UNZ_OK) {
-        fail(tr("压缩包的目录已损坏（zip 错误 %1）").arg(zip.getZipError()));
+        fail(WorkbookText::tr("压缩包的目录已损坏（zip 错误 %1）").arg(zip.getZipError()));
         return false;
     }
     entry.setZip(&zip);
@@ -62,11 +58,13 @@ bool PackageReader::openPart(const QString &partName)
     reader.clear();
     const auto stored = storedNames.constFind(partName.toLower());
     if (stored == storedNames.cend()) {
-        fail(tr("压缩包中没有部件 %1").arg(partName));
+        fail(WorkbookText::tr("压缩包中没有部件 %1").arg(partName));
         return false;
     }
     if (!zip.setCurrentFile(*stored) || !entry.open(QIODevice::ReadOnly)) {
-        fail(tr("无法打开部件 %1（zip 错误 %2）").arg(partName).arg(zip.getZipError()));
+        fail(WorkbookText::tr("无法打开部件 %1（zip 错误 %2）")
+                 .arg(partName)
+                 .arg(zip.getZipError()));
         return false;
     }
     currentPart = partName;
@@ -81,7 +79,7 @@ QXmlStreamReader::TokenType PackageReader::next()
     for (;;) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::DTD) {
-            fail(tr("部件 %1 声明了文档类型（DTD）").arg(currentPart));
+            fail(WorkbookText::tr("部件 %1 声明了文档类型（DTD）").arg(currentPart));
             return QXmlStreamReader::Invalid;
         }
         if (token == QXmlStreamReader::EndDocument)
@@ -89,14 +87,14 @@ QXmlStreamReader::TokenType PackageReader::next()
         if (token != QXmlStreamReader::Invalid)
             return token;
         if (reader.error() != QXmlStreamReader::PrematureEndOfDocumentError) {
-            fail(tr("部件 %1 不是格式正确的 XML：%2（第 %3 行）")
+            fail(WorkbookText::tr("部件 %1 不是格式正确的 XML：%2（第 %3 行）")
                      .arg(currentPart, reader.errorString())
                      .arg(reader.lineNumber()));
             return QXmlStreamReader::Invalid;
         }
         if (!feed()) {
             if (error.isEmpty())
-                fail(tr("部件 %1 提前结束").arg(currentPart));
+                fail(WorkbookText::tr("部件 %1 提前结束").arg(currentPart));
             return QXmlStreamReader::Invalid;
         }
     }
@@ -131,19 +129,21 @@ QByteArray PackageReader::readChunk()
         entry.close();
         // A checksum mismatch shows only when the entry is closed after its last byte.
         if (file.error() != QFileDevice::NoError)
-            fail(tr("读取部件 %1 时出错：%2").arg(currentPart, file.errorString()));
+            fail(WorkbookText::tr("读取部件 %1 时出错：%2").arg(currentPart, file.errorString()));
         else if (!ended || entry.getZipError() != UNZ_OK)
-            fail(tr("部件 %1 已损坏（zip 错误 %2）").arg(currentPart).arg(entry.getZipError()));
+            fail(WorkbookText::tr("部件 %1 已损坏（zip 错误 %2）")
+                     .arg(currentPart)
+                     .arg(entry.getZipError()));
         return {};
     }
     partRead += size;
     packageLeft -= size;
     if (partRead > partLimit) {
-        fail(tr("部件 %1 解压后大于 %2 字节").arg(currentPart).arg(partLimit));
+        fail(WorkbookText::tr("部件 %1 解压后大于 %2 字节").arg(currentPart).arg(partLimit));
         return {};
     }
     if (packageLeft < 0) {
-        fail(tr("工作簿解压后超过了允许的大小"));
+        fail(WorkbookText::tr("工作簿解压后超过了允许的大小"));
         return {};
     }
     chunk.resize(size);

@@ -2,8 +2,7 @@
 
 #include "exchange/cellreference.h"
 #include "exchange/sheettext.h"
-
-#include <QCoreApplication>
+#include "exchange/workbooktext.h"
 
 #include <cmath>
 
@@ -12,11 +11,6 @@ namespace {
 using Token = QXmlStreamReader::TokenType;
 
 constexpr int MaxRelationships = 10'000;
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("Workbook", text);
-}
 
 // Inline strings, formula results ("str"), error values ("#N/A"), dates and anything unknown
 // are kept as the text the file holds.
@@ -56,7 +50,7 @@ bool WorkbookReader::read(const QString &path, SheetCells *sheet)
         return false;
     const QString workbook = workbookPart();
     if (workbook.isEmpty()) {
-        package.fail(tr("文件不是电子表格工作簿"));
+        package.fail(WorkbookText::tr("文件不是电子表格工作簿"));
         return false;
     }
     const QStringList sheets = sheetIds(workbook);
@@ -76,7 +70,7 @@ bool WorkbookReader::read(const QString &path, SheetCells *sheet)
             break;
     }
     if (sheetPart.isEmpty()) {
-        package.fail(tr("工作簿中没有工作表"));
+        package.fail(WorkbookText::tr("工作簿中没有工作表"));
         return false;
     }
     for (const Relationship &link : links) {
@@ -102,7 +96,7 @@ QList<WorkbookReader::Relationship> WorkbookReader::relationships(const QString 
         if (token != QXmlStreamReader::StartElement || package.xml().name() != u"Relationship")
             continue;
         if (found.size() == MaxRelationships) {
-            package.fail(tr("部件 %1 的关系过多").arg(partName));
+            package.fail(WorkbookText::tr("部件 %1 的关系过多").arg(partName));
             break;
         }
         const QXmlStreamAttributes attributes = package.xml().attributes();
@@ -161,7 +155,7 @@ QStringList WorkbookReader::sheetIds(const QString &workbook)
         if (token != QXmlStreamReader::StartElement || package.xml().name() != u"sheet")
             continue;
         if (ids.size() == MaxRelationships) {
-            package.fail(tr("工作簿列出的工作表过多"));
+            package.fail(WorkbookText::tr("工作簿列出的工作表过多"));
             break;
         }
         // The id lives in the relationships namespace, whatever its prefix.
@@ -202,7 +196,7 @@ bool WorkbookReader::readSharedStrings(const QString &partName)
             if (inText)
                 text.append(xml.text());
             if (text.size() > limits.textUnits) {
-                package.fail(tr("有一个共享字符串长于上限"));
+                package.fail(WorkbookText::tr("有一个共享字符串长于上限"));
                 return false;
             }
         } else if (token == QXmlStreamReader::EndElement) {
@@ -214,12 +208,13 @@ bool WorkbookReader::readSharedStrings(const QString &partName)
             } else if (name == u"si") {
                 inItem = false;
                 if (qsizetype(sharedStrings.size()) >= limits.cells) {
-                    package.fail(tr("工作簿的共享字符串过多"));
+                    package.fail(WorkbookText::tr("工作簿的共享字符串过多"));
                     return false;
                 }
                 const QString decoded = mayHoldEscapes(text) ? decodeSheetText(text) : text;
                 if (decoded.size() > limits.cellUnits) {
-                    package.fail(tr("有一个共享字符串长于 %1 个字符").arg(limits.cellUnits));
+                    package.fail(
+                        WorkbookText::tr("有一个共享字符串长于 %1 个字符").arg(limits.cellUnits));
                     return false;
                 }
                 sharedStrings.push_back(cells->addText(decoded));
@@ -252,7 +247,7 @@ bool WorkbookReader::readSheet(const QString &partName)
             if (inValue || inText) {
                 value.append(xml.text());
                 if (value.size() > limits.textUnits) {
-                    package.fail(tr("有一个单元格的文本长于上限"));
+                    package.fail(WorkbookText::tr("有一个单元格的文本长于上限"));
                     return false;
                 }
             }
@@ -265,7 +260,7 @@ bool WorkbookReader::readSheet(const QString &partName)
                     stage = Inside;
             } else if (name == u"c") {
                 if (row == 0) {
-                    package.fail(tr("工作表中有不属于任何行的单元格"));
+                    package.fail(WorkbookText::tr("工作表中有不属于任何行的单元格"));
                     return false;
                 }
                 bool placed = false;
@@ -276,8 +271,9 @@ bool WorkbookReader::readSheet(const QString &partName)
                 for (const QXmlStreamAttribute &attribute : attributes) {
                     if (attribute.name() == u"r") {
                         if (!parseCellReference(attribute.value(), &row, &column)) {
-                            package.fail(tr("工作表在 %1 处有单元格，超出了工作表的范围")
-                                             .arg(attribute.value()));
+                            package.fail(
+                                WorkbookText::tr("工作表在 %1 处有单元格，超出了工作表的范围")
+                                    .arg(attribute.value()));
                             return false;
                         }
                         placed = true;
@@ -286,7 +282,7 @@ bool WorkbookReader::readSheet(const QString &partName)
                     }
                 }
                 if (!placed && ++column > MaxSheetColumns) {
-                    package.fail(tr("第 %1 行超出了最后一列").arg(row));
+                    package.fail(WorkbookText::tr("第 %1 行超出了最后一列").arg(row));
                     return false;
                 }
                 inCell = true;
@@ -298,7 +294,7 @@ bool WorkbookReader::readSheet(const QString &partName)
                 bool ok = true;
                 row = number.isEmpty() ? row + 1 : number.toInt(&ok);
                 if (!ok || row < 1 || row > MaxSheetRows) {
-                    package.fail(tr("工作表中有超出最后一行的行"));
+                    package.fail(WorkbookText::tr("工作表中有超出最后一行的行"));
                     return false;
                 }
                 column = 0;
@@ -342,7 +338,7 @@ bool WorkbookReader::readSheet(const QString &partName)
 bool WorkbookReader::storeCell(int row, int column, CellType type, QStringView value)
 {
     if (qsizetype(cells->cells().size()) >= limits.cells) {
-        package.fail(tr("工作表的单元格多于 %1 个").arg(limits.cells));
+        package.fail(WorkbookText::tr("工作表的单元格多于 %1 个").arg(limits.cells));
         return false;
     }
     bool ok = false;
@@ -355,7 +351,8 @@ bool WorkbookReader::storeCell(int row, int column, CellType type, QStringView v
     } else if (type == CellType::Shared) {
         const uint index = value.trimmed().toUInt(&ok);
         if (!ok || index >= sharedStrings.size()) {
-            package.fail(tr("单元格 %1 引用了不存在的共享字符串").arg(cellReference(row, column)));
+            package.fail(WorkbookText::tr("单元格 %1 引用了不存在的共享字符串")
+                             .arg(cellReference(row, column)));
             return false;
         }
         cells->appendText(row, column, sharedStrings[index]);
@@ -374,7 +371,7 @@ bool WorkbookReader::storeText(int row, int column, QStringView text)
     const QString decoded = escaped ? decodeSheetText(text) : QString();
     const QStringView kept = escaped ? QStringView(decoded) : text;
     if (kept.size() > limits.cellUnits) {
-        package.fail(tr("单元格 %1 的文本长于 %2 个字符")
+        package.fail(WorkbookText::tr("单元格 %1 的文本长于 %2 个字符")
                          .arg(cellReference(row, column))
                          .arg(limits.cellUnits));
         return false;
@@ -387,7 +384,7 @@ bool WorkbookReader::storeText(int row, int column, QStringView text)
 bool WorkbookReader::withinLimits()
 {
     if (cells->textSize() > limits.textUnits) {
-        package.fail(tr("工作簿的文本总量超过上限"));
+        package.fail(WorkbookText::tr("工作簿的文本总量超过上限"));
         return false;
     }
     return true;

@@ -2,8 +2,8 @@
 
 #include "exchange/sheetxml.h"
 #include "exchange/wholefilewriter.h"
+#include "exchange/workbooktext.h"
 
-#include <QCoreApplication>
 #include <QXmlStreamWriter>
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -25,11 +25,6 @@ const QString PackageRelationshipsNamespace =
 // The sheet is mostly short repeated markup; the fastest deflate level costs little in size.
 constexpr int CompressionLevel = 1;
 constexpr qint64 FlushBytes = 1 << 20;
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("Workbook", text);
-}
 
 // Collects what the XML writer produces and hands it to the zip entry in large pieces, so
 // that deflate is not called once per attribute. The XML writer hands over a few bytes at a
@@ -78,7 +73,7 @@ using PartWriter = std::function<bool(QIODevice &)>;
 // The file's own reason when the file failed, else what the zip library says.
 QString failureReason(const WholeFileWriter &file, int zipError)
 {
-    return file.failed() ? file.errorString() : tr("zip 错误 %1").arg(zipError);
+    return file.failed() ? file.errorString() : WorkbookText::tr("zip 错误 %1").arg(zipError);
 }
 
 PartWriter xmlPart(const PartBody &body)
@@ -98,7 +93,8 @@ bool writePart(QuaZip &zip, const WholeFileWriter &file, const QString &name,
     QuaZipFile entry(&zip);
     if (!entry.open(QIODevice::WriteOnly, QuaZipNewInfo(name), nullptr, 0, Z_DEFLATED,
                     CompressionLevel)) {
-        *error = tr("无法写入工作簿部件 %1：%2").arg(name, failureReason(file, zip.getZipError()));
+        *error = WorkbookText::tr("无法写入工作簿部件 %1：%2")
+                     .arg(name, failureReason(file, zip.getZipError()));
         return false;
     }
     ZipEntryDevice device(&entry);
@@ -106,8 +102,8 @@ bool writePart(QuaZip &zip, const WholeFileWriter &file, const QString &name,
     const bool written = device.finish() && bodyWritten;
     entry.close();
     if (!written || entry.getZipError() != ZIP_OK) {
-        *error =
-            tr("无法写入工作簿部件 %1：%2").arg(name, failureReason(file, entry.getZipError()));
+        *error = WorkbookText::tr("无法写入工作簿部件 %1：%2")
+                     .arg(name, failureReason(file, entry.getZipError()));
         return false;
     }
     return true;
@@ -249,7 +245,8 @@ bool writeWorkbook(const QString &path, const SheetCells &sheet, QString *error)
     // QuaZip would close the file itself; the commit is ours, after every check.
     zip.setAutoClose(false);
     if (!zip.open(QuaZip::mdCreate)) {
-        *error = tr("无法开始写入工作簿：%1").arg(failureReason(file, zip.getZipError()));
+        *error =
+            WorkbookText::tr("无法开始写入工作簿：%1").arg(failureReason(file, zip.getZipError()));
         return false;
     }
     const QString officeDocument = QStringLiteral("officeDocument");
@@ -280,7 +277,8 @@ bool writeWorkbook(const QString &path, const SheetCells &sheet, QString *error)
         return false;
     // The archive's directory goes at its end, written on closing.
     if (zip.getZipError() != ZIP_OK) {
-        *error = tr("无法写入工作簿的 zip 目录：%1").arg(failureReason(file, zip.getZipError()));
+        *error = WorkbookText::tr("无法写入工作簿的 zip 目录：%1")
+                     .arg(failureReason(file, zip.getZipError()));
         return false;
     }
     if (!file.commit()) {

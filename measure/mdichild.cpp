@@ -4,8 +4,10 @@
 #include "measure/rownumberheader.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QStyle>
 
 namespace {
 
@@ -157,7 +159,28 @@ void MdiChild::setupStatisticsTable()
             table->setItem(row, column, item);
         }
     }
+    fitStatisticsColumns(labels);
     showStatistics();
+}
+
+// The three columns share the table's width equally; the table grows beyond the width of the
+// form only where a language's labels or headings need it.
+void MdiChild::fitStatisticsColumns(const QStringList &labels)
+{
+    QTableWidget *table = form->statisticsTable;
+    const QFontMetrics body(table->font());
+    const QFontMetrics heading(table->horizontalHeader()->font());
+    int widest = 0;
+    for (const QString &label : labels)
+        widest = qMax(widest, body.horizontalAdvance(label));
+    for (int column = 0; column < table->columnCount(); ++column)
+        widest =
+            qMax(widest, heading.horizontalAdvance(table->horizontalHeaderItem(column)->text()));
+    const QStyle *style = table->style();
+    const int padding = 2 * (style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, table) +
+                             style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table));
+    const int needed = table->columnCount() * (widest + padding) + 2 * table->frameWidth();
+    table->setMinimumWidth(qMax(table->minimumWidth(), needed));
 }
 
 void MdiChild::showStatistics()

@@ -131,6 +131,7 @@ private:
     void applyStyles();
     void setupTables();
     void setupStatisticsTable();
+    void fitStatisticsColumns(const QStringList &labels);
 
     // Tables and records (measure/mdichild_records.cpp)
     void appendRow(QTableWidget *table, const Reading &reading);

@@ -1,5 +1,6 @@
 #include "measure/windowreadings.h"
 
+#include "app/language.h"
 #include "measure/records.h"
 
 #include <QCoreApplication>
@@ -50,10 +51,12 @@ QString verdictText(Verdict verdict)
 
 Verdict verdictFromText(const QString &text)
 {
-    // A document may have been written under the other language.
-    if (text == verdictText(Verdict::Pass) || text == QLatin1String(PassText))
+    // A document may have been written under another language of the program.
+    if (text == verdictText(Verdict::Pass) ||
+        uilanguage::textInEveryLanguage("MdiChild", PassText).contains(text))
         return Verdict::Pass;
-    if (text == verdictText(Verdict::Fail) || text == QLatin1String(FailText))
+    if (text == verdictText(Verdict::Fail) ||
+        uilanguage::textInEveryLanguage("MdiChild", FailText).contains(text))
         return Verdict::Fail;
     return Verdict::None;
 }

@@ -1,4 +1,1316 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
-<TS version="2.1" language="en">
+<TS version="2.1" language="en" sourcelanguage="zh_CN">
+<context>
+    <name>DocumentFormat</name>
+    <message>
+        <source>第 %1 行：%2</source>
+        <translation>Line %1: %2</translation>
+    </message>
+    <message>
+        <source>读取第 %1 行时出错：%2</source>
+        <translation>Error reading line %1: %2</translation>
+    </message>
+    <message>
+        <source>文件长于 %1 字节的上限</source>
+        <translation>The file is longer than the limit of %1 bytes</translation>
+    </message>
+    <message>
+        <source>行中有单独的回车符（CR）：文档的行须以换行符（LF 或 CR LF）结束</source>
+        <translation>The line holds a lone carriage return (CR): the lines of a document must end with a line feed (LF or CR LF)</translation>
+    </message>
+    <message>
+        <source>此行长于 %1 字节的上限</source>
+        <translation>The line is longer than the limit of %1 bytes</translation>
+    </message>
+    <message>
+        <source>不是有效的 UTF-8 文本</source>
+        <translation>Not valid UTF-8 text</translation>
+    </message>
+    <message>
+        <source>文档在此行之前就结束了</source>
+        <translation>The document ends before this line</translation>
+    </message>
+    <message>
+        <source>此处应为“%1”</source>
+        <translation>Expected “%1” here</translation>
+    </message>
+    <message>
+        <source>“%1”应有 %2 个值，而不是 %3 个</source>
+        <translation>“%1” should have %2 values, not %3</translation>
+    </message>
+    <message>
+        <source>“%1”不是 %2 到 %3 之间的整数</source>
+        <translation>“%1” is not a whole number from %2 to %3</translation>
+    </message>
+    <message>
+        <source>不是 Velmora 文档</source>
+        <translation>Not a Velmora document</translation>
+    </message>
+    <message>
+        <source>文档头缺少版本号</source>
+        <translation>The document header has no version number</translation>
+    </message>
+    <message>
+        <source>文档头应有 2 个字段，而不是 %1 个</source>
+        <translation>The document header should have 2 fields, not %1</translation>
+    </message>
+    <message>
+        <source>不支持文档版本“%1”</source>
+        <translation>Document version “%1” is not supported</translation>
+    </message>
+    <message>
+        <source>“%1”表应有 %2 列，而不是 %3 列</source>
+        <translation>The “%1” table should have %2 columns, not %3</translation>
+    </message>
+    <message>
+        <source>“%1”表有 %2 行，超过 %3 行的上限</source>
+        <translation>The “%1” table has %2 rows, more than the limit of %3</translation>
+    </message>
+    <message>
+        <source>此行有 %1 个单元格，而表格有 %2 列</source>
+        <translation>The line has %1 cells, but the table has %2 columns</translation>
+    </message>
+    <message>
+        <source>第 %1 个单元格的反斜杠转义无效</source>
+        <translation>Cell %1 holds an invalid backslash escape</translation>
+    </message>
+    <message>
+        <source>第 %1 个单元格长于 %2 个字符的上限</source>
+        <translation>Cell %1 is longer than the limit of %2 characters</translation>
+    </message>
+    <message>
+        <source>图表有 %1 个点，超过 %2 个的上限</source>
+        <translation>The chart has %1 points, more than the limit of %2</translation>
+    </message>
+    <message>
+        <source>图表点应有键和值两个字段</source>
+        <translation>A chart point should have two fields, a key and a value</translation>
+    </message>
+    <message>
+        <source>文档结束后还有多余的文本</source>
+        <translation>Extra text follows the end of the document</translation>
+    </message>
+    <message>
+        <source>文件有 %1 字节，超过 %2 字节的上限</source>
+        <translation>The file has %1 bytes, more than the limit of %2</translation>
+    </message>
+    <message>
+        <source>计数器（counters）与标样表不符：标样表有 %1 行，普通计数 %2 与标样计数 %3 之和却不等于它</source>
+        <translation>The counters (counters) do not match the standard table: it has %1 rows, but the plain count %2 and the standard count %3 do not add up to that</translation>
+    </message>
+    <message>
+        <source>计数器（counters）与试样表不符：试样表有 %1 个试样，试样计数却是 %2</source>
+        <translation>The counters (counters) do not match the sample table: it has %1 samples, but the sample count is %2</translation>
+    </message>
+    <message>
+        <source>参考行（reference）%1 不在标样表的 %2 行之内</source>
+        <translation>The reference row (reference) %1 is not among the %2 rows of the standard table</translation>
+    </message>
+    <message>
+        <source>试样表（sample）有 %1 行，但文档没有参考行</source>
+        <translation>The sample table (sample) has %1 rows, but the document has no reference row</translation>
+    </message>
+    <message>
+        <source>试样表（sample）的参考行没有光泽度</source>
+        <translation>The reference row of the sample table (sample) has no gloss</translation>
+    </message>
+    <message>
+        <source>参考光泽度（standardGloss）%1 与参考行的光泽度“%2”不符</source>
+        <translation>The reference gloss (standardGloss) %1 does not match the gloss “%2” of the reference row</translation>
+    </message>
+    <message>
+        <source>“%1”表有 %2 行，超过文档 %3 行的上限</source>
+        <translation>The “%1” table has %2 rows, more than the limit of %3 rows a document holds</translation>
+    </message>
+    <message>
+        <source>“%1”表第 %2 行有一个单元格长于 %3 个字符的上限</source>
+        <translation>Row %2 of the “%1” table has a cell longer than the limit of %3 characters</translation>
+    </message>
+    <message>
+        <source>图表有 %1 个点，超过文档 %2 个的上限</source>
+        <translation>The chart has %1 points, more than the limit of %2 points a document holds</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryDialog</name>
+    <message>
+        <source>确认</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>确定要删除所选记录吗?</source>
+        <translation>Delete the selected checks?</translation>
+    </message>
+    <message>
+        <source>历史记录</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>无法删除所选记录：%1</source>
+        <translation>Could not delete the selected checks: %1</translation>
+    </message>
+    <message>
+        <source>筛选：</source>
+        <translation>Filter:</translation>
+    </message>
+    <message>
+        <source>仪器、序列号或计算机名</source>
+        <translation>Instrument, serial number or computer name</translation>
+    </message>
+    <message>
+        <source>日期：</source>
+        <translation>Date:</translation>
+    </message>
+    <message>
+        <source>至</source>
+        <translation>to</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>&amp;Open</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>&amp;Delete</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>起始日期</source>
+        <translation>From date</translation>
+    </message>
+    <message>
+        <source>截止日期</source>
+        <translation>To date</translation>
+    </message>
+    <message>
+        <source>检验记录</source>
+        <translation>Checks</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryModel</name>
+    <message>
+        <source>开始时间</source>
+        <translation>Started</translation>
+    </message>
+    <message>
+        <source>结束时间</source>
+        <translation>Ended</translation>
+    </message>
+    <message>
+        <source>仪器</source>
+        <translation>Instrument</translation>
+    </message>
+    <message>
+        <source>序列号</source>
+        <translation>Serial No.</translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation>Readings</translation>
+    </message>
+    <message>
+        <source>试样</source>
+        <translation>Samples</translation>
+    </message>
+    <message>
+        <source>合格率</source>
+        <translation>Pass rate</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>My Velmora</source>
+        <translation>My Velmora</translation>
+    </message>
+    <message>
+        <source>就绪</source>
+        <translation>Ready</translation>
+    </message>
+    <message>
+        <source>文件(&amp;F)</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>&amp;新建</source>
+        <translation>&amp;New</translation>
+    </message>
+    <message>
+        <source>新建一个文档</source>
+        <translation>Create a new document</translation>
+    </message>
+    <message>
+        <source>&amp;打开...</source>
+        <translation>&amp;Open...</translation>
+    </message>
+    <message>
+        <source>打开已有的文档</source>
+        <translation>Open an existing document</translation>
+    </message>
+    <message>
+        <source>&amp;保存</source>
+        <translation>&amp;Save</translation>
+    </message>
+    <message>
+        <source>将文档保存到磁盘</source>
+        <translation>Save the document to disk</translation>
+    </message>
+    <message>
+        <source>&amp;另存为...</source>
+        <translation>Save &amp;As...</translation>
+    </message>
+    <message>
+        <source>以新的名称保存文档</source>
+        <translation>Save the document under a new name</translation>
+    </message>
+    <message>
+        <source>导出...</source>
+        <translation>&amp;Export...</translation>
+    </message>
+    <message>
+        <source>将表格内容导出为 Excel 工作簿</source>
+        <translation>Export a table of the window to an Excel workbook</translation>
+    </message>
+    <message>
+        <source>导出报告...</source>
+        <translation>Export Re&amp;port...</translation>
+    </message>
+    <message>
+        <source>将本窗口的检验报告导出为 PDF</source>
+        <translation>Export the inspection report of the window as a PDF</translation>
+    </message>
+    <message>
+        <source>打印预览...</source>
+        <translation>Print Pre&amp;view...</translation>
+    </message>
+    <message>
+        <source>预览并打印本窗口的检验报告</source>
+        <translation>Preview and print the inspection report of the window</translation>
+    </message>
+    <message>
+        <source>&amp;最近的文件</source>
+        <translation>&amp;Recent Files</translation>
+    </message>
+    <message>
+        <source>设置...</source>
+        <translation>Se&amp;ttings...</translation>
+    </message>
+    <message>
+        <source>切换布局方向</source>
+        <translation>Switch Layout &amp;Direction</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>E&amp;xit</translation>
+    </message>
+    <message>
+        <source>退出应用程序</source>
+        <translation>Exit the application</translation>
+    </message>
+    <message>
+        <source>窗口(&amp;W)</source>
+        <translation>&amp;Window</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Cl&amp;ose</translation>
+    </message>
+    <message>
+        <source>关闭当前窗口</source>
+        <translation>Close the active window</translation>
+    </message>
+    <message>
+        <source>关闭所有</source>
+        <translation>Close &amp;All</translation>
+    </message>
+    <message>
+        <source>关闭所有窗口</source>
+        <translation>Close all the windows</translation>
+    </message>
+    <message>
+        <source>&amp;平铺</source>
+        <translation>&amp;Tile</translation>
+    </message>
+    <message>
+        <source>平铺窗口</source>
+        <translation>Tile the windows</translation>
+    </message>
+    <message>
+        <source>&amp;叠加</source>
+        <translation>&amp;Cascade</translation>
+    </message>
+    <message>
+        <source>叠加窗口</source>
+        <translation>Cascade the windows</translation>
+    </message>
+    <message>
+        <source>向前</source>
+        <translation>Ne&amp;xt</translation>
+    </message>
+    <message>
+        <source>将焦点移到下一个窗口</source>
+        <translation>Move the focus to the next window</translation>
+    </message>
+    <message>
+        <source>向后</source>
+        <translation>Pre&amp;vious</translation>
+    </message>
+    <message>
+        <source>将焦点移到上一个窗口</source>
+        <translation>Move the focus to the previous window</translation>
+    </message>
+    <message>
+        <source>帮助(&amp;H)</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>&amp;关于</source>
+        <translation>&amp;About</translation>
+    </message>
+    <message>
+        <source>显示本程序的“关于”框</source>
+        <translation>Show the application&apos;s About box</translation>
+    </message>
+    <message>
+        <source>文件已保存</source>
+        <translation>File saved</translation>
+    </message>
+    <message>
+        <source>关于 Velmora</source>
+        <translation>About Velmora</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;&lt;b&gt;My Velmora&lt;/b&gt; 版本 %1&lt;/p&gt;&lt;p&gt;光泽度仪的桌面客户端：经 USB 串口连接仪器，测量镜面光泽度，以标准样板的读数为参照、按容差判定样品合格或不合格，并可将表格导出为 Excel 工作簿或从中导入。&lt;/p&gt;</source>
+        <translation>&lt;p&gt;&lt;b&gt;My Velmora&lt;/b&gt; version %1&lt;/p&gt;&lt;p&gt;The desktop client of the glossmeter: it connects to the instrument over a USB serial port, measures specular gloss, judges samples pass or fail against the reading of a standard within a tolerance, and exports its tables to Excel workbooks or imports readings from them.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>&amp;%1 %2</source>
+        <translation>&amp;%1 %2</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>文件已打开</source>
+        <translation>File loaded</translation>
+    </message>
+    <message>
+        <source>语言</source>
+        <translation>&amp;Language</translation>
+    </message>
+    <message>
+        <source>没有打开通讯端口 %1 的权限（%2）。
+请在终端运行 sudo usermod -aG dialout $USER，然后注销并重新登录，再点击“刷新”。</source>
+        <translation>You have no permission to open the port %1 (%2).
+Run sudo usermod -aG dialout $USER in a terminal, log out and in again, then click “Refresh”.</translation>
+    </message>
+    <message>
+        <source>通讯端口 %1 正被其他程序占用（%2）。
+请关闭该程序，然后点击“刷新”。</source>
+        <translation>The port %1 is in use by another program (%2).
+Close that program, then click “Refresh”.</translation>
+    </message>
+    <message>
+        <source>通讯端口 %1：%2</source>
+        <translation>Port %1: %2</translation>
+    </message>
+    <message>
+        <source>设备连接:</source>
+        <translation>Device connected: </translation>
+    </message>
+    <message>
+        <source>设备已断开：</source>
+        <translation>Device disconnected: </translation>
+    </message>
+    <message>
+        <source>通讯端口未打开：</source>
+        <translation>Port not open: </translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>设备通讯端口打开失败！</source>
+        <translation>The port of the instrument could not be opened.</translation>
+    </message>
+    <message>
+        <source>通讯端口未打开，无法定标！</source>
+        <translation>The port is not open: cannot standardise.</translation>
+    </message>
+    <message>
+        <source>通讯端口未打开，无法测量！</source>
+        <translation>The port is not open: cannot measure.</translation>
+    </message>
+    <message>
+        <source>定标成功</source>
+        <translation>Standardisation succeeded</translation>
+    </message>
+    <message>
+        <source>信息</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>定标成功！</source>
+        <translation>Standardisation succeeded.</translation>
+    </message>
+    <message>
+        <source>定标失败</source>
+        <translation>Standardisation failed</translation>
+    </message>
+    <message>
+        <source>定标失败！</source>
+        <translation>Standardisation failed.</translation>
+    </message>
+    <message>
+        <source>校准成功</source>
+        <translation>Calibration succeeded</translation>
+    </message>
+    <message>
+        <source>存储成功</source>
+        <translation>Stored successfully</translation>
+    </message>
+    <message>
+        <source>读取成功</source>
+        <translation>Read successfully</translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation>Save File</translation>
+    </message>
+    <message>
+        <source>Excel 文件 (*.xlsx)</source>
+        <translation>Excel Workbooks (*.xlsx)</translation>
+    </message>
+    <message>
+        <source>导出成功</source>
+        <translation>Export succeeded.</translation>
+    </message>
+    <message>
+        <source>导出失败</source>
+        <translation>Export Failed</translation>
+    </message>
+    <message>
+        <source>无法保存文件 %1。
+%2</source>
+        <translation>Could not save the file %1.
+%2</translation>
+    </message>
+    <message>
+        <source>选择Excel文件</source>
+        <translation>Choose an Excel Workbook</translation>
+    </message>
+    <message>
+        <source>导入失败</source>
+        <translation>Import Failed</translation>
+    </message>
+    <message>
+        <source>无法导入文件 %1。
+%2</source>
+        <translation>Could not import the file %1.
+%2</translation>
+    </message>
+    <message>
+        <source>导入已取消</source>
+        <translation>Import cancelled</translation>
+    </message>
+    <message>
+        <source>表头只有 %1 列，少于导入所需的 5 列（名称、测量时间、测量角度、温度、光泽度）。</source>
+        <translation>The header has only %1 columns, fewer than the 5 an import needs (name, time, angle, temperature, gloss).</translation>
+    </message>
+    <message>
+        <source>历史记录...</source>
+        <translation>&amp;History...</translation>
+    </message>
+    <message>
+        <source>存档已关闭</source>
+        <translation>Archive off</translation>
+    </message>
+    <message>
+        <source>存档不可用</source>
+        <translation>Archive Unavailable</translation>
+    </message>
+    <message>
+        <source>恢复测量</source>
+        <translation>Recover Measurements</translation>
+    </message>
+    <message>
+        <source>上次运行未正常结束。是否恢复未关闭的测量窗口？</source>
+        <translation>The last run did not end normally. Reopen the measurement windows it left open?</translation>
+    </message>
+    <message>
+        <source>历史记录</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>无法打开记录 %1：%2</source>
+        <translation>Could not open check %1: %2</translation>
+    </message>
+    <message>
+        <source>浏览存档中保存的检验记录</source>
+        <translation>Browse the checks kept in the archive</translation>
+    </message>
+</context>
+<context>
+    <name>MdiChild</name>
+    <message>
+        <source>通讯端口(&amp;P)</source>
+        <translation>&amp;Port</translation>
+    </message>
+    <message>
+        <source>通讯端口</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>刷新通讯端口</source>
+        <translation>Refresh ports</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>测量</source>
+        <translation>Measure</translation>
+    </message>
+    <message>
+        <source>仪器信息</source>
+        <translation>Instrument</translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation>Readings</translation>
+    </message>
+    <message>
+        <source>数据表</source>
+        <translation>Readings table</translation>
+    </message>
+    <message>
+        <source>试样表</source>
+        <translation>Sample table</translation>
+    </message>
+    <message>
+        <source>统计</source>
+        <translation>Statistics</translation>
+    </message>
+    <message>
+        <source>光泽度曲线</source>
+        <translation>Gloss Chart</translation>
+    </message>
+    <message>
+        <source>新建表格</source>
+        <translation>New table</translation>
+    </message>
+    <message>
+        <source>新建</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>打开 Excel 工作簿</source>
+        <translation>Open Excel workbook</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>导出到 Excel 工作簿</source>
+        <translation>Export to Excel workbook</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>关闭应用程序</source>
+        <translation>Close the application</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>定标</source>
+        <translation>Standardise</translation>
+    </message>
+    <message>
+        <source>标样测量模式</source>
+        <translation>Standard measuring mode</translation>
+    </message>
+    <message>
+        <source>标样测量</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>试样测量模式</source>
+        <translation>Sample measuring mode</translation>
+    </message>
+    <message>
+        <source>试样测量</source>
+        <translation>Sample</translation>
+    </message>
+    <message>
+        <source>测量 (F9)</source>
+        <translation>Measure (F9)</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>测量时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>测量角度</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>温度</source>
+        <translation>Temp.</translation>
+    </message>
+    <message>
+        <source>光泽度</source>
+        <translation>Gloss</translation>
+    </message>
+    <message>
+        <source>结果</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>型号</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>序列号</source>
+        <translation>Serial No.</translation>
+    </message>
+    <message>
+        <source>角度</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>试样</source>
+        <translation>Samples</translation>
+    </message>
+    <message>
+        <source>数量</source>
+        <translation>Count</translation>
+    </message>
+    <message>
+        <source>平均值</source>
+        <translation>Mean</translation>
+    </message>
+    <message>
+        <source>标准偏差</source>
+        <translation>Std. dev.</translation>
+    </message>
+    <message>
+        <source>最小值</source>
+        <translation>Min</translation>
+    </message>
+    <message>
+        <source>最大值</source>
+        <translation>Max</translation>
+    </message>
+    <message>
+        <source>极差</source>
+        <translation>Range</translation>
+    </message>
+    <message>
+        <source>合格</source>
+        <translation>Pass</translation>
+    </message>
+    <message>
+        <source>不合格</source>
+        <translation>Fail</translation>
+    </message>
+    <message>
+        <source>合格率</source>
+        <translation>Pass rate</translation>
+    </message>
+    <message>
+        <source>没有标样，试样读数 %1 未记录</source>
+        <translation>No standard: sample reading %1 not recorded</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>确定要清除当前数据吗?</source>
+        <translation>Clear the current readings?</translation>
+    </message>
+    <message>
+        <source>Gs</source>
+        <translation>GU</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>请先测量标样... </source>
+        <translation>Measure a standard first.</translation>
+    </message>
+    <message>
+        <source>    退出应用? </source>
+        <translation>Quit the application?</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>原始数据</source>
+        <translation>Readings</translation>
+    </message>
+    <message>
+        <source>标样 %1</source>
+        <translation>Standard %1</translation>
+    </message>
+    <message>
+        <source>%1.txt</source>
+        <translation>%1.txt</translation>
+    </message>
+    <message>
+        <source>另存为</source>
+        <translation>Save As</translation>
+    </message>
+    <message>
+        <source>文档有 %1 字节，超过 %2 字节的上限</source>
+        <translation>The document has %1 bytes, more than the limit of %2</translation>
+    </message>
+    <message>
+        <source>保存失败</source>
+        <translation>Save Failed</translation>
+    </message>
+    <message>
+        <source>无法保存文件 %1。
+%2</source>
+        <translation>Could not save the file %1.
+%2</translation>
+    </message>
+    <message>
+        <source>打开失败</source>
+        <translation>Open Failed</translation>
+    </message>
+    <message>
+        <source>无法读取文件 %1。
+%2</source>
+        <translation>Could not read the file %1.
+%2</translation>
+    </message>
+    <message>
+        <source>文档的行与 %1 列和 %2 列的表格不符</source>
+        <translation>The rows of the document do not fit tables of %1 and %2 columns</translation>
+    </message>
+    <message>
+        <source>标样行 %1 不在数据表中</source>
+        <translation>The standard row %1 is not in the readings table</translation>
+    </message>
+    <message>
+        <source>请选择需要导出的数据集... </source>
+        <translation>Which readings do you want to export?</translation>
+    </message>
+    <message>
+        <source>导出标样</source>
+        <translation>Export Standards</translation>
+    </message>
+    <message>
+        <source>导出试样</source>
+        <translation>Export Samples</translation>
+    </message>
+</context>
+<context>
+    <name>ReadingArchive</name>
+    <message>
+        <source>存档 %1 无法使用（%2），已改名为 %3 保留，并已新建存档。</source>
+        <translation>The archive %1 could not be used (%2); it was kept renamed as %3, and a new archive was made.</translation>
+    </message>
+    <message>
+        <source>无法在 %1 建立本程序的锁文件。</source>
+        <translation>Could not make the program&apos;s lock file in %1.</translation>
+    </message>
+    <message>
+        <source>无法读取存档 %1：%2</source>
+        <translation>Could not read the archive %1: %2</translation>
+    </message>
+    <message>
+        <source>本次运行的读数只保存在测量窗口中，不会存档。</source>
+        <translation>The readings of this run are kept only in the measurement windows, not in the archive.</translation>
+    </message>
+    <message>
+        <source>无法写入存档 %1：%2</source>
+        <translation>Could not write to the archive %1: %2</translation>
+    </message>
+    <message>
+        <source>此后的读数只保存在测量窗口中，不会存档。</source>
+        <translation>From now on the readings are kept only in the measurement windows, not in the archive.</translation>
+    </message>
+    <message>
+        <source>存档中没有记录 %1。</source>
+        <translation>The archive holds no check %1.</translation>
+    </message>
+    <message>
+        <source>存档正被另一个程序占用，请稍后再试。</source>
+        <translation>Another program is using the archive; try again shortly.</translation>
+    </message>
+    <message>
+        <source>文件不是本程序的存档</source>
+        <translation>the file is not an archive of this program</translation>
+    </message>
+    <message>
+        <source>无法将 %1 改名为 %2</source>
+        <translation>could not rename %1 to %2</translation>
+    </message>
+    <message>
+        <source>无法打开或写入存档 %1：%2</source>
+        <translation>Could not open or write to the archive %1: %2</translation>
+    </message>
+    <message>
+        <source>存档 %1 的版本（%2）比本程序认识的版本（%3）新，本程序不会改动它。</source>
+        <translation>The archive %1 has version %2, newer than the version this program knows (%3); this program leaves it unchanged.</translation>
+    </message>
+    <message>
+        <source>无法切换到预写日志模式</source>
+        <translation>could not switch to write-ahead logging</translation>
+    </message>
+    <message>
+        <source>无法创建存档文件夹 %1。</source>
+        <translation>Could not create the archive folder %1.</translation>
+    </message>
+    <message>
+        <source>找不到 SQLite 数据库驱动（QSQLITE）。</source>
+        <translation>The SQLite database driver (QSQLITE) is missing.</translation>
+    </message>
+    <message>
+        <source>存档 %1 无法使用（%2），也无法移开：%3</source>
+        <translation>The archive %1 could not be used (%2), nor moved aside: %3</translation>
+    </message>
+</context>
+<context>
+    <name>ReportInfoDialog</name>
+    <message>
+        <source>报告信息</source>
+        <translation>Report Information</translation>
+    </message>
+    <message>
+        <source>操作员</source>
+        <translation>Operator</translation>
+    </message>
+    <message>
+        <source>样品</source>
+        <translation>Sample</translation>
+    </message>
+    <message>
+        <source>批号</source>
+        <translation>Batch</translation>
+    </message>
+    <message>
+        <source>检测方法</source>
+        <translation>Test method</translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation>Notes</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>ReportText</name>
+    <message>
+        <source>光泽度检测报告</source>
+        <translation>Gloss Inspection Report</translation>
+    </message>
+    <message>
+        <source>仪器信息</source>
+        <translation>Instrument</translation>
+    </message>
+    <message>
+        <source>参比与容差</source>
+        <translation>Reference and Tolerance</translation>
+    </message>
+    <message>
+        <source>统计</source>
+        <translation>Statistics</translation>
+    </message>
+    <message>
+        <source>光泽度曲线</source>
+        <translation>Gloss Chart</translation>
+    </message>
+    <message>
+        <source>试样数据</source>
+        <translation>Sample Readings</translation>
+    </message>
+    <message>
+        <source>标样数据</source>
+        <translation>Standard Readings</translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation>Notes</translation>
+    </message>
+    <message>
+        <source>报告日期</source>
+        <translation>Report date</translation>
+    </message>
+    <message>
+        <source>程序</source>
+        <translation>Program</translation>
+    </message>
+    <message>
+        <source>操作员</source>
+        <translation>Operator</translation>
+    </message>
+    <message>
+        <source>样品</source>
+        <translation>Sample</translation>
+    </message>
+    <message>
+        <source>批号</source>
+        <translation>Batch</translation>
+    </message>
+    <message>
+        <source>检测方法</source>
+        <translation>Test method</translation>
+    </message>
+    <message>
+        <source>型号</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>序列号</source>
+        <translation>Serial No.</translation>
+    </message>
+    <message>
+        <source>角度</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>温度范围</source>
+        <translation>Temperature range</translation>
+    </message>
+    <message>
+        <source>参比</source>
+        <translation>Reference</translation>
+    </message>
+    <message>
+        <source>参比时间</source>
+        <translation>Reference time</translation>
+    </message>
+    <message>
+        <source>参比光泽度</source>
+        <translation>Reference gloss</translation>
+    </message>
+    <message>
+        <source>容差</source>
+        <translation>Tolerance</translation>
+    </message>
+    <message>
+        <source>：</source>
+        <translation>: </translation>
+    </message>
+    <message>
+        <source>（续）</source>
+        <translation> (continued)</translation>
+    </message>
+    <message>
+        <source>无记录</source>
+        <translation>No readings</translation>
+    </message>
+    <message>
+        <source>日期</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>检验员</source>
+        <translation>Inspector</translation>
+    </message>
+    <message>
+        <source>审核</source>
+        <translation>Reviewed by</translation>
+    </message>
+    <message>
+        <source>第 %1 页，共 %2 页</source>
+        <translation>Page %1 of %2</translation>
+    </message>
+    <message>
+        <source>正在生成报告……</source>
+        <translation>Generating the report…</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>报告</source>
+        <translation>Report</translation>
+    </message>
+    <message>
+        <source>无法开始绘制 PDF</source>
+        <translation>Could not start drawing the PDF</translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>%1 ~ %2</source>
+        <translation>%1 – %2</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>定标：成功</source>
+        <translation>Standardisation succeeded</translation>
+    </message>
+    <message>
+        <source>定标：失败</source>
+        <translation>Standardisation failed</translation>
+    </message>
+    <message>
+        <source>导出报告</source>
+        <translation>Export Report</translation>
+    </message>
+    <message>
+        <source>PDF 文件 (*.pdf)</source>
+        <translation>PDF Files (*.pdf)</translation>
+    </message>
+    <message>
+        <source>%1 已存在。
+要替换它吗？</source>
+        <translation>%1 already exists.
+Do you want to replace it?</translation>
+    </message>
+    <message>
+        <source>信息</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>报告已导出：</source>
+        <translation>Report exported: </translation>
+    </message>
+    <message>
+        <source>导出报告失败</source>
+        <translation>Report Export Failed</translation>
+    </message>
+    <message>
+        <source>无法写入报告 %1：
+%2</source>
+        <translation>Could not write the report %1:
+%2</translation>
+    </message>
+    <message>
+        <source>打印预览</source>
+        <translation>Print Preview</translation>
+    </message>
+</context>
+<context>
+    <name>WholeFileWriter</name>
+    <message>
+        <source>系统没有说明原因</source>
+        <translation>The system gave no reason</translation>
+    </message>
+</context>
+<context>
+    <name>Workbook</name>
+    <message>
+        <source>文件不是 zip 压缩包（zip 错误 %1）</source>
+        <translation>The file is not a zip archive (zip error %1)</translation>
+    </message>
+    <message>
+        <source>压缩包的条目多于 %1 个</source>
+        <translation>The archive has more than %1 entries</translation>
+    </message>
+    <message>
+        <source>压缩包的目录已损坏（zip 错误 %1）</source>
+        <translation>The directory of the archive is damaged (zip error %1)</translation>
+    </message>
+    <message>
+        <source>压缩包中没有部件 %1</source>
+        <translation>The archive has no part %1</translation>
+    </message>
+    <message>
+        <source>无法打开部件 %1（zip 错误 %2）</source>
+        <translation>Could not open the part %1 (zip error %2)</translation>
+    </message>
+    <message>
+        <source>部件 %1 声明了文档类型（DTD）</source>
+        <translation>The part %1 declares a document type (DTD)</translation>
+    </message>
+    <message>
+        <source>部件 %1 不是格式正确的 XML：%2（第 %3 行）</source>
+        <translation>The part %1 is not well-formed XML: %2 (line %3)</translation>
+    </message>
+    <message>
+        <source>部件 %1 提前结束</source>
+        <translation>The part %1 ends early</translation>
+    </message>
+    <message>
+        <source>读取部件 %1 时出错：%2</source>
+        <translation>Error reading the part %1: %2</translation>
+    </message>
+    <message>
+        <source>部件 %1 已损坏（zip 错误 %2）</source>
+        <translation>The part %1 is damaged (zip error %2)</translation>
+    </message>
+    <message>
+        <source>部件 %1 解压后大于 %2 字节</source>
+        <translation>The part %1 is larger than %2 bytes unpacked</translation>
+    </message>
+    <message>
+        <source>工作簿解压后超过了允许的大小</source>
+        <translation>The workbook is larger than allowed when unpacked</translation>
+    </message>
+    <message>
+        <source>单元格（%1, %2）在工作表之外</source>
+        <translation>The cell (%1, %2) is outside the worksheet</translation>
+    </message>
+    <message>
+        <source>文件不是电子表格工作簿</source>
+        <translation>The file is not a spreadsheet workbook</translation>
+    </message>
+    <message>
+        <source>工作簿中没有工作表</source>
+        <translation>The workbook has no worksheet</translation>
+    </message>
+    <message>
+        <source>部件 %1 的关系过多</source>
+        <translation>The part %1 has too many relationships</translation>
+    </message>
+    <message>
+        <source>工作簿列出的工作表过多</source>
+        <translation>The workbook lists too many worksheets</translation>
+    </message>
+    <message>
+        <source>有一个共享字符串长于上限</source>
+        <translation>A shared string is longer than the limit</translation>
+    </message>
+    <message>
+        <source>工作簿的共享字符串过多</source>
+        <translation>The workbook has too many shared strings</translation>
+    </message>
+    <message>
+        <source>有一个共享字符串长于 %1 个字符</source>
+        <translation>A shared string is longer than %1 characters</translation>
+    </message>
+    <message>
+        <source>有一个单元格的文本长于上限</source>
+        <translation>The text of a cell is longer than the limit</translation>
+    </message>
+    <message>
+        <source>工作表中有不属于任何行的单元格</source>
+        <translation>The worksheet has a cell outside any row</translation>
+    </message>
+    <message>
+        <source>工作表在 %1 处有单元格，超出了工作表的范围</source>
+        <translation>The worksheet has a cell at %1, outside its range</translation>
+    </message>
+    <message>
+        <source>第 %1 行超出了最后一列</source>
+        <translation>Row %1 goes beyond the last column</translation>
+    </message>
+    <message>
+        <source>工作表中有超出最后一行的行</source>
+        <translation>The worksheet has rows beyond its last row</translation>
+    </message>
+    <message>
+        <source>工作表的单元格多于 %1 个</source>
+        <translation>The worksheet has more than %1 cells</translation>
+    </message>
+    <message>
+        <source>单元格 %1 引用了不存在的共享字符串</source>
+        <translation>The cell %1 refers to a shared string that does not exist</translation>
+    </message>
+    <message>
+        <source>单元格 %1 的文本长于 %2 个字符</source>
+        <translation>The text of the cell %1 is longer than %2 characters</translation>
+    </message>
+    <message>
+        <source>工作簿的文本总量超过上限</source>
+        <translation>The text of the workbook is larger than the limit</translation>
+    </message>
+    <message>
+        <source>zip 错误 %1</source>
+        <translation>zip error %1</translation>
+    </message>
+    <message>
+        <source>无法写入工作簿部件 %1：%2</source>
+        <translation>Could not write the workbook part %1: %2</translation>
+    </message>
+    <message>
+        <source>无法开始写入工作簿：%1</source>
+        <translation>Could not start writing the workbook: %1</translation>
+    </message>
+    <message>
+        <source>无法写入工作簿的 zip 目录：%1</source>
+        <translation>Could not write the zip directory of the workbook: %1</translation>
+    </message>
+</context>
+<context>
+    <name>setting</name>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>参数设置</source>
+        <translation>Parameters</translation>
+    </message>
+    <message>
+        <source>容差</source>
+        <translation>Tolerance</translation>
+    </message>
+    <message>
+        <source>容差设置:</source>
+        <translation>Tolerance:</translation>
+    </message>
+    <message>
+        <source>容差范围: 0 - %1</source>
+        <translation>Tolerance range: 0 - %1</translation>
+    </message>
+</context>
+<context>
+    <name>standard</name>
+    <message>
+        <source>开始定标</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>请把定标板放到正确的位置</source>
+        <translation>Place the standardisation tile in its position.</translation>
+    </message>
+</context>
 </TS>

@@ -1,4 +1,1308 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
-<TS version="2.1" language="zh_CN">
+<TS version="2.1" language="zh_CN" sourcelanguage="zh_CN">
+<context>
+    <name>DocumentFormat</name>
+    <message>
+        <source>第 %1 行：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取第 %1 行时出错：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件长于 %1 字节的上限</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>行中有单独的回车符（CR）：文档的行须以换行符（LF 或 CR LF）结束</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>此行长于 %1 字节的上限</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不是有效的 UTF-8 文本</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文档在此行之前就结束了</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>此处应为“%1”</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>“%1”应有 %2 个值，而不是 %3 个</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>“%1”不是 %2 到 %3 之间的整数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不是 Velmora 文档</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文档头缺少版本号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文档头应有 2 个字段，而不是 %1 个</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不支持文档版本“%1”</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>“%1”表应有 %2 列，而不是 %3 列</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>“%1”表有 %2 行，超过 %3 行的上限</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>此行有 %1 个单元格，而表格有 %2 列</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第 %1 个单元格的反斜杠转义无效</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第 %1 个单元格长于 %2 个字符的上限</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>图表有 %1 个点，超过 %2 个的上限</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>图表点应有键和值两个字段</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文档结束后还有多余的文本</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件有 %1 字节，超过 %2 字节的上限</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>计数器（counters）与标样表不符：标样表有 %1 行，普通计数 %2 与标样计数 %3 之和却不等于它</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>计数器（counters）与试样表不符：试样表有 %1 个试样，试样计数却是 %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>参考行（reference）%1 不在标样表的 %2 行之内</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>试样表（sample）有 %1 行，但文档没有参考行</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>试样表（sample）的参考行没有光泽度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>参考光泽度（standardGloss）%1 与参考行的光泽度“%2”不符</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>“%1”表有 %2 行，超过文档 %3 行的上限</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>“%1”表第 %2 行有一个单元格长于 %3 个字符的上限</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>图表有 %1 个点，超过文档 %2 个的上限</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HistoryDialog</name>
+    <message>
+        <source>确认</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定要删除所选记录吗?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>历史记录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法删除所选记录：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>筛选：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>仪器、序列号或计算机名</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>日期：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>至</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>起始日期</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>截止日期</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>检验记录</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HistoryModel</name>
+    <message>
+        <source>开始时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>结束时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>仪器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>序列号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>试样</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>合格率</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>My Velmora</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>就绪</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件(&amp;F)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;新建</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>新建一个文档</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;打开...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开已有的文档</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>将文档保存到磁盘</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;另存为...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>以新的名称保存文档</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>将表格内容导出为 Excel 工作簿</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出报告...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>将本窗口的检验报告导出为 PDF</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打印预览...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>预览并打印本窗口的检验报告</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;最近的文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>切换布局方向</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>退出应用程序</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>窗口(&amp;W)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭当前窗口</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭所有</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭所有窗口</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;平铺</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>平铺窗口</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;叠加</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>叠加窗口</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>向前</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>将焦点移到下一个窗口</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>向后</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>将焦点移到上一个窗口</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帮助(&amp;H)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;关于</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>显示本程序的“关于”框</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件已保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关于 Velmora</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;&lt;b&gt;My Velmora&lt;/b&gt; 版本 %1&lt;/p&gt;&lt;p&gt;光泽度仪的桌面客户端：经 USB 串口连接仪器，测量镜面光泽度，以标准样板的读数为参照、按容差判定样品合格或不合格，并可将表格导出为 Excel 工作簿或从中导入。&lt;/p&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;%1 %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件已打开</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>语言</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有打开通讯端口 %1 的权限（%2）。
+请在终端运行 sudo usermod -aG dialout $USER，然后注销并重新登录，再点击“刷新”。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>通讯端口 %1 正被其他程序占用（%2）。
+请关闭该程序，然后点击“刷新”。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>通讯端口 %1：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备连接:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备已断开：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>通讯端口未打开：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备通讯端口打开失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>通讯端口未打开，无法定标！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>通讯端口未打开，无法测量！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>定标成功</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信息</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>定标成功！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>定标失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>定标失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校准成功</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>存储成功</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取成功</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Excel 文件 (*.xlsx)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出成功</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法保存文件 %1。
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择Excel文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导入失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法导入文件 %1。
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导入已取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>表头只有 %1 列，少于导入所需的 5 列（名称、测量时间、测量角度、温度、光泽度）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>历史记录...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>存档已关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>存档不可用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>恢复测量</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上次运行未正常结束。是否恢复未关闭的测量窗口？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>历史记录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法打开记录 %1：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>浏览存档中保存的检验记录</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MdiChild</name>
+    <message>
+        <source>通讯端口(&amp;P)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>通讯端口</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>刷新通讯端口</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>测量</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>仪器信息</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>试样表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>统计</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>光泽度曲线</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>新建表格</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>新建</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开 Excel 工作簿</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出到 Excel 工作簿</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭应用程序</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>定标</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标样测量模式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标样测量</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>试样测量模式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>试样测量</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>测量 (F9)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>测量时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>测量角度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>温度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>光泽度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>结果</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>型号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>序列号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>角度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>试样</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数量</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>平均值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标准偏差</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最小值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最大值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>极差</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>合格</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不合格</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>合格率</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有标样，试样读数 %1 未记录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定要清除当前数据吗?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先测量标样... </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>    退出应用? </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>原始数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标样 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1.txt</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>另存为</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文档有 %1 字节，超过 %2 字节的上限</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法保存文件 %1。
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法读取文件 %1。
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文档的行与 %1 列和 %2 列的表格不符</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标样行 %1 不在数据表中</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请选择需要导出的数据集... </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出标样</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出试样</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ReadingArchive</name>
+    <message>
+        <source>存档 %1 无法使用（%2），已改名为 %3 保留，并已新建存档。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法在 %1 建立本程序的锁文件。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法读取存档 %1：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>本次运行的读数只保存在测量窗口中，不会存档。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法写入存档 %1：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>此后的读数只保存在测量窗口中，不会存档。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>存档中没有记录 %1。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>存档正被另一个程序占用，请稍后再试。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件不是本程序的存档</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法将 %1 改名为 %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法打开或写入存档 %1：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>存档 %1 的版本（%2）比本程序认识的版本（%3）新，本程序不会改动它。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法切换到预写日志模式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法创建存档文件夹 %1。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>找不到 SQLite 数据库驱动（QSQLITE）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>存档 %1 无法使用（%2），也无法移开：%3</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ReportInfoDialog</name>
+    <message>
+        <source>报告信息</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>操作员</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>样品</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>批号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>检测方法</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ReportText</name>
+    <message>
+        <source>光泽度检测报告</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>仪器信息</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>参比与容差</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>统计</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>光泽度曲线</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>试样数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标样数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>报告日期</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>程序</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>操作员</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>样品</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>批号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>检测方法</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>型号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>序列号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>角度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>温度范围</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>参比</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>参比时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>参比光泽度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>容差</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>（续）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无记录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>日期</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>检验员</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>审核</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第 %1 页，共 %2 页</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在生成报告……</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>报告</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法开始绘制 PDF</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 ~ %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>定标：成功</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>定标：失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出报告</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PDF 文件 (*.pdf)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 已存在。
+要替换它吗？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信息</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>报告已导出：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出报告失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法写入报告 %1：
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打印预览</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WholeFileWriter</name>
+    <message>
+        <source>系统没有说明原因</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Workbook</name>
+    <message>
+        <source>文件不是 zip 压缩包（zip 错误 %1）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>压缩包的条目多于 %1 个</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>压缩包的目录已损坏（zip 错误 %1）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>压缩包中没有部件 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法打开部件 %1（zip 错误 %2）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>部件 %1 声明了文档类型（DTD）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>部件 %1 不是格式正确的 XML：%2（第 %3 行）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>部件 %1 提前结束</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取部件 %1 时出错：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>部件 %1 已损坏（zip 错误 %2）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>部件 %1 解压后大于 %2 字节</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>工作簿解压后超过了允许的大小</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>单元格（%1, %2）在工作表之外</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件不是电子表格工作簿</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>工作簿中没有工作表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>部件 %1 的关系过多</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>工作簿列出的工作表过多</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>有一个共享字符串长于上限</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>工作簿的共享字符串过多</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>有一个共享字符串长于 %1 个字符</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>有一个单元格的文本长于上限</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>工作表中有不属于任何行的单元格</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>工作表在 %1 处有单元格，超出了工作表的范围</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第 %1 行超出了最后一列</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>工作表中有超出最后一行的行</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>工作表的单元格多于 %1 个</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>单元格 %1 引用了不存在的共享字符串</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>单元格 %1 的文本长于 %2 个字符</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>工作簿的文本总量超过上限</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>zip 错误 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法写入工作簿部件 %1：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法开始写入工作簿：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法写入工作簿的 zip 目录：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>setting</name>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>参数设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>容差</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>容差设置:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>容差范围: 0 - %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>standard</name>
+    <message>
+        <source>开始定标</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请把定标板放到正确的位置</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
 </TS>

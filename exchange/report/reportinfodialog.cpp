@@ -46,11 +46,15 @@ ReportInfoDialog::ReportInfoDialog(QWidget *parent) : QDialog(parent)
     notesEdit->setTabChangesFocus(true);
 
     auto *form = new QFormLayout;
-    form->addRow(tr("操作员"), operatorEdit);
-    form->addRow(tr("样品"), sampleEdit);
-    form->addRow(tr("批号"), batchEdit);
-    form->addRow(tr("检测方法"), methodEdit);
-    form->addRow(tr("备注"), notesEdit);
+    const QPair<QString, QWidget *> rows[] = {{tr("操作员"), operatorEdit},
+                                              {tr("样品"), sampleEdit},
+                                              {tr("批号"), batchEdit},
+                                              {tr("检测方法"), methodEdit},
+                                              {tr("备注"), notesEdit}};
+    for (const auto &[label, edit] : rows) {
+        edit->setAccessibleName(label);
+        form->addRow(label, edit);
+    }
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(tr("确定"));

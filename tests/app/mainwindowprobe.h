@@ -59,7 +59,7 @@ inline QMenu *windowMenu(MainWindow &window)
 
 inline QMenu *recentMenu(MainWindow &window)
 {
-    return entry(fileMenu(window), "Recent...")->menu();
+    return entry(fileMenu(window), "&最近的文件")->menu();
 }
 
 // Runs what the menu runs before it is shown, then returns what it shows.

@@ -17,8 +17,8 @@ using namespace probe;
 
 namespace {
 
-const QStringList WindowActions{"&Save",    "Save &As...", "导出报告...", "打印预览...", "关闭",
-                                "关闭所有", "&平铺",       "&叠加",       "向前",        "向后"};
+const QStringList WindowActions{"&保存", "&另存为...", "导出报告...", "打印预览...", "关闭",
+                                "关闭所有", "&平铺",      "&叠加",    "向前",        "向后"};
 
 QAction *fileEntry(MainWindow &window, const QString &text)
 {
@@ -35,7 +35,7 @@ QAction *anyEntry(MainWindow &window, const QString &text)
 void saveActiveAs(MainWindow &window, ScriptedPrompts &prompts, const QString &path)
 {
     prompts.answerFile(path);
-    fileEntry(window, "Save &As...")->trigger();
+    fileEntry(window, "&另存为...")->trigger();
     QVERIFY(QFile::exists(path));
 }
 
@@ -67,8 +67,8 @@ private slots:
         for (QAction *action : fileMenu(window)->actions())
             file << (action->isSeparator() ? "-" : action->text());
         QCOMPARE(file,
-                 (QStringList{"&新建", "&打开...", "&Save", "Save &As...", "导出...", "导出报告...",
-                              "打印预览...", "历史记录...", "-", "Recent...", "-", "设置...",
+                 (QStringList{"&新建", "&打开...", "&保存", "&另存为...", "导出...", "导出报告...",
+                              "打印预览...", "历史记录...", "-", "&最近的文件", "-", "设置...",
                               "存档设置...", "语言", "-", "切换布局方向", "-", "退出"}));
 
         struct Expected
@@ -79,13 +79,13 @@ private slots:
             bool icon;
         };
         const Expected expected[] = {
-            {"&新建", QKeySequence::New, "Create a new file", true},
-            {"&打开...", QKeySequence::Open, "Open an existing file", true},
-            {"&Save", QKeySequence::Save, "Save the document to disk", true},
-            {"Save &As...", QKeySequence::SaveAs, "Save the document under a new name", false},
-            {"退出", QKeySequence::Quit, "Exit the application", false},
-            {"向前", QKeySequence::NextChild, "Move the focus to the next window", false},
-            {"向后", QKeySequence::PreviousChild, "Move the focus to the previous window", false},
+            {"&新建", QKeySequence::New, "新建一个文档", true},
+            {"&打开...", QKeySequence::Open, "打开已有的文档", true},
+            {"&保存", QKeySequence::Save, "将文档保存到磁盘", true},
+            {"&另存为...", QKeySequence::SaveAs, "以新的名称保存文档", false},
+            {"退出", QKeySequence::Quit, "退出应用程序", false},
+            {"向前", QKeySequence::NextChild, "将焦点移到下一个窗口", false},
+            {"向后", QKeySequence::PreviousChild, "将焦点移到上一个窗口", false},
         };
         for (const Expected &e : expected) {
             QAction *action = anyEntry(window, e.text);
@@ -97,9 +97,9 @@ private slots:
                 QVERIFY2(!action->icon().isNull(), e.text);
         }
         QCOMPARE(fileEntry(window, "导出...")->statusTip(),
-                 QString("Export the table content to excel file..."));
+                 QString("将表格内容导出为 Excel 工作簿"));
         QAction *about = entry(menu(window, "帮助(&H)"), "&关于");
-        QCOMPARE(about->statusTip(), QString("Show the application's About box"));
+        QCOMPARE(about->statusTip(), QString("显示本程序的“关于”框"));
     }
 
     void actionsFollowTheActiveWindow()
@@ -123,8 +123,8 @@ private slots:
         QStringList fixed;
         for (QAction *action : showMenu(windowMenu(window)))
             fixed << (action->isSeparator() ? "-" : action->text());
-        QCOMPARE(fixed, (QStringList{"关闭", "关闭所有", "-", "&平铺", "&叠加", "-", "向前", "向后",
-                                     "-"}));
+        QCOMPARE(fixed, (QStringList{"关闭", "关闭所有", "-", "&平铺", "&叠加", "-", "向前",
+                                     "向后", "-"}));
         QVERIFY(!windowMenu(window)->actions().last()->isVisible());
 
         fileEntry(window, "&新建")->trigger();
@@ -179,31 +179,31 @@ private slots:
         const QString first = dir.filePath("first.txt");
         prompts.answerFile(first);
         window.statusBar()->clearMessage();
-        fileEntry(window, "&Save")->trigger();
-        QCOMPARE(window.statusBar()->currentMessage(), QString("File saved"));
+        fileEntry(window, "&保存")->trigger();
+        QCOMPARE(window.statusBar()->currentMessage(), QString("文件已保存"));
         QVERIFY(QFile::exists(first));
         QVERIFY(storedRecentList().isEmpty());
 
         window.statusBar()->clearMessage();
-        fileEntry(window, "&Save")->trigger();
+        fileEntry(window, "&保存")->trigger();
         QCOMPARE(prompts.files.size(), 1);
-        QCOMPARE(window.statusBar()->currentMessage(), QString("File saved"));
+        QCOMPARE(window.statusBar()->currentMessage(), QString("文件已保存"));
         QVERIFY(storedRecentList().isEmpty());
 
         const QString second = dir.filePath("second.txt");
         prompts.answerFile(second);
         window.statusBar()->clearMessage();
-        fileEntry(window, "Save &As...")->trigger();
+        fileEntry(window, "&另存为...")->trigger();
         QCOMPARE(prompts.files.size(), 2);
-        QCOMPARE(window.statusBar()->currentMessage(), QString("File saved"));
+        QCOMPARE(window.statusBar()->currentMessage(), QString("文件已保存"));
         QCOMPARE(storedRecentList(), QStringList{QFileInfo(second).canonicalFilePath()});
         QCOMPARE(window.activeChild()->displayName(), QString("second.txt"));
 
         // Cancelled, or failed: no message, the list stays.
         window.statusBar()->clearMessage();
-        fileEntry(window, "Save &As...")->trigger();
+        fileEntry(window, "&另存为...")->trigger();
         prompts.answerFile(dir.filePath("missing folder/third.txt"));
-        fileEntry(window, "Save &As...")->trigger();
+        fileEntry(window, "&另存为...")->trigger();
         QCOMPARE(prompts.files.size(), 4);
         QCOMPARE(prompts.messages.size(), 1);
         QCOMPARE(prompts.messages.first().title, QString("保存失败"));
@@ -252,7 +252,7 @@ private slots:
         QCOMPARE(subWindows(window).size(), 1);
         QCOMPARE(window.activeChild()->displayName(), QString("loaded.txt"));
         QVERIFY(!window.activeChild()->isUntitled());
-        QCOMPARE(window.statusBar()->currentMessage(), QString("File loaded"));
+        QCOMPARE(window.statusBar()->currentMessage(), QString("文件已打开"));
         QCOMPARE(storedRecentList().first(), path);
 
         // A cancelled open dialog does nothing.

@@ -85,7 +85,7 @@ private slots:
         QTemporaryDir dir;
         ScriptedPrompts prompts;
         MainWindow window;
-        QAction *recentEntry = entry(fileMenu(window), "Recent...");
+        QAction *recentEntry = entry(fileMenu(window), "&最近的文件");
         QVERIFY(!recentEntry->isVisible());
         QVERIFY(!fileMenu(window)
                      ->actions()
@@ -107,7 +107,7 @@ private slots:
 
         // The next start shows the submenu from the beginning.
         MainWindow next;
-        QVERIFY(entry(fileMenu(next), "Recent...")->isVisible());
+        QVERIFY(entry(fileMenu(next), "&最近的文件")->isVisible());
     }
 
     void sevenStoredFiveShown()
@@ -175,7 +175,7 @@ private slots:
         recent.first()->trigger();
         QCOMPARE(subWindows(window).size(), 1);
         QCOMPARE(window.activeChild()->displayName(), QString("kept.txt"));
-        QCOMPARE(window.statusBar()->currentMessage(), QString("File loaded"));
+        QCOMPARE(window.statusBar()->currentMessage(), QString("文件已打开"));
         QVERIFY(prompts.messages.isEmpty());
     }
 
@@ -287,7 +287,7 @@ private slots:
 
         ScriptedPrompts prompts;
         MainWindow window;
-        QCOMPARE(entry(fileMenu(window), "Recent...")->isVisible(), !valid.isEmpty());
+        QCOMPARE(entry(fileMenu(window), "&最近的文件")->isVisible(), !valid.isEmpty());
         QStringList expected;
         for (int i = 0; i < qMin<qsizetype>(valid.size(), 5); ++i)
             expected << recentText(i + 1, valid[i]);

@@ -75,7 +75,7 @@ private slots:
 
         QCOMPARE(window.windowTitle(), QString("My Velmora"));
         QVERIFY(window.windowState() & Qt::WindowMaximized);
-        QCOMPARE(window.statusBar()->currentMessage(), QString("Ready"));
+        QCOMPARE(window.statusBar()->currentMessage(), QString("就绪"));
 
         const auto bars = window.statusBar()->findChildren<QProgressBar *>();
         QCOMPARE(bars.size(), 1);
@@ -95,7 +95,9 @@ private slots:
         QVERIFY(first);
         QCOMPARE(first->windowTitle(), QString());
         QVERIFY(first->testAttribute(Qt::WA_DeleteOnClose));
-        QVERIFY(first->minimumSize() == QSize(800, 600));
+        // No floor of its own: its layout decides how small it gets, which fits a 1920x1080
+        // screen at a scale factor of 2 (tst_legibility), where the old 800x600 did not.
+        QVERIFY(first->minimumSize().isNull());
 
         // Of the three link timers only the port scan runs, once a second.
         int running = 0;

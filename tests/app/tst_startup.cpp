@@ -86,7 +86,7 @@ private slots:
         // The window of this version offers them.
         {
             MainWindow window;
-            QVERIFY(entry(fileMenu(window), "Recent...")->isVisible());
+            QVERIFY(entry(fileMenu(window), "&最近的文件")->isVisible());
         }
 
         // Once: what the old store holds later stays there, and the old store keeps its own.

@@ -514,7 +514,7 @@ private slots:
         const FileRequest request = prompts.files.first();
         QCOMPARE(request.kind, FileRequest::Save);
         QCOMPARE(request.parent, &window);
-        QCOMPARE(request.caption, QString("Save As"));
+        QCOMPARE(request.caption, QString("另存为"));
         QCOMPARE(request.directory, defaultName);
         QCOMPARE(request.filter, QString());
         QVERIFY(prompts.messages.isEmpty());

@@ -11,8 +11,8 @@
 #include <QMdiSubWindow>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QStatusBar>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -496,7 +496,7 @@ private slots:
         QCOMPARE(dialog.parent, nullptr);
         QCOMPARE(dialog.caption, QString("选择Excel文件"));
         QCOMPARE(dialog.directory, QString());
-        QCOMPARE(dialog.filter, QString("Excel Files (*.xlsx)"));
+        QCOMPARE(dialog.filter, QString("Excel 文件 (*.xlsx)"));
         QCOMPARE(log.questions(), 0);
         QVERIFY(prompts.messages.isEmpty());
     }
