@@ -11,10 +11,11 @@ namespace {
 // Held for the length of a migration's transaction; any constant of this program will do.
 constexpr qint64 MigrationLock = 0x56656c6d6f7261;
 
-QString tr(const char *text)
+// The lab server's messages, in a context of their own that lupdate can read.
+struct ServerText
 {
-    return QCoreApplication::translate("ServerArchive", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(ServerArchive)
+};
 
 // Same columns and codes as the station's own file, with the station's id in front.
 const char *const StepOne[] = {
@@ -73,7 +74,7 @@ bool run(QSqlDatabase &db, const QString &statement, QString *error)
 
 QString newerRefused(int version)
 {
-    return tr("服务器上的存档版本（%1）比本程序认识的版本（%2）新，本程序不会改动它。")
+    return ServerText::tr("服务器上的存档版本（%1）比本程序认识的版本（%2）新，本程序不会改动它。")
         .arg(version)
         .arg(ServerSchemaVersion);
 }
@@ -109,7 +110,7 @@ ServerSchemaState inspectServerSchema(QSqlDatabase &db)
     const bool versioned = query.value(0).toBool();
     if (!versioned) {
         if (query.value(1).toBool())
-            state.problem = tr("服务器数据库中已有不属于本程序的表 sessions，本程序不会改动它。");
+            state.problem = ServerText::tr("服务器数据库中已有不属于本程序的表 sessions，本程序不会改动它。");
         return state;
     }
     query.finish();

@@ -14,10 +14,11 @@ namespace {
 // server gone from the network holds up neither the uploader nor a test of the connection.
 constexpr int ConnectTimeoutSeconds = 5;
 
-QString tr(const char *text)
+// The lab server's messages, in a context of their own that lupdate can read.
+struct ServerText
 {
-    return QCoreApplication::translate("ServerArchive", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(ServerArchive)
+};
 
 QSettings userSettings()
 {
@@ -73,7 +74,7 @@ void ServerSettings::store() const
 QString openServerConnection(const ServerSettings &settings, const QString &connectionName)
 {
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
-        return tr("找不到 PostgreSQL 数据库驱动（QPSQL）。");
+        return ServerText::tr("找不到 PostgreSQL 数据库驱动（QPSQL）。");
     QString problem;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
@@ -111,15 +112,15 @@ QString describeServerError(const ServerSettings &settings, const QSqlError &err
     if (detail.contains(QLatin1String("password authentication failed")) ||
         detail.contains(QLatin1String("no password supplied")) ||
         detail.contains(QLatin1String("authentication failed"))) {
-        meaning = tr("服务器拒绝了用户 %1 的登录：密码错误或没有密码。密码取自 ~/.pgpass 或 "
+        meaning = ServerText::tr("服务器拒绝了用户 %1 的登录：密码错误或没有密码。密码取自 ~/.pgpass 或 "
                      "PGPASSFILE 指定的密码文件。")
                       .arg(settings.user);
     } else if (detail.contains(QLatin1String("does not exist")) &&
                detail.contains(QLatin1String("database"))) {
-        meaning = tr("服务器 %1 上没有数据库 %2。").arg(serverName(settings), settings.database);
+        meaning = ServerText::tr("服务器 %1 上没有数据库 %2。").arg(serverName(settings), settings.database);
     } else if (detail.contains(QLatin1String("role")) &&
                detail.contains(QLatin1String("does not exist"))) {
-        meaning = tr("服务器 %1 上没有用户 %2。").arg(serverName(settings), settings.user);
+        meaning = ServerText::tr("服务器 %1 上没有用户 %2。").arg(serverName(settings), settings.user);
     } else if (detail.contains(QLatin1String("Connection refused")) ||
                detail.contains(QLatin1String("No such file or directory")) ||
                detail.contains(QLatin1String("timeout expired")) ||
@@ -129,12 +130,12 @@ QString describeServerError(const ServerSettings &settings, const QSqlError &err
                detail.contains(QLatin1String("terminating connection")) ||
                detail.contains(QLatin1String("no connection to the server")) ||
                detail.contains(QLatin1String("Network is unreachable"))) {
-        meaning = tr("无法连接服务器 %1：服务器未运行或无法到达。").arg(serverName(settings));
+        meaning = ServerText::tr("无法连接服务器 %1：服务器未运行或无法到达。").arg(serverName(settings));
     } else if (detail.contains(QLatin1String("SSL"))) {
-        meaning = tr("与服务器 %1 的 SSL 连接失败（SSL 模式 %2）。")
+        meaning = ServerText::tr("与服务器 %1 的 SSL 连接失败（SSL 模式 %2）。")
                       .arg(serverName(settings), settings.sslMode);
     } else {
-        meaning = tr("无法连接服务器 %1。").arg(serverName(settings));
+        meaning = ServerText::tr("无法连接服务器 %1。").arg(serverName(settings));
     }
     return detail.isEmpty() ? meaning : meaning + QLatin1Char('\n') + detail;
 }
@@ -153,9 +154,9 @@ QString testServerConnection(const ServerSettings &settings)
         if (!schema.problem.isEmpty())
             result = schema.problem;
         else if (schema.version == 0)
-            result = tr("连接成功。服务器上还没有存档，第一次上传时建立。");
+            result = ServerText::tr("连接成功。服务器上还没有存档，第一次上传时建立。");
         else
-            result = tr("连接成功。服务器存档版本 %1。").arg(schema.version);
+            result = ServerText::tr("连接成功。服务器存档版本 %1。").arg(schema.version);
         db.close();
     }
     QSqlDatabase::removeDatabase(name);

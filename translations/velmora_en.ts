@@ -2,6 +2,53 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>ArchiveSettingsDialog</name>
+    <message>
+        <source>本机</source>
+        <translation>&amp;This computer</translation>
+    </message>
+    <message>
+        <source>服务器</source>
+        <translation>&amp;Server</translation>
+    </message>
+    <message>
+        <source>测试连接</source>
+        <translation>Test &amp;Connection</translation>
+    </message>
+    <message>
+        <source>存档设置</source>
+        <translation>Archive Settings</translation>
+    </message>
+    <message>
+        <source>主机</source>
+        <translation>&amp;Host</translation>
+    </message>
+    <message>
+        <source>端口</source>
+        <translation>Po&amp;rt</translation>
+    </message>
+    <message>
+        <source>数据库</source>
+        <translation>&amp;Database</translation>
+    </message>
+    <message>
+        <source>用户</source>
+        <translation>&amp;User</translation>
+    </message>
+    <message>
+        <source>SSL 模式</source>
+        <translation>SS&amp;L mode</translation>
+    </message>
+    <message>
+        <source>密码不保存在本程序中：请写入 ~/.pgpass 或 PGPASSFILE 指定的文件。</source>
+        <translation>This program never stores a password: put it in ~/.pgpass or in the file that PGPASSFILE names.</translation>
+    </message>
+    <message>
+        <source>正在连接...</source>
+        <translation>Connecting...</translation>
+    </message>
+</context>
+<context>
     <name>DocumentFormat</name>
     <message>
         <source>第 %1 行：%2</source>
@@ -220,6 +267,10 @@
     <message>
         <source>合格率</source>
         <translation>Pass rate</translation>
+    </message>
+    <message>
+        <source>工位</source>
+        <translation>Station</translation>
     </message>
 </context>
 <context>
@@ -559,6 +610,14 @@ Close that program, then click “Refresh”.</translation>
     <message>
         <source>浏览存档中保存的检验记录</source>
         <translation>Browse the checks kept in the archive</translation>
+    </message>
+    <message>
+        <source>存档设置...</source>
+        <translation>Ar&amp;chive Settings...</translation>
+    </message>
+    <message>
+        <source>服务器存档离线，%1 条待上传</source>
+        <translation>Server archive offline, %1 readings waiting to upload</translation>
     </message>
 </context>
 <context>
@@ -1131,6 +1190,61 @@ Do you want to replace it?</translation>
     <message>
         <source>打印预览</source>
         <translation>Print Preview</translation>
+    </message>
+</context>
+<context>
+    <name>ServerArchive</name>
+    <message>
+        <source>服务器上还没有存档。</source>
+        <translation>The server holds no archive yet.</translation>
+    </message>
+    <message>
+        <source>服务器上的记录不能从工位删除。</source>
+        <translation>Records on the server cannot be deleted from a station.</translation>
+    </message>
+    <message>
+        <source>找不到 PostgreSQL 数据库驱动（QPSQL）。</source>
+        <translation>The PostgreSQL database driver (QPSQL) is not available.</translation>
+    </message>
+    <message>
+        <source>服务器拒绝了用户 %1 的登录：密码错误或没有密码。密码取自 ~/.pgpass 或 PGPASSFILE 指定的密码文件。</source>
+        <translation>The server refused the login of user %1: the password is wrong or missing. The password is taken from ~/.pgpass or the password file that PGPASSFILE names.</translation>
+    </message>
+    <message>
+        <source>服务器 %1 上没有数据库 %2。</source>
+        <translation>The server %1 has no database %2.</translation>
+    </message>
+    <message>
+        <source>服务器 %1 上没有用户 %2。</source>
+        <translation>The server %1 has no user %2.</translation>
+    </message>
+    <message>
+        <source>无法连接服务器 %1：服务器未运行或无法到达。</source>
+        <translation>Cannot connect to the server %1: it is not running or cannot be reached.</translation>
+    </message>
+    <message>
+        <source>与服务器 %1 的 SSL 连接失败（SSL 模式 %2）。</source>
+        <translation>The SSL connection to the server %1 failed (SSL mode %2).</translation>
+    </message>
+    <message>
+        <source>无法连接服务器 %1。</source>
+        <translation>Cannot connect to the server %1.</translation>
+    </message>
+    <message>
+        <source>连接成功。服务器上还没有存档，第一次上传时建立。</source>
+        <translation>Connected. The server holds no archive yet; it is created with the first upload.</translation>
+    </message>
+    <message>
+        <source>连接成功。服务器存档版本 %1。</source>
+        <translation>Connected. The server archive is at version %1.</translation>
+    </message>
+    <message>
+        <source>服务器上的存档版本（%1）比本程序认识的版本（%2）新，本程序不会改动它。</source>
+        <translation>The archive on the server is at version %1, newer than the version this program knows (%2); this program leaves it unchanged.</translation>
+    </message>
+    <message>
+        <source>服务器数据库中已有不属于本程序的表 sessions，本程序不会改动它。</source>
+        <translation>The server database already holds a table sessions that is not this program&apos;s; this program leaves it unchanged.</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,53 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN" sourcelanguage="zh_CN">
 <context>
+    <name>ArchiveSettingsDialog</name>
+    <message>
+        <source>本机</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>测试连接</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>存档设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>主机</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>端口</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据库</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>用户</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SSL 模式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>密码不保存在本程序中：请写入 ~/.pgpass 或 PGPASSFILE 指定的文件。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在连接...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DocumentFormat</name>
     <message>
         <source>第 %1 行：%2</source>
@@ -219,6 +266,10 @@
     </message>
     <message>
         <source>合格率</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>工位</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -554,6 +605,14 @@
     </message>
     <message>
         <source>浏览存档中保存的检验记录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>存档设置...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务器存档离线，%1 条待上传</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1122,6 +1181,61 @@
     </message>
     <message>
         <source>打印预览</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ServerArchive</name>
+    <message>
+        <source>服务器上还没有存档。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务器上的记录不能从工位删除。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>找不到 PostgreSQL 数据库驱动（QPSQL）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务器拒绝了用户 %1 的登录：密码错误或没有密码。密码取自 ~/.pgpass 或 PGPASSFILE 指定的密码文件。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务器 %1 上没有数据库 %2。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务器 %1 上没有用户 %2。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法连接服务器 %1：服务器未运行或无法到达。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>与服务器 %1 的 SSL 连接失败（SSL 模式 %2）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法连接服务器 %1。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>连接成功。服务器上还没有存档，第一次上传时建立。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>连接成功。服务器存档版本 %1。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务器上的存档版本（%1）比本程序认识的版本（%2）新，本程序不会改动它。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务器数据库中已有不属于本程序的表 sessions，本程序不会改动它。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
