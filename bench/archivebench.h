@@ -8,6 +8,8 @@
 #include <QString>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 // What the archive's benchmarks share: one clock, medians, and readings as an instrument sends
@@ -36,8 +38,10 @@ inline IncomingReading reading(int i)
 }
 
 // What the disk asks for one durable commit, for comparison: one small row, WAL,
-// synchronous=FULL, nothing of the archive around it.
-inline double bareCommitMs(const QString &folder)
+// synchronous=FULL, nothing of the archive around it. A disk that has been idle takes longer
+// to sync (here 0.17 ms back to back, 0.34 ms after 5 ms, 0.56 ms after 20 ms), so commits are
+// spaced by idleMs to compare with commits spaced as the archive's were.
+inline double bareCommitMs(const QString &folder, double idleMs = 0)
 {
     const QString name = QStringLiteral("bare");
     std::vector<double> costs;
@@ -48,9 +52,11 @@ inline double bareCommitMs(const QString &folder)
         QSqlQuery query(db);
         query.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
         query.exec(QStringLiteral("PRAGMA synchronous = FULL"));
-        query.exec(QStringLiteral("CREATE TABLE t (a INTEGER, b TEXT)"));
+        query.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS t (a INTEGER, b TEXT)"));
         query.prepare(QStringLiteral("INSERT INTO t VALUES (?, ?)"));
         for (int i = 0; i < 200; ++i) {
+            if (idleMs > 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(qint64(idleMs * 1000)));
             const qint64 start = clock_.nsecsElapsed();
             db.transaction();
             query.addBindValue(i);

@@ -60,25 +60,36 @@ struct Program
     MdiChild *child() { return window.measurementWindows().constFirst(); }
 };
 
+struct FilingCost
+{
+    double medianMs = 0;
+    // How long the disk was left alone before each commit, at the median.
+    double idleMs = 0;
+};
+
 // One reading at a time, each shown and committed before the next, at 65,536 rows.
-double medianFiling(Program &program)
+FilingCost medianFiling(Program &program)
 {
     MdiChild *child = program.child();
     for (int i = 0; i < Rows; ++i)
         child->fileReading(reading(i));
     child->settle();
     QCoreApplication::processEvents();
-    std::vector<double> costs;
+    std::vector<double> costs, idle;
+    qint64 lastCommit = clock_.nsecsElapsed();
     for (int i = 0; i < 200; ++i) {
         const qint64 start = clock_.nsecsElapsed();
         child->fileReading(reading(Rows + i));
         child->settle();
-        if (program.archive)
+        if (program.archive) {
+            idle.push_back(msSince(lastCommit));
             program.archive->flush();
+            lastCommit = clock_.nsecsElapsed();
+        }
         costs.push_back(msSince(start));
         QCoreApplication::processEvents();
     }
-    return percentile(costs, 0.5);
+    return {percentile(costs, 0.5), idle.empty() ? 0 : percentile(idle, 0.5)};
 }
 
 void benchFiling(const QString &folder)
@@ -86,31 +97,36 @@ void benchFiling(const QString &folder)
     double without = 0;
     {
         Program program{QString()};
-        without = medianFiling(program);
+        without = medianFiling(program).medianMs;
     }
     Program program(folder + QStringLiteral("/filing.sqlite"));
     MdiChild *child = program.child();
-    const double with = medianFiling(program);
+    const FilingCost with = medianFiling(program);
     std::printf("filing at %d rows (filing, settle, and the commit when archived): median %.3f ms"
-                " with the archive, %.3f ms without; a bare durable commit takes %.3f ms\n",
-                Rows, with, without, bareCommitMs(folder));
+                " with the archive, %.3f ms without; a bare durable commit takes %.3f ms back to"
+                " back, %.3f ms after the same %.1f ms idle as the archive's commits\n",
+                Rows, with.medianMs, without, bareCommitMs(folder),
+                bareCommitMs(folder, with.idleMs), with.idleMs);
 
     // The serial line's full rate for three seconds: each reading filed when its frame is due
-    // and committed when its pass ends. A stream that the commits cannot follow files later
-    // and later.
+    // and committed before its pass ends, as the window's own pass would. A stream that the
+    // commits cannot follow files later and later.
     const int total = int(3000000000LL / FrameNs);
     int filed = 0;
-    std::vector<double> lateness;
+    std::vector<double> lateness, passes;
     const qint64 start = clock_.nsecsElapsed() + 20000000;
     QTimer timer;
     timer.setTimerType(Qt::PreciseTimer);
     timer.setSingleShot(true);
     QObject::connect(&timer, &QTimer::timeout, [&] {
+        const qint64 passStart = clock_.nsecsElapsed();
         while (filed < total && start + filed * FrameNs <= clock_.nsecsElapsed()) {
             lateness.push_back((clock_.nsecsElapsed() - (start + filed * FrameNs)) / 1e6);
             child->fileReading(reading(filed));
             ++filed;
         }
+        program.archive->flush();
+        passes.push_back(msSince(passStart));
         if (filed < total)
             timer.start(int(
                 std::max<qint64>(0, (start + filed * FrameNs - clock_.nsecsElapsed()) / 1000000)));
@@ -122,9 +138,10 @@ void benchFiling(const QString &folder)
     QString error;
     const qint64 committed =
         program.archive->listSessions(SessionFilter(), &error).value(0).counts.standardRows;
-    std::printf("a stream at %.1f readings a second for 3 s: filed %.2f ms after its frame at "
-                "the median, %.2f ms at most; %lld of %d committed once the loop waited\n",
-                1e9 / FrameNs, percentile(lateness, 0.5),
+    std::printf("a stream at %.1f readings a second for 3 s: a pass files and commits in %.3f ms"
+                " at the median; filed %.2f ms after its frame at the median, %.2f ms at most;"
+                " %lld of %d committed once the loop waited\n",
+                1e9 / FrameNs, percentile(passes, 0.5), percentile(lateness, 0.5),
                 *std::max_element(lateness.begin(), lateness.end()), committed - Rows - 200, total);
 }
 
