@@ -2,6 +2,7 @@
 
 #include "app/logcategories.h"
 #include "archive/archiveowner.h"
+#include "archive/sessionlisting.h"
 #include "archive/sessionreplay.h"
 
 #include <QSqlError>
@@ -9,41 +10,6 @@
 #include <QVariant>
 
 namespace {
-
-const char SummaryColumns[] =
-    "SELECT id, started_at, ended_at, clean_end, host, model, serial, angle, unit,"
-    " standard_rows, sample_readings, passes, fails, last_at FROM sessions";
-
-SessionSummary summaryFrom(const QSqlQuery &query)
-{
-    SessionSummary summary;
-    summary.id = query.value(0).toLongLong();
-    summary.startedAt = query.value(1).toLongLong();
-    if (!query.value(2).isNull())
-        summary.endedAt = query.value(2).toLongLong();
-    summary.cleanEnd = query.value(3).toInt() != 0;
-    summary.host = query.value(4).toString();
-    summary.instrument.model = query.value(5).toString();
-    summary.instrument.serial = query.value(6).toString();
-    summary.instrument.angle = query.value(7).toString();
-    summary.instrument.unit = query.value(8).toString();
-    summary.counts.standardRows = query.value(9).toLongLong();
-    summary.counts.sampleReadings = query.value(10).toLongLong();
-    summary.counts.passes = query.value(11).toLongLong();
-    summary.counts.fails = query.value(12).toLongLong();
-    summary.lastAt = query.value(13).toLongLong();
-    return summary;
-}
-
-// The text as typed, with LIKE's own wildcards and the escape character taken literally.
-QString containsPattern(const QString &text)
-{
-    QString escaped = text;
-    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
-        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
-        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
-}
 
 bool exec(QSqlQuery &query, QString *error)
 {
@@ -107,7 +73,7 @@ std::optional<RestoredSession> ReadingArchive::restoreSession(qint64 id, QString
     flush();
     QSqlDatabase db = database();
     QSqlQuery query(db);
-    query.prepare(QLatin1String(SummaryColumns) + QStringLiteral(" WHERE id = ?"));
+    query.prepare(sessionSummarySelect(SessionTable::Local) + QStringLiteral(" WHERE id = ?"));
     query.addBindValue(id);
     if (!exec(query, error))
         return std::nullopt;
@@ -116,7 +82,7 @@ std::optional<RestoredSession> ReadingArchive::restoreSession(qint64 id, QString
         return std::nullopt;
     }
     RestoredSession restored;
-    restored.summary = summaryFrom(query);
+    restored.summary = sessionSummaryFrom(query, SessionTable::Local);
     query.finish();
     std::optional<ReadingsState> state = replaySession(db, id, error);
     const std::optional<qint64> next = state ? nextSequence(db, id, error) : std::nullopt;
@@ -151,43 +117,12 @@ bool ReadingArchive::closeAbandonedSession(qint64 id)
 
 QList<SessionSummary> ReadingArchive::listSessions(const SessionFilter &filter, QString *error)
 {
-    QList<SessionSummary> sessions;
     if (!on) {
         *error = offReason;
-        return sessions;
+        return {};
     }
     flush();
-    // Only these fixed conditions are joined into the statement; what the user typed is bound.
-    QStringList conditions;
-    QVariantList values;
-    if (!filter.text.isEmpty()) {
-        conditions << QStringLiteral("(model LIKE ? ESCAPE '\\' OR serial LIKE ? ESCAPE '\\'"
-                                     " OR host LIKE ? ESCAPE '\\')");
-        const QString pattern = containsPattern(filter.text);
-        values << pattern << pattern << pattern;
-    }
-    if (filter.from.isValid()) {
-        conditions << QStringLiteral("started_at >= ?");
-        values << filter.from.startOfDay().toMSecsSinceEpoch();
-    }
-    if (filter.to.isValid()) {
-        conditions << QStringLiteral("started_at < ?");
-        values << filter.to.addDays(1).startOfDay().toMSecsSinceEpoch();
-    }
-    QString sql = QLatin1String(SummaryColumns);
-    if (!conditions.isEmpty())
-        sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-    sql += QStringLiteral(" ORDER BY started_at DESC, id DESC");
-    QSqlQuery query(database());
-    query.setForwardOnly(true);
-    query.prepare(sql);
-    for (const QVariant &value : std::as_const(values))
-        query.addBindValue(value);
-    if (!exec(query, error))
-        return sessions;
-    while (query.next())
-        sessions.append(summaryFrom(query));
-    return sessions;
+    return listSessionSummaries(database(), SessionTable::Local, filter, error);
 }
 
 bool ReadingArchive::deleteSessions(const QList<qint64> &ids, QString *error)
