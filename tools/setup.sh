@@ -13,7 +13,7 @@ packages=(
     libqt6sql6-psql postgresql-15
     qt6-tools-dev qt6-l10n-tools
     libqcustomplot-dev libquazip1-qt6-dev libudev-dev libgl-dev libbenchmark-dev
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev lld
     fonts-wqy-zenhei fonts-wqy-microhei
     python3 python3-openpyxl
     desktop-file-utils appstream dpkg-dev file groff-base
@@ -33,7 +33,10 @@ if ((${#missing[@]})); then
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Line tables are enough for a failing test's backtrace; full debug information made every
+# test program a third slower to compile.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 cmake --build "$build" -j "$(nproc)"
 
 case "$mode" in
@@ -42,7 +45,13 @@ run)
     ;;
 test)
     export QT_QPA_PLATFORM=offscreen
-    ctest --test-dir "$build" --output-on-failure --timeout 600
+    status=0
+    ctest --test-dir "$build" --output-on-failure --timeout 600 --label-exclude fuzz || status=1
+    # Each fuzzer keeps one core busy for a fixed time and shares nothing with the others, so
+    # they run side by side; the other suites run one at a time, as their timings expect.
+    ctest --test-dir "$build" --output-on-failure --timeout 600 --label-regex fuzz \
+        --parallel "$(nproc)" || status=1
+    exit "$status"
     ;;
 *)
     echo "usage: $0 [run|test]" >&2
