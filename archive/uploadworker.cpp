@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <algorithm>
 #include <limits>
 
@@ -66,17 +67,25 @@ const char InsertEvent[] =
 const char MarkUploaded[] =
     "UPDATE sessions SET uploaded_seq = max(uploaded_seq, ?), uploaded_revision = ? WHERE id = ?";
 
-std::vector<QVariantList> rowsOf(QSqlQuery &query, int columns)
+// Up to limit rows of a session after its upload mark, by the query given: readings or events.
+bool rowsAfter(QSqlQuery &query, const char *sql, qint64 sessionId, qint64 uploaded, int limit,
+               std::vector<QVariantList> *rows)
 {
-    std::vector<QVariantList> rows;
+    query.prepare(QLatin1String(sql));
+    query.addBindValue(sessionId);
+    query.addBindValue(uploaded);
+    query.addBindValue(limit);
+    if (!query.exec())
+        return false;
+    const int columns = query.record().count();
     while (query.next()) {
         QVariantList row;
         row.reserve(columns);
         for (int column = 0; column < columns; ++column)
             row << query.value(column);
-        rows.push_back(std::move(row));
+        rows->push_back(std::move(row));
     }
-    return rows;
+    return true;
 }
 
 } // namespace
@@ -244,24 +253,8 @@ bool UploadWorker::readBatch(qint64 sessionId, Batch *batch)
         uploaded = query.value(14).toLongLong();
     }
     query.finish();
-    if (ok) {
-        query.prepare(QLatin1String(ReadingRows));
-        query.addBindValue(sessionId);
-        query.addBindValue(uploaded);
-        query.addBindValue(BatchSize);
-        ok = query.exec();
-        if (ok)
-            batch->readings = rowsOf(query, 14);
-    }
-    if (ok) {
-        query.prepare(QLatin1String(EventRows));
-        query.addBindValue(sessionId);
-        query.addBindValue(uploaded);
-        query.addBindValue(BatchSize);
-        ok = query.exec();
-        if (ok)
-            batch->events = rowsOf(query, 8);
-    }
+    ok = ok && rowsAfter(query, ReadingRows, sessionId, uploaded, BatchSize, &batch->readings) &&
+         rowsAfter(query, EventRows, sessionId, uploaded, BatchSize, &batch->events);
     if (!ok)
         qCWarning(lcArchive) << "Uploader cannot read the archive:" << query.lastError().text();
     query.finish();

@@ -35,6 +35,23 @@ QRect clientArea()
     return QGuiApplication::primaryScreen()->availableGeometry() - FrameAllowance;
 }
 
+// The program's own dialogs over a window, built as its menus build them, not yet shown.
+struct ProgramDialogs
+{
+    explicit ProgramDialogs(MainWindow &window)
+        : parameters(new setting(&window)),
+          standardisation(buildStandardisationDialog(window.activeChild())), reportInfo(&window),
+          archive(folder.filePath(QStringLiteral("archive.sqlite"))), history(archive, &window)
+    {}
+
+    setting *parameters;
+    const StandardisationDialog standardisation;
+    ReportInfoDialog reportInfo;
+    QTemporaryDir folder;
+    ReadingArchive archive;
+    HistoryDialog history;
+};
+
 QString sizeText(const QSize &size)
 {
     return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
@@ -186,12 +203,7 @@ private slots:
         window.show();
         MdiChild *child = window.activeChild();
 
-        auto *parameters = new setting(&window);
-        const StandardisationDialog standardisation = buildStandardisationDialog(child);
-        ReportInfoDialog reportInfo(&window);
-        QTemporaryDir dir;
-        ReadingArchive archive(dir.filePath(QStringLiteral("archive.sqlite")));
-        HistoryDialog history(archive, &window);
+        ProgramDialogs program(window);
         // The About box, and the failure box of a measurement while no port is open.
         ScriptedPrompts prompts;
         QMenu *help = window.menuBar()->actions().last()->menu();
@@ -206,8 +218,13 @@ private slots:
             FileRequest{FileRequest::Save, &window, QStringLiteral("Save"), QString(), QString()});
         files->setOption(QFileDialog::DontUseNativeDialog);
 
-        const QList<QWidget *> dialogs{parameters,  standardisation.dialog, &reportInfo, &history,
-                                       about.get(), warning.get(),          files.get()};
+        const QList<QWidget *> dialogs{program.parameters,
+                                       program.standardisation.dialog,
+                                       &program.reportInfo,
+                                       &program.history,
+                                       about.get(),
+                                       warning.get(),
+                                       files.get()};
         for (QWidget *dialog : dialogs) {
             dialog->show();
             QVERIFY(QTest::qWaitForWindowExposed(dialog));
@@ -234,20 +251,15 @@ private slots:
         child->findChild<QPushButton *>("pushButton_sample")->click();
         QVERIFY(child->sampleTable()->isVisibleTo(&window));
 
-        auto *parameters = new setting(&window);
-        const StandardisationDialog standardisation = buildStandardisationDialog(child);
-        ReportInfoDialog reportInfo(&window);
-        QTemporaryDir dir;
-        ReadingArchive archive(dir.filePath(QStringLiteral("archive.sqlite")));
-        HistoryDialog history(archive, &window);
-        const QList<QWidget *> roots{&window, parameters, standardisation.dialog, &reportInfo,
-                                     &history};
+        ProgramDialogs program(window);
+        const QList<QWidget *> roots{&window, program.parameters, program.standardisation.dialog,
+                                     &program.reportInfo, &program.history};
         for (QWidget *root : roots) {
             const QStringList unnamed = uiwalk::unnamedControls(root);
             QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join('\n')));
         }
-        parameters->close();
-        standardisation.dialog->close();
+        program.parameters->close();
+        program.standardisation.dialog->close();
     }
 
     // The port selector is labelled: the label names it for an assistive technology and its

@@ -121,6 +121,21 @@ QString wrongPasswordFile(const QTemporaryDir &folder, int port)
     return path;
 }
 
+// The server a case names, with the password file it names ("right", "wrong" or "none") as
+// PGPASSFILE; a port nothing listens on when the server is not there.
+ServerSettings caseServer(const PgCluster &cluster, const QTemporaryDir &folder,
+                          const QString &database, bool serverThere, const QString &passwords)
+{
+    ServerSettings settings = cluster.settings(database);
+    if (!serverThere)
+        settings.port = freePort();
+    if (passwords == "wrong")
+        qputenv("PGPASSFILE", wrongPasswordFile(folder, settings.port).toLocal8Bit());
+    else if (passwords == "none")
+        qputenv("PGPASSFILE", folder.filePath("absent.pgpass").toLocal8Bit());
+    return settings;
+}
+
 QLabel *serverStatus(MainWindow &window)
 {
     return window.statusBar()->findChild<QLabel *>("serverStatus");
@@ -245,13 +260,7 @@ void TestServerArchive::testConnectionSaysWhatHappened()
     QFETCH(QString, said);
     QVERIFY(cluster.createDatabase("velmora_test"));
     QTemporaryDir folder;
-    ServerSettings settings = cluster.settings(database);
-    if (!serverThere)
-        settings.port = freePort();
-    if (passwords == "wrong")
-        qputenv("PGPASSFILE", wrongPasswordFile(folder, settings.port).toLocal8Bit());
-    else if (passwords == "none")
-        qputenv("PGPASSFILE", folder.filePath("absent.pgpass").toLocal8Bit());
+    const ServerSettings settings = caseServer(cluster, folder, database, serverThere, passwords);
     const auto restore =
         qScopeGuard([this] { qputenv("PGPASSFILE", cluster.passwordFile().toLocal8Bit()); });
 
@@ -438,27 +447,23 @@ void TestServerArchive::unusableServerLeavesMeasuringAlone_data()
 {
     QTest::addColumn<QString>("database");
     QTest::addColumn<bool>("serverThere");
-    QTest::addColumn<bool>("rightPassword");
+    QTest::addColumn<QString>("passwords");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("wrong password") << "refused" << true << false << "密码错误";
-    QTest::newRow("unknown database") << "no_such_db" << true << true << "没有数据库";
-    QTest::newRow("server absent") << "refused" << false << true << "服务器未运行";
+    QTest::newRow("wrong password") << "refused" << true << "wrong" << "密码错误";
+    QTest::newRow("unknown database") << "no_such_db" << true << "right" << "没有数据库";
+    QTest::newRow("server absent") << "refused" << false << "right" << "服务器未运行";
 }
 
 void TestServerArchive::unusableServerLeavesMeasuringAlone()
 {
     QFETCH(QString, database);
     QFETCH(bool, serverThere);
-    QFETCH(bool, rightPassword);
+    QFETCH(QString, passwords);
     QFETCH(QString, reason);
     QVERIFY(cluster.createDatabase("refused"));
     QTemporaryDir folder;
-    ServerSettings settings = cluster.settings(database);
-    if (!serverThere)
-        settings.port = freePort();
-    if (!rightPassword)
-        qputenv("PGPASSFILE", wrongPasswordFile(folder, settings.port).toLocal8Bit());
+    const ServerSettings settings = caseServer(cluster, folder, database, serverThere, passwords);
     const auto restore =
         qScopeGuard([this] { qputenv("PGPASSFILE", cluster.passwordFile().toLocal8Bit()); });
     settings.store();
