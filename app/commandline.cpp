@@ -1,6 +1,6 @@
 #include "app/commandline.h"
 
-#include "app/language.h"
+#include "common/language.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

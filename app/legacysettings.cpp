@@ -1,6 +1,6 @@
 #include "app/legacysettings.h"
 
-#include "app/logcategories.h"
+#include "common/logcategories.h"
 
 #include <QCoreApplication>
 #include <QSettings>

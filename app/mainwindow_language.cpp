@@ -1,7 +1,7 @@
 #include "app/mainwindow.h"
 
-#include "app/language.h"
-#include "app/prompts.h"
+#include "common/language.h"
+#include "common/prompts.h"
 
 #include <QActionGroup>
 #include <QMenu>

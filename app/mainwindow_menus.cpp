@@ -1,6 +1,6 @@
 #include "app/mainwindow.h"
 
-#include "app/prompts.h"
+#include "common/prompts.h"
 #include "app/version.h"
 #include "measure/mdichild.h"
 #include "params/setting.h"

@@ -1,6 +1,6 @@
 #include "archive/archivefile.h"
 
-#include "app/logcategories.h"
+#include "common/logcategories.h"
 #include "archive/archiveschema.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "archive/archiveowner.h"
 
-#include "app/logcategories.h"
+#include "common/logcategories.h"
 
 #include <QDir>
 #include <QLockFile>

@@ -1,7 +1,7 @@
 #include "archive/historydialog.h"
 #include "ui_historydialog.h"
 
-#include "app/prompts.h"
+#include "common/prompts.h"
 #include "archive/historymodel.h"
 #include "archive/sessionsource.h"
 

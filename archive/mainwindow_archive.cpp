@@ -1,6 +1,6 @@
 #include "app/mainwindow.h"
 
-#include "app/prompts.h"
+#include "common/prompts.h"
 #include "archive/historydialog.h"
 #include "archive/readingarchive.h"
 #include "archive/serverhistory.h"

@@ -1,6 +1,6 @@
 #include "archive/readingarchive.h"
 
-#include "app/logcategories.h"
+#include "common/logcategories.h"
 #include "archive/archivefile.h"
 
 #include <QDir>

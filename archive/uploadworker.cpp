@@ -1,6 +1,6 @@
 #include "archive/uploadworker.h"
 
-#include "app/logcategories.h"
+#include "common/logcategories.h"
 #include "archive/serverschema.h"
 
 #include <QSqlDatabase>

@@ -6,7 +6,7 @@
 #include "archivebench.h"
 
 #include "app/mainwindow.h"
-#include "app/prompts.h"
+#include "common/prompts.h"
 #include "archive/readingarchive.h"
 #include "archive/windowjournal.h"
 #include "exchange/workbook.h"

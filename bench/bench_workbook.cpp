@@ -6,7 +6,7 @@
 // usage: bench_workbook [folder to keep the workbooks in]
 
 #include "app/mainwindow.h"
-#include "app/prompts.h"
+#include "common/prompts.h"
 #include "exchange/workbook.h"
 #include "measure/mdichild.h"
 

@@ -1,6 +1,6 @@
 #include "app/mainwindow.h"
 
-#include "app/prompts.h"
+#include "common/prompts.h"
 #include "exchange/workbook.h"
 #include "measure/mdichild.h"
 

@@ -1,6 +1,6 @@
 #include "measure/mdichild.h"
 
-#include "app/prompts.h"
+#include "common/prompts.h"
 #include "exchange/documentformat.h"
 #include "exchange/documentreadings.h"
 #include "exchange/wholefilewriter.h"

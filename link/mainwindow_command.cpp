@@ -1,6 +1,6 @@
-#include "app/logcategories.h"
+#include "common/logcategories.h"
 #include "app/mainwindow.h"
-#include "app/prompts.h"
+#include "common/prompts.h"
 #include "link/wireformat.h"
 
 #include <QSerialPort>

@@ -1,6 +1,6 @@
 #include "link/myusb.h"
 
-#include "app/logcategories.h"
+#include "common/logcategories.h"
 #include "link/portpollsource.h"
 #include "link/udevsource.h"
 

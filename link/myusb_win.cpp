@@ -1,6 +1,6 @@
 #include "link/myusb.h"
 
-#include "app/logcategories.h"
+#include "common/logcategories.h"
 #include "link/devicenotify_win.h"
 
 void myUSB::registerDeviceNotifications(WId handle)

@@ -1,8 +1,8 @@
 #include "measure/mdichild.h"
 #include "ui_mdichild.h"
 
-#include "app/logcategories.h"
-#include "app/prompts.h"
+#include "common/logcategories.h"
+#include "common/prompts.h"
 #include "measure/records.h"
 #include "params/singleton.h"
 

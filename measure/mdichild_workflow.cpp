@@ -1,7 +1,7 @@
 #include "measure/mdichild.h"
 #include "ui_mdichild.h"
 
-#include "app/prompts.h"
+#include "common/prompts.h"
 #include "measure/standarddialog.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "measure/windowreadings.h"
 
-#include "app/language.h"
+#include "common/language.h"
 #include "measure/records.h"
 
 #include <QCoreApplication>

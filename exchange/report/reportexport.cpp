@@ -1,6 +1,6 @@
 #include "exchange/report/reportexport.h"
 
-#include "app/prompts.h"
+#include "common/prompts.h"
 #include "exchange/report/reportinfodialog.h"
 #include "exchange/report/reportlayout.h"
 #include "exchange/report/reportprogress.h"

@@ -1,6 +1,6 @@
 #include "exchange/report/reportstyle.h"
 
-#include "app/logcategories.h"
+#include "common/logcategories.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>

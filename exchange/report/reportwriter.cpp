@@ -1,6 +1,6 @@
 #include "exchange/report/reportwriter.h"
 
-#include "app/logcategories.h"
+#include "common/logcategories.h"
 #include "exchange/report/reportlayout.h"
 #include "exchange/report/reportprogress.h"
 #include "exchange/report/reportrenderer.h"

@@ -3,7 +3,7 @@
 #include "testportlister.h"
 #include "uiwalk.h"
 
-#include "app/language.h"
+#include "common/language.h"
 #include "app/localeenvironment.h"
 #include "archive/historydialog.h"
 #include "archive/readingarchive.h"

@@ -2,7 +2,7 @@
 #include "scriptedprompts.h"
 #include "uiwalk.h"
 
-#include "app/language.h"
+#include "common/language.h"
 #include "archive/historydialog.h"
 #include "archive/readingarchive.h"
 #include "exchange/report/reportinfodialog.h"

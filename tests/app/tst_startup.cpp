@@ -2,7 +2,7 @@
 #include "scriptedprompts.h"
 
 #include "app/identity.h"
-#include "app/language.h"
+#include "common/language.h"
 #include "app/legacysettings.h"
 #include "app/version.h"
 #include "exchange/workbook.h"

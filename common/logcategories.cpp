@@ -1,4 +1,4 @@
-#include "app/logcategories.h"
+#include "common/logcategories.h"
 
 Q_LOGGING_CATEGORY(lcApp, "velmora.app", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcLink, "velmora.link", QtWarningMsg)

@@ -1,6 +1,6 @@
-#include "app/language.h"
+#include "common/language.h"
 
-#include "app/logcategories.h"
+#include "common/logcategories.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
