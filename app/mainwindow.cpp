@@ -1,23 +1,27 @@
 #include "app/mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "archive/archivecontroller.h"
+#include "exchange/documentcontroller.h"
+#include "exchange/report/reportcontroller.h"
+#include "exchange/workbookcontroller.h"
 #include "link/myusb.h"
 #include "link/replyreader.h"
+#include "link/wireformat.h"
 #include "measure/mdichild.h"
+#include "measure/measurementarea.h"
 #include "params/singleton.h"
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QImage>
+#include <QFileInfo>
 #include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QPixmap>
 #include <QSerialPort>
 #include <QStatusBar>
 #include <QTimer>
 
 MainWindow::MainWindow(QWidget *parent)
-    : QMainWindow(parent), form(new Ui::MainWindow), childArea(new QMdiArea)
+    : QMainWindow(parent), form(new Ui::MainWindow), windows(new MeasurementArea(this))
 {
     form->setupUi(this);
     setWindowState(Qt::WindowMaximized);
@@ -30,9 +34,6 @@ MainWindow::MainWindow(QWidget *parent)
     serialPort->setBaudRate(57600, QSerialPort::AllDirections);
 
     statusBar()->addWidget(&statusLabel);
-    statusBar()->addWidget(&progressBar);
-    progressBar.setRange(0, 100);
-    progressBar.hide();
 
     usbWatcher = new myUSB;
     usbWatcher->registerDeviceNotifications(winId());
@@ -48,30 +49,37 @@ MainWindow::MainWindow(QWidget *parent)
     connect(traceTimer, SIGNAL(timeout()), this, SLOT(UartDataTrace()));
     replyReader = new ReplyReader(this);
 
-    childArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    childArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setCentralWidget(childArea);
-    connect(childArea, &QMdiArea::subWindowActivated, this, &MainWindow::updateMenus);
+    setCentralWidget(windows->area());
+    documents = new DocumentController(*windows, statusBar(), this);
+    workbooks = new WorkbookController(*windows, statusBar(), this);
+    reports = new ReportController(*windows, this);
+    archiveFeature = new ArchiveController(*windows, statusBar(), this);
+    connect(documents, &DocumentController::workbookChosen, this, [this](const QString &path) {
+        MdiChild *window = windows->activeWindow();
+        workbooks->importInto(window ? window : documents->newDocument(), path);
+    });
+    connect(windows, &MeasurementArea::windowAdded, this, &MainWindow::wireWindow);
+    connect(windows, &MeasurementArea::activeWindowChanged, this, &MainWindow::updateMenus);
 
     buildMenus();
     // F9 measures from anywhere in the window, exactly as a press of the active window's button.
     auto *measureAction = new QAction(this);
     measureAction->setShortcut(Qt::Key_F9);
     connect(measureAction, &QAction::triggered, this, [this] {
-        if (MdiChild *child = activeChild())
+        if (MdiChild *child = windows->activeWindow())
             child->pressMeasure();
     });
     addAction(measureAction);
     showReadyMessage();
     updateMenus();
     restoreWindowGeometry();
-    newFile();
+    documents->newDocument();
 
     scanTimer = new QTimer(this);
     connect(scanTimer, SIGNAL(timeout()), this, SLOT(scanComs()));
     scanTimer->start(1000);
 
-    connect(childArea, &QMdiArea::subWindowActivated, this,
+    connect(windows, &MeasurementArea::activeWindowChanged, this,
             [this] { setWindowTitle(tr("My Velmora")); });
 }
 
@@ -79,7 +87,7 @@ MainWindow::~MainWindow()
 {
     // The base class destroys the area, whose last sub-windows then report an activation
     // change; by that time this object is no longer a MainWindow.
-    disconnect(childArea, nullptr, this, nullptr);
+    disconnect(windows, nullptr, this, nullptr);
     delete form;
     form = nullptr;
     Singleton::release();
@@ -94,55 +102,44 @@ MainWindow::~MainWindow()
     usbWatcher = nullptr;
 }
 
-QList<MdiChild *> MainWindow::measurementWindows() const
-{
-    QList<MdiChild *> windows;
-    for (QMdiSubWindow *subWindow : childArea->subWindowList(QMdiArea::CreationOrder)) {
-        if (auto *child = qobject_cast<MdiChild *>(subWindow->widget()))
-            windows.append(child);
-    }
-    return windows;
-}
-
 void MainWindow::showReadyMessage()
 {
     statusBar()->showMessage(tr("就绪"));
 }
 
-void MainWindow::newFile()
+void MainWindow::wireWindow(MdiChild *window)
 {
-    MdiChild *child = createMdiChild();
-    child->newDocument();
-    child->showMaximized();
+    connect(window, &MdiChild::portChosen, this, &MainWindow::OpenSerialPort);
+    connect(window, &MdiChild::measureRequested, this, &MainWindow::cmd_measure);
+    connect(window, &MdiChild::refreshRequested, this, &MainWindow::scanComs);
+    connect(window, &MdiChild::standardiseRequested, this, &MainWindow::standard);
+    for (const QPair<QString, QString> &port : std::as_const(announcedPorts))
+        window->updateComInfo(port.first, port.second);
 }
 
-MdiChild *MainWindow::createMdiChild()
+// The one place that decides where the instrument's readings go: to every window that takes
+// them, and to no other.
+void MainWindow::routeReading(const wire::BurstEvent &event)
 {
-    auto *child = new MdiChild(this);
-    child->setWindowTitle(QString());
+    const IncomingReading reading{event.record.dt, event.record.angle, event.record.tempture,
+                                  event.record.gloss, ReadingSource::Instrument};
+    for (MdiChild *window : windows->windows()) {
+        if (window->session().isReceiving())
+            window->session().file(reading);
+    }
+}
 
-    connect(child, &MdiChild::requestMainWindowAction, this, &MainWindow::OpenSerialPort);
-    connect(child, &MdiChild::requestMainWindowMeasure, this, &MainWindow::cmd_measure);
-    connect(child, &MdiChild::requestMainWindowRefresh, this, &MainWindow::scanComs);
-    connect(child, &MdiChild::requestMainWindowExport2Excel, this, &MainWindow::export2excel);
-    connect(child, &MdiChild::requestMainWindowImportExcel2Table, this,
-            &MainWindow::importExcelWithQXlsx);
-    connect(child, &MdiChild::requestMainWindowStandard, this, &MainWindow::standard);
-    connect(this, &MainWindow::requestMdiChildAction, child, &MdiChild::updateComInfo);
-    connect(this, &MainWindow::requestMdiChildRemoveComInfo, child, &MdiChild::removeComInfo);
-    connect(this, &MainWindow::requestMdiChildAddRecord, child, &MdiChild::addRecord);
-    connect(this, &MainWindow::requestMdiChildClearChart, child, &MdiChild::clearChart);
-    connect(this, &MainWindow::requestMdiChildNewTable, child, &MdiChild::newTable);
-    connect(this, &MainWindow::requestMdiChildUpdateProductInfos, child,
-            &MdiChild::updateProductInfos);
-    connect(this, &MainWindow::requestMdiChildExport, child, &MdiChild::on_pushButton_6_clicked);
+void MainWindow::openAtStart(const QString &path)
+{
+    if (QFileInfo(path).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) != 0) {
+        documents->openPath(path);
+        return;
+    }
+    MdiChild *window = windows->activeWindow();
+    workbooks->importInto(window ? window : documents->newDocument(), path);
+}
 
-    QMdiSubWindow *subWindow = childArea->addSubWindow(child);
-    // A blank one-pixel icon keeps the application icon out of the sub-window's title bar.
-    QImage pixel(1, 1, QImage::Format_ARGB32);
-    pixel.fill(Qt::transparent);
-    subWindow->setWindowIcon(QIcon(QPixmap::fromImage(pixel)));
-    subWindow->showMaximized();
-    attachJournal(child);
-    return child;
+void MainWindow::useArchive(ReadingArchive *archive)
+{
+    archiveFeature->useArchive(archive);
 }

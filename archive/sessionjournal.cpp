@@ -16,15 +16,15 @@ ArchivedReading factsOf(const Reading &row, ReadingTable table)
 {
     ArchivedReading reading;
     reading.table = table;
-    reading.name = row.cells[NameColumn];
-    reading.time = row.cells[TimeColumn];
-    reading.angle = row.cells[AngleColumn];
-    reading.temperature = row.tempture;
-    reading.gloss = row.gloss;
-    reading.verdict = row.verdict;
-    reading.referenceGloss = row.judgedReference;
-    reading.tolerance = row.judgedTolerance;
-    reading.source = row.source;
+    reading.name = row.cell(NameColumn);
+    reading.time = row.cell(TimeColumn);
+    reading.angle = row.cell(AngleColumn);
+    reading.temperature = row.temperature();
+    reading.gloss = row.gloss();
+    reading.verdict = row.verdict();
+    reading.referenceGloss = row.judgedReference();
+    reading.tolerance = row.judgedTolerance();
+    reading.source = row.source();
     reading.filedAt = now();
     return reading;
 }

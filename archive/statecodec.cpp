@@ -3,10 +3,15 @@
 #include <QDataStream>
 #include <QIODevice>
 
+#include <algorithm>
+
 namespace {
 
 constexpr quint32 Magic = 0x564d5253; // "VMRS"
-constexpr quint16 FormatVersion = 1;
+// Version 2 counts and keys in 32 bits; a state whose counters and keys all fit in 16 is still
+// written in version 1, which every release of the program reads.
+constexpr quint16 NarrowVersion = 1;
+constexpr quint16 WideVersion = 2;
 constexpr QDataStream::Version StreamVersion = QDataStream::Qt_6_4;
 
 template <typename T> void writeOptional(QDataStream &out, const std::optional<T> &value)
@@ -32,13 +37,13 @@ void writeRows(QDataStream &out, const QList<Reading> &rows)
 {
     out << qint64(rows.size());
     for (const Reading &row : rows) {
-        for (const ReadingCell &cell : row.cells)
+        for (const ReadingCell &cell : row.cells())
             writeOptional(out, cell);
-        writeOptional(out, row.gloss);
-        writeOptional(out, row.tempture);
-        writeOptional(out, row.judgedReference);
-        writeOptional(out, row.judgedTolerance);
-        out << quint8(row.verdict) << quint8(row.source);
+        writeOptional(out, row.gloss());
+        writeOptional(out, row.temperature());
+        writeOptional(out, row.judgedReference());
+        writeOptional(out, row.judgedTolerance());
+        out << quint8(row.verdict()) << quint8(row.source());
     }
 }
 
@@ -51,20 +56,26 @@ bool readRows(QDataStream &in, QList<Reading> &rows)
         return false;
     rows.reserve(count);
     for (qint64 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
-        Reading row;
-        for (ReadingCell &cell : row.cells)
+        ReadingCells cells;
+        for (ReadingCell &cell : cells)
             readOptional(in, cell);
-        readOptional(in, row.gloss);
-        readOptional(in, row.tempture);
-        readOptional(in, row.judgedReference);
-        readOptional(in, row.judgedTolerance);
+        // The values follow from the cells; the judgement does not.
+        std::optional<int> gloss;
+        std::optional<int> temperature;
+        std::optional<int> reference;
+        std::optional<int> tolerance;
+        readOptional(in, gloss);
+        readOptional(in, temperature);
+        readOptional(in, reference);
+        readOptional(in, tolerance);
         quint8 verdict = 0;
         quint8 source = 0;
         in >> verdict >> source;
         if (verdict > quint8(Verdict::Fail) || source > quint8(ReadingSource::Document))
             return false;
-        row.verdict = Verdict(verdict);
-        row.source = ReadingSource(source);
+        Reading row = Reading::fromCells(cells, ReadingSource(source));
+        if (reference && tolerance)
+            row.keepJudgement(*reference, *tolerance);
         rows.append(row);
     }
     return in.status() == QDataStream::Ok;
@@ -74,17 +85,31 @@ bool readRows(QDataStream &in, QList<Reading> &rows)
 
 QByteArray encodeReadingsState(const ReadingsState &state)
 {
+    const bool narrow =
+        std::max({state.plainCount, state.standardCount, state.sampleCount}) <= 0xFFFF &&
+        std::all_of(state.chart.cbegin(), state.chart.cend(),
+                    [](const ChartPoint &point) { return point.key <= 0xFFFF; });
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setVersion(StreamVersion);
-    out << Magic << FormatVersion;
+    out << Magic << (narrow ? NarrowVersion : WideVersion);
     writeRows(out, state.standard);
     writeRows(out, state.sample);
-    out << qint32(state.referenceRow) << qint32(state.referenceGloss) << state.plainCount
-        << state.standardCount << state.sampleCount;
+    out << qint32(state.referenceRow) << qint32(state.referenceGloss);
+    const auto count = [&](quint32 value) {
+        if (narrow)
+            out << quint16(value);
+        else
+            out << value;
+    };
+    count(state.plainCount);
+    count(state.standardCount);
+    count(state.sampleCount);
     out << qint64(state.chart.size());
-    for (const ChartPoint &point : state.chart)
-        out << point.key << point.value;
+    for (const ChartPoint &point : state.chart) {
+        count(point.key);
+        out << point.value;
+    }
     return bytes;
 }
 
@@ -95,16 +120,28 @@ std::optional<ReadingsState> decodeReadingsState(const QByteArray &bytes)
     quint32 magic = 0;
     quint16 version = 0;
     in >> magic >> version;
-    if (magic != Magic || version != FormatVersion)
+    if (magic != Magic || (version != NarrowVersion && version != WideVersion))
         return std::nullopt;
     ReadingsState state;
     if (!readRows(in, state.standard) || !readRows(in, state.sample))
         return std::nullopt;
+    const auto count = [&](quint32 &value) {
+        if (version == WideVersion) {
+            in >> value;
+            return;
+        }
+        quint16 narrow = 0;
+        in >> narrow;
+        value = narrow;
+    };
     qint32 referenceRow = 0;
     qint32 referenceGloss = 0;
     qint64 points = 0;
-    in >> referenceRow >> referenceGloss >> state.plainCount >> state.standardCount >>
-        state.sampleCount >> points;
+    in >> referenceRow >> referenceGloss;
+    count(state.plainCount);
+    count(state.standardCount);
+    count(state.sampleCount);
+    in >> points;
     if (in.status() != QDataStream::Ok || points < 0 || points > in.device()->bytesAvailable())
         return std::nullopt;
     state.referenceRow = referenceRow;
@@ -112,7 +149,8 @@ std::optional<ReadingsState> decodeReadingsState(const QByteArray &bytes)
     state.chart.reserve(points);
     for (qint64 i = 0; i < points; ++i) {
         ChartPoint point;
-        in >> point.key >> point.value;
+        count(point.key);
+        in >> point.value;
         state.chart.append(point);
     }
     if (in.status() != QDataStream::Ok || !in.atEnd())

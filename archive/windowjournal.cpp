@@ -1,41 +1,40 @@
 #include "archive/windowjournal.h"
 
 #include "archive/readingarchive.h"
-#include "measure/mdichild.h"
+#include "measure/measurementsession.h"
 
-WindowJournal::WindowJournal(ReadingArchive &archive, MdiChild *window)
-    : QObject(window), window(window), journal(archive)
+WindowJournal::WindowJournal(ReadingArchive &archive, MeasurementSession &session, QObject *parent)
+    : QObject(parent), session(session), journal(archive)
 {
-    connect(window, &MdiChild::readingFiled, this, [this](ReadingTable table, int row) {
+    connect(&session, &MeasurementSession::readingFiled, this, [this](ReadingTable table, int row) {
         const Filing filing{table == ReadingTable::Standard ? Filing::Standard : Filing::Sample,
                             row};
-        journal.readingFiled(this->window->readings(), filing, this->window->measuringMode());
+        journal.readingFiled(this->session.readings(), filing, this->session.mode());
     });
-    connect(window, &MdiChild::referenceSelected, this,
+    connect(&session, &MeasurementSession::referenceSelected, this,
             [this](int row) { journal.referenceChanged(row); });
-    connect(window, &MdiChild::cellEdited, this, [this](ReadingTable table, int row, int column) {
-        // The record takes no edit outside its rows, and neither does the journal.
-        const QList<Reading> &rows = this->window->readings().rows(table);
-        if (row < rows.size())
-            journal.cellEdited(table, row, column, rows.at(row).text(column));
-    });
-    connect(window, &MdiChild::readingsCleared, this, [this] { journal.cleared(); });
-    connect(window, &MdiChild::readingsReplaced, this, [this] {
+    connect(&session, &MeasurementSession::cellEdited, this,
+            [this](ReadingTable table, int row, int column) {
+                journal.cellEdited(table, row, column,
+                                   this->session.readings().rows(table).at(row).text(column));
+            });
+    connect(&session, &MeasurementSession::cleared, this, [this] { journal.cleared(); });
+    connect(&session, &MeasurementSession::replaced, this, [this] {
         if (!restoring)
-            journal.replaced(this->window->readings(), ReadingSource::Document);
+            journal.replaced(this->session.readings(), ReadingSource::Document);
     });
-    connect(window, &MdiChild::instrumentChanged, this,
-            [this] { journal.instrumentChanged(this->window->readings().instrument()); });
-    journal.instrumentChanged(window->readings().instrument());
+    connect(&session, &MeasurementSession::instrumentChanged, this,
+            [this] { journal.instrumentChanged(this->session.readings().instrument()); });
+    journal.instrumentChanged(session.readings().instrument());
 }
 
-void WindowJournal::restore(const RestoredSession &session, Restoring how)
+void WindowJournal::restore(const RestoredSession &restored, Restoring how)
 {
     restoring = true;
-    window->restoreReadings(session.state);
+    session.restore(restored.state);
     restoring = false;
     if (how == Continue)
-        journal.resume(session);
+        journal.resume(restored);
     else
-        journal.showing(window->readings());
+        journal.showing(session.readings());
 }

@@ -4,18 +4,18 @@
 
 #include <QObject>
 
-class MdiChild;
+class MeasurementSession;
 class ReadingArchive;
 
-// One measurement window's link to the archive: what the window does to its readings goes to
-// its session journal as it happens, and the session ends cleanly when the window goes the
-// ordinary way. It lives as a child of the window.
+// One measurement session's link to the archive: what happens to its readings goes to its
+// session journal as it happens, and the archived session ends cleanly when the measurement
+// session goes the ordinary way. It lives as long as the measurement session's window.
 class WindowJournal : public QObject
 {
     Q_OBJECT
 
 public:
-    WindowJournal(ReadingArchive &archive, MdiChild *window);
+    WindowJournal(ReadingArchive &archive, MeasurementSession &session, QObject *parent);
 
     enum Restoring {
         // A session a dead instance left open: the window carries on with it.
@@ -24,13 +24,13 @@ public:
         // window's own only when the window changes it.
         Show
     };
-    // Puts a session of the archive into the window, in plain mode as a document load does.
-    void restore(const RestoredSession &session, Restoring how);
+    // Puts a session of the archive into the measurement session.
+    void restore(const RestoredSession &restored, Restoring how);
 
     qint64 sessionId() const { return journal.sessionId(); }
 
 private:
-    MdiChild *window;
+    MeasurementSession &session;
     SessionJournal journal;
     bool restoring = false;
 };

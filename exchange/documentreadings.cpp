@@ -1,29 +1,28 @@
 #include "exchange/documentreadings.h"
 
-#include "measure/records.h"
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
+// The texts of the document's contents, in the context a window's document texts always had.
+class DocumentReadingsText
+{
+    Q_DECLARE_TR_FUNCTIONS(MdiChild)
+};
+
 DocumentTable documentTable(const QList<Reading> &rows, int columns)
 {
     DocumentTable table;
     table.columns = columns;
     table.rows.reserve(rows.size());
-    for (const Reading &reading : rows)
-        table.rows.append(DocumentRow(reading.cells.begin(), reading.cells.begin() + columns));
+    for (const Reading &reading : rows) {
+        const ReadingCells cells = reading.cells();
+        table.rows.append(DocumentRow(cells.begin(), cells.begin() + columns));
+    }
     return table;
-}
-
-std::optional<int> temperatureFromText(const QString &text)
-{
-    bool ok = false;
-    const uint value = text.toUInt(&ok);
-    if (!ok || value > 255)
-        return std::nullopt;
-    return int(value);
 }
 
 QList<Reading> readings(const DocumentTable &table)
@@ -31,20 +30,22 @@ QList<Reading> readings(const DocumentTable &table)
     QList<Reading> rows;
     rows.reserve(table.rows.size());
     for (const DocumentRow &row : table.rows) {
-        Reading reading;
-        reading.source = ReadingSource::Document;
+        ReadingCells cells;
         const qsizetype columns = qMin<qsizetype>(row.size(), SampleColumnCount);
         for (qsizetype column = 0; column < columns; ++column)
-            reading.cells[size_t(column)] = row.at(column);
-        if (reading.cells[GlossColumn])
-            reading.gloss = glossFromText(*reading.cells[GlossColumn]);
-        if (reading.cells[TemperatureColumn])
-            reading.tempture = temperatureFromText(*reading.cells[TemperatureColumn]);
-        if (reading.cells[ResultColumn])
-            reading.verdict = verdictFromText(*reading.cells[ResultColumn]);
-        rows.append(reading);
+            cells[size_t(column)] = row.at(column);
+        rows.append(Reading::fromCells(cells, ReadingSource::Document));
     }
     return rows;
+}
+
+// A document's tables must have the columns the window's tables have, in every row.
+bool fitsTable(const DocumentTable &content, int columns)
+{
+    if (content.columns != columns)
+        return false;
+    return std::all_of(content.rows.cbegin(), content.rows.cend(),
+                       [columns](const DocumentRow &row) { return row.size() == columns; });
 }
 
 } // namespace
@@ -69,8 +70,19 @@ DocumentContent documentFromReadings(const ReadingsState &state)
     return content;
 }
 
-ReadingsState readingsFromDocument(const DocumentContent &content)
+std::optional<ReadingsState> readingsFromDocument(const DocumentContent &content, QString *error)
 {
+    if (!fitsTable(content.standard, StandardColumnCount) ||
+        !fitsTable(content.sample, SampleColumnCount)) {
+        *error = DocumentReadingsText::tr("文档的行与 %1 列和 %2 列的表格不符")
+                     .arg(StandardColumnCount)
+                     .arg(SampleColumnCount);
+        return std::nullopt;
+    }
+    if (content.referenceRow < -1 || content.referenceRow >= content.standard.rows.size()) {
+        *error = DocumentReadingsText::tr("标样行 %1 不在数据表中").arg(content.referenceRow);
+        return std::nullopt;
+    }
     ReadingsState state;
     state.plainCount = content.plainCount;
     state.standardCount = content.standardCount;
@@ -87,7 +99,7 @@ ReadingsState readingsFromDocument(const DocumentContent &content)
         const DocumentPoint &point = content.chart.at(i);
         double value = point.value;
         if (paired) {
-            const std::optional<int> gloss = state.standard.at(i).gloss;
+            const std::optional<int> gloss = state.standard.at(i).gloss();
             if (gloss && *gloss >= 0 && *gloss / 10 == point.value)
                 value = *gloss / 10.0;
         }

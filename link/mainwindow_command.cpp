@@ -1,5 +1,5 @@
-#include "common/logcategories.h"
 #include "app/mainwindow.h"
+#include "common/logcategories.h"
 #include "common/prompts.h"
 #include "link/wireformat.h"
 

@@ -1,9 +1,10 @@
-#include "common/logcategories.h"
 #include "app/mainwindow.h"
+#include "common/logcategories.h"
 #include "common/prompts.h"
 #include "link/replyreader.h"
 #include "link/wireformat.h"
 #include "measure/mdichild.h"
+#include "measure/measurementarea.h"
 
 #include <QSerialPort>
 #include <QStatusBar>
@@ -63,12 +64,14 @@ void MainWindow::dispatchBurstEvent(const wire::BurstEvent &event)
         qCDebug(lcLink) << "heartbeat response...";
         break;
     case wire::BurstEvent::Product:
-        emit requestMdiChildUpdateProductInfos(event.product.productStyle,
-                                               event.product.productSerial, event.product.angle);
+        for (MdiChild *window : measurementArea().windows()) {
+            if (window->session().isReceiving())
+                window->session().setInstrument(InstrumentInfo::announced(
+                    event.product.productStyle, event.product.productSerial, event.product.angle));
+        }
         break;
     case wire::BurstEvent::Measurement:
-        emit requestMdiChildAddRecord(event.record.name, event.record.dt, event.record.angle,
-                                      event.record.tempture, event.record.gloss);
+        routeReading(event);
         break;
     case wire::BurstEvent::StandardisationSucceeded:
         noteStandardisation(true);
@@ -92,10 +95,12 @@ void MainWindow::dispatchBurstEvent(const wire::BurstEvent &event)
     }
 }
 
-// Every window keeps the last result, for its report: the instrument was standardised for all.
+// The windows that take the instrument's readings keep its last result, for their reports.
 void MainWindow::noteStandardisation(bool succeeded)
 {
     const StandardisationResult result{succeeded, QDateTime::currentDateTime()};
-    for (MdiChild *child : measurementWindows())
-        child->noteStandardisation(result);
+    for (MdiChild *child : measurementArea().windows()) {
+        if (child->session().isReceiving())
+            child->session().noteStandardisation(result);
+    }
 }

@@ -1,10 +1,12 @@
-#include "common/logcategories.h"
 #include "app/mainwindow.h"
+#include "common/logcategories.h"
 #include "common/prompts.h"
 #include "link/portaccess.h"
 #include "link/portlister.h"
 #include "link/replyreader.h"
 #include "link/wireformat.h"
+#include "measure/mdichild.h"
+#include "measure/measurementarea.h"
 
 #include <QSerialPort>
 #include <QStatusBar>
@@ -105,7 +107,8 @@ void MainWindow::announceDevice(QString snum, QString com)
     const QPair<QString, QString> entry(snum, com);
     if (!announcedPorts.contains(entry))
         announcedPorts.append(entry);
-    emit requestMdiChildAction(snum, com);
+    for (MdiChild *window : measurementArea().windows())
+        window->updateComInfo(snum, com);
     // The selectors may have opened the port just now. While none is open, "connected" would
     // tell the user the opposite of what the status line and the failure box say.
     if (serialPort->isOpen())
@@ -122,7 +125,8 @@ void MainWindow::onDeviceOut(QString, QString snum, QString com)
     announcedPorts.removeAll(QPair<QString, QString>(snum, com));
     // The selectors may switch to another listed port and open it right here, in which case
     // the port set below is no longer the one removed.
-    emit requestMdiChildRemoveComInfo(snum, com);
+    for (MdiChild *window : measurementArea().windows())
+        window->removeComInfo(snum, com);
     if (serialPort->isOpen() && systemPortName(serialPort->portName()) == systemPortName(com))
         closePort();
 }
@@ -187,6 +191,7 @@ void MainWindow::onPortError(int error)
         if (systemPortName(entry.second) != gone)
             continue;
         announcedPorts.removeAll(entry);
-        emit requestMdiChildRemoveComInfo(entry.first, entry.second);
+        for (MdiChild *window : measurementArea().windows())
+            window->removeComInfo(entry.first, entry.second);
     }
 }

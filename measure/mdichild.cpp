@@ -1,13 +1,15 @@
 #include "measure/mdichild.h"
 #include "ui_mdichild.h"
 
-#include "measure/rownumberheader.h"
+#include "measure/glosschart.h"
+#include "measure/statisticsmodel.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QStyle>
+#include <QTableView>
 
 namespace {
 
@@ -23,30 +25,16 @@ const char MeasureButtonStyle[] =
 const char PanelStyle[] = "QPushButton {border: none;color: #000000;padding-left: 1px;text-align: "
                           "left;}QPushButton:pressed {   padding-top: 2px;   padding-left: "
                           "2px;}QPushButton:disabled {   background-color: #cccccc;}";
-const char FillerStyle[] = "background: transparent;";
 
-QFont tableFont(bool bold)
+} // namespace
+
+QFont MdiChild::tableFont(bool bold)
 {
     QFont font(QStringLiteral("宋体"), 12);
     if (bold)
         font.setWeight(QFont::Bold);
     return font;
 }
-
-void setupReadingTable(QTableWidget *table, const QStringList &labels)
-{
-    table->setVerticalHeader(new RowNumberHeader(table));
-    table->setFont(tableFont(false));
-    table->setColumnCount(int(labels.size()));
-    table->setRowCount(0);
-    table->setHorizontalHeaderLabels(labels);
-    table->horizontalHeader()->setFont(tableFont(true));
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    table->verticalHeader()->setFont(tableFont(true));
-    table->verticalHeader()->setDefaultSectionSize(36);
-}
-
-} // namespace
 
 MdiChild::MdiChild(QWidget *parent) : QDialog(parent), form(new Ui::MdiChild)
 {
@@ -59,10 +47,24 @@ MdiChild::MdiChild(QWidget *parent) : QDialog(parent), form(new Ui::MdiChild)
 
     setupTables();
     setupStatisticsTable();
-    setupChart();
+    chart = new GlossChart(form->widget, measurement, this);
     applyStyles();
-    form->tableWidget_3->hide();
     form->pushButton_2->setToolTip(tr("测量 (F9)"));
+    connect(&measurement, &MeasurementSession::modeChanged, this, &MdiChild::showMode);
+    showMode();
+    followReceiving();
+
+    QTableWidget *instrument = form->tableWidget_2;
+    instrument->setFont(tableFont(false));
+    instrument->setColumnCount(1);
+    instrument->setRowCount(4);
+    instrument->horizontalHeader()->hide();
+    instrument->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    instrument->setVerticalHeaderLabels({tr("型号"), tr("序列号"), tr("角度"), tr("单位")});
+    instrument->verticalHeader()->setFont(tableFont(true));
+    instrument->verticalHeader()->setDefaultSectionSize(36);
+    connect(&measurement, &MeasurementSession::instrumentChanged, this, &MdiChild::showInstrument);
+    showInstrument();
 }
 
 MdiChild::~MdiChild()
@@ -85,19 +87,6 @@ void MdiChild::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-// Readers of the tables see the rows of this event-loop pass settled.
-QTableWidget *MdiChild::standardTable() const
-{
-    const_cast<MdiChild *>(this)->settle();
-    return form->tableWidget;
-}
-
-QTableWidget *MdiChild::sampleTable() const
-{
-    const_cast<MdiChild *>(this)->settle();
-    return form->tableWidget_3;
-}
-
 void MdiChild::applyStyles()
 {
     for (QWidget *bar : {form->widget_2, form->widget_4, form->widget_5})
@@ -107,88 +96,69 @@ void MdiChild::applyStyles()
     form->pushButton_2->setStyleSheet(MeasureButtonStyle);
     form->pushButton_3->setStyleSheet(PanelStyle);
     form->widget_3->setStyleSheet(PanelStyle);
-    form->pushButton->setStyleSheet(FillerStyle);
-}
-
-QStringList MdiChild::columnLabels(ReadingTable table)
-{
-    QStringList labels{tr("名称"), tr("测量时间"), tr("测量角度"), tr("温度"), tr("光泽度")};
-    if (table == ReadingTable::Sample)
-        labels << tr("结果");
-    return labels;
-}
-
-void MdiChild::setupTables()
-{
-    setupReadingTable(form->tableWidget, columnLabels(ReadingTable::Standard));
-    setupReadingTable(form->tableWidget_3, columnLabels(ReadingTable::Sample));
-    followOutsideChanges(form->tableWidget, ReadingTable::Standard);
-    followOutsideChanges(form->tableWidget_3, ReadingTable::Sample);
-
-    QTableWidget *instrument = form->tableWidget_2;
-    instrument->setFont(tableFont(false));
-    instrument->setColumnCount(1);
-    instrument->setRowCount(4);
-    instrument->horizontalHeader()->hide();
-    instrument->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    instrument->setVerticalHeaderLabels({tr("型号"), tr("序列号"), tr("角度"), tr("单位")});
-    instrument->verticalHeader()->setFont(tableFont(true));
-    instrument->verticalHeader()->setDefaultSectionSize(36);
 }
 
 void MdiChild::setupStatisticsTable()
 {
-    QTableWidget *table = form->statisticsTable;
+    QTableView *table = form->statisticsTable;
+    statisticsModel = new StatisticsModel(measurement, this);
+    table->setModel(statisticsModel);
     table->setFont(tableFont(false));
-    table->setColumnCount(3);
-    table->setRowCount(StatisticsRowCount);
-    table->setHorizontalHeaderLabels({tr("统计"), tr("数据"), tr("试样")});
     table->horizontalHeader()->setFont(tableFont(true));
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     table->verticalHeader()->hide();
     table->verticalHeader()->setDefaultSectionSize(28);
     table->setSelectionMode(QAbstractItemView::NoSelection);
     table->setFocusPolicy(Qt::NoFocus);
-    const QStringList labels{tr("数量"), tr("平均值"), tr("标准偏差"), tr("最小值"), tr("最大值"),
-                             tr("极差"), tr("合格"),   tr("不合格"),   tr("合格率")};
-    for (int row = 0; row < StatisticsRowCount; ++row) {
-        for (int column = 0; column < 3; ++column) {
-            auto *item = new QTableWidgetItem(column == 0 ? labels.at(row) : QString());
-            item->setTextAlignment(Qt::AlignCenter);
-            item->setFlags(Qt::ItemIsEnabled);
-            table->setItem(row, column, item);
-        }
-    }
-    fitStatisticsColumns(labels);
-    showStatistics();
+    fitStatisticsColumns();
 }
 
 // The three columns share the table's width equally; the table grows beyond the width of the
 // form only where a language's labels or headings need it.
-void MdiChild::fitStatisticsColumns(const QStringList &labels)
+void MdiChild::fitStatisticsColumns()
 {
-    QTableWidget *table = form->statisticsTable;
+    QTableView *table = form->statisticsTable;
     const QFontMetrics body(table->font());
     const QFontMetrics heading(table->horizontalHeader()->font());
     int widest = 0;
-    for (const QString &label : labels)
+    for (const QString &label : statisticsModel->rowLabels())
         widest = qMax(widest, body.horizontalAdvance(label));
-    for (int column = 0; column < table->columnCount(); ++column)
-        widest =
-            qMax(widest, heading.horizontalAdvance(table->horizontalHeaderItem(column)->text()));
-    const QStyle *style = table->style();
-    const int padding = 2 * (style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, table) +
-                             style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table));
-    const int needed = table->columnCount() * (widest + padding) + 2 * table->frameWidth();
+    for (const QString &text : statisticsModel->columnHeadings())
+        widest = qMax(widest, heading.horizontalAdvance(text));
+    const int padding = cellPadding(table);
+    const int columns = statisticsModel->columnCount();
+    const int needed = columns * (widest + padding) + 2 * table->frameWidth();
     table->setMinimumWidth(qMax(table->minimumWidth(), needed));
 }
 
-void MdiChild::showStatistics()
+void MdiChild::showInstrument()
 {
-    const QStringList columns[] = {statisticsTexts(record.standardStatistics(), false),
-                                   statisticsTexts(record.sampleStatistics(), true)};
-    for (int column = 0; column < 2; ++column) {
-        for (int row = 0; row < StatisticsRowCount; ++row)
-            form->statisticsTable->item(row, column + 1)->setText(columns[column].at(row));
+    const InstrumentInfo &info = measurement.readings().instrument();
+    QTableWidget *table = form->tableWidget_2;
+    const QString texts[] = {info.model, info.serial, info.angle, info.unit};
+    const QFontMetrics metrics(table->font());
+    int widest = 0;
+    for (int row = 0; row < 4; ++row) {
+        widest = qMax(widest, metrics.horizontalAdvance(texts[row]));
+        if (texts[row].isEmpty())
+            delete table->takeItem(row, 0);
+        else
+            table->setItem(row, 0, new QTableWidgetItem(texts[row]));
     }
+    // A model or serial number is read whole: the panel widens for a long one.
+    const int needed = table->verticalHeader()->sizeHint().width() + widest + cellPadding(table) +
+                       2 * table->frameWidth();
+    table->setMinimumWidth(needed);
+}
+
+int MdiChild::cellPadding(const QWidget *view)
+{
+    const QStyle *style = view->style();
+    return 2 * (style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, view) +
+                style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view));
+}
+
+void MdiChild::refreshReferenceMarks()
+{
+    chart->refreshReferenceMarks();
 }

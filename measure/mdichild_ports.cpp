@@ -20,5 +20,15 @@ void MdiChild::removeComInfo(QString snum, QString com)
 void MdiChild::on_comboBox_currentTextChanged(QString arg1)
 {
     if (const std::optional<QString> com = portNameFromEntry(arg1))
-        emit requestMainWindowAction(*com);
+        emit portChosen(*com);
+}
+
+// "接收读数" and the session's receiving flag are one: either may change it.
+void MdiChild::followReceiving()
+{
+    form->receiveCheck->setChecked(measurement.isReceiving());
+    connect(form->receiveCheck, &QCheckBox::toggled, &measurement,
+            &MeasurementSession::setReceiving);
+    connect(&measurement, &MeasurementSession::receivingChanged, form->receiveCheck,
+            &QCheckBox::setChecked);
 }

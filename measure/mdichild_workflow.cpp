@@ -16,43 +16,41 @@ const char InactiveModeStyle[] = "color: rgb(0, 0, 0);";
 
 void MdiChild::on_pushButton_standard_clicked()
 {
-    switchMode(MeasuringMode::Standard, form->pushButton_standard, form->pushButton_sample);
+    switchMode(MeasuringMode::Standard);
 }
 
 void MdiChild::on_pushButton_sample_clicked()
 {
-    switchMode(MeasuringMode::Sample, form->pushButton_sample, form->pushButton_standard);
+    switchMode(MeasuringMode::Sample);
 }
 
 // Both mode buttons work alike: the first press shows the sample table in the button's mode,
 // a second press hides it again, and a press while the other mode is on changes over.
-void MdiChild::switchMode(MeasuringMode buttonMode, QPushButton *button, QPushButton *otherButton)
+void MdiChild::switchMode(MeasuringMode buttonMode)
 {
     settle();
-    otherButton->setStyleSheet(InactiveModeStyle);
-    if (form->tableWidget_3->isHidden()) {
-        form->tableWidget_3->show();
-        mode = buttonMode;
-        button->setStyleSheet(ActiveModeStyle);
-    } else if (mode == buttonMode) {
-        form->tableWidget_3->hide();
-        mode = MeasuringMode::Plain;
-        button->setStyleSheet(InactiveModeStyle);
-    } else {
-        mode = buttonMode;
-        button->setStyleSheet(ActiveModeStyle);
-    }
-    showSampleSeries();
+    measurement.setMode(measurement.mode() == buttonMode ? MeasuringMode::Plain : buttonMode);
+}
+
+void MdiChild::showMode()
+{
+    const MeasuringMode mode = measurement.mode();
+    form->tableWidget_3->setVisible(mode != MeasuringMode::Plain);
+    form->pushButton_standard->setStyleSheet(mode == MeasuringMode::Standard ? ActiveModeStyle
+                                                                             : InactiveModeStyle);
+    form->pushButton_sample->setStyleSheet(mode == MeasuringMode::Sample ? ActiveModeStyle
+                                                                         : InactiveModeStyle);
 }
 
 void MdiChild::on_pushButton_2_clicked()
 {
     settle();
-    if (mode == MeasuringMode::Sample && record.sampleRows().isEmpty()) {
-        Prompts::information(nullptr, tr("提示"), tr("请先测量标样... "));
+    if (measurement.mode() == MeasuringMode::Sample &&
+        measurement.readings().sampleRows().isEmpty()) {
+        Prompts::information(this, tr("提示"), tr("请先测量标样... "));
         return;
     }
-    emit requestMainWindowMeasure();
+    emit measureRequested();
 }
 
 void MdiChild::pressMeasure()
@@ -63,32 +61,33 @@ void MdiChild::pressMeasure()
 
 void MdiChild::on_pushButton_3_clicked()
 {
-    emit requestMainWindowRefresh();
+    emit refreshRequested();
 }
 
 void MdiChild::on_pushButton_5_clicked()
 {
-    settle();
-    emit requestMainWindowImportExcel2Table(form->tableWidget);
+    emit importRequested();
+}
+
+void MdiChild::on_pushButton_6_clicked()
+{
+    emit exportRequested();
 }
 
 void MdiChild::on_pushButton_10_clicked()
 {
     const StandardisationDialog built = buildStandardisationDialog(this);
     standardisationDialog = built.dialog;
-    connect(built.startButton, &QPushButton::clicked, this, &MdiChild::standardDone);
+    connect(built.startButton, &QPushButton::clicked, this, [this] {
+        emit standardiseRequested();
+        if (standardisationDialog)
+            standardisationDialog->close();
+    });
     // The dialog's event loop may outlive this window (the application can quit meanwhile).
     const QPointer<MdiChild> self(this);
     built.dialog->exec();
     if (self)
         standardisationDialog = nullptr;
-}
-
-void MdiChild::standardDone()
-{
-    emit requestMainWindowStandard();
-    if (standardisationDialog)
-        standardisationDialog->close();
 }
 
 void MdiChild::on_pushButton_7_clicked()
@@ -100,6 +99,7 @@ void MdiChild::on_pushButton_7_clicked()
 int MdiChild::confirmChoice(const QString &text, const QString &yesText, const QString &noText)
 {
     MessageRequest request;
+    request.parent = this;
     request.title = tr("确认");
     request.text = text;
     request.buttons = QMessageBox::Yes | QMessageBox::No;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-QString rowName(const QString &prefix, quint16 counter)
+QString rowName(const QString &prefix, quint32 counter)
 {
     return prefix + QString::number(counter).rightJustified(4, QLatin1Char('0'));
 }

@@ -8,7 +8,7 @@
 // tenths of a gloss unit.
 
 // The prefix followed by the counter, padded with zeros to at least four digits.
-QString rowName(const QString &prefix, quint16 counter);
+QString rowName(const QString &prefix, quint32 counter);
 
 // The raw gloss in gloss units, fixed notation with one decimal: 862 gives "86.2".
 QString formatGloss(ushort gloss);

@@ -1,64 +1,14 @@
 #include "measure/windowreadings.h"
 
-#include "common/language.h"
 #include "measure/records.h"
 
 #include <QCoreApplication>
 
-namespace {
-
-// The result texts belong to the measurement window's translation context.
-const char PassText[] = QT_TRANSLATE_NOOP("MdiChild", "合格");
-const char FailText[] = QT_TRANSLATE_NOOP("MdiChild", "不合格");
-
-Reading readingRow(const IncomingReading &incoming, const QString &name)
+InstrumentInfo InstrumentInfo::announced(const QString &model, const QString &serial, int angle)
 {
-    Reading reading;
-    reading.cells[NameColumn] = name;
-    reading.cells[TimeColumn] = incoming.dt;
-    reading.cells[AngleColumn] = incoming.angle;
-    reading.cells[TemperatureColumn] = QString::number(incoming.tempture);
-    reading.cells[GlossColumn] = formatGloss(incoming.gloss);
-    reading.gloss = incoming.gloss;
-    reading.tempture = incoming.tempture;
-    reading.source = incoming.source;
-    return reading;
-}
-
-// The reference row holds the first five cells of its standard row; its result stays empty.
-Reading referenceCopy(const Reading &standardRow)
-{
-    Reading copy = standardRow;
-    copy.cells[ResultColumn].reset();
-    copy.verdict = Verdict::None;
-    return copy;
-}
-
-} // namespace
-
-QString verdictText(Verdict verdict)
-{
-    switch (verdict) {
-    case Verdict::Pass:
-        return QCoreApplication::translate("MdiChild", PassText);
-    case Verdict::Fail:
-        return QCoreApplication::translate("MdiChild", FailText);
-    case Verdict::None:
-        break;
-    }
-    return QString();
-}
-
-Verdict verdictFromText(const QString &text)
-{
-    // A document may have been written under another language of the program.
-    if (text == verdictText(Verdict::Pass) ||
-        uilanguage::textInEveryLanguage("MdiChild", PassText).contains(text))
-        return Verdict::Pass;
-    if (text == verdictText(Verdict::Fail) ||
-        uilanguage::textInEveryLanguage("MdiChild", FailText).contains(text))
-        return Verdict::Fail;
-    return Verdict::None;
+    // The unit belongs to the measurement window's translation context.
+    return {model, serial, QString::number(angle) + QStringLiteral("°"),
+            QCoreApplication::translate("MdiChild", "Gs")};
 }
 
 const QList<Reading> &WindowReadings::rows(ReadingTable table) const
@@ -74,12 +24,9 @@ Filing WindowReadings::file(const IncomingReading &reading, MeasuringMode mode, 
         // sample row would pass for the reference.
         if (current.sample.isEmpty())
             return filing;
-        Reading row = readingRow(reading, nextRowName(mode));
+        Reading row = filedRow(reading, mode);
         const bool pass = judge(reading.gloss, current.referenceGloss, tolerance);
-        row.verdict = pass ? Verdict::Pass : Verdict::Fail;
-        row.cells[ResultColumn] = verdictText(row.verdict);
-        row.judgedReference = current.referenceGloss;
-        row.judgedTolerance = tolerance;
+        row.judge(pass ? Verdict::Pass : Verdict::Fail, current.referenceGloss, tolerance);
         sampleFigures.add(reading.gloss);
         sampleFigures.addVerdict(pass);
         current.sample.append(row);
@@ -90,7 +37,7 @@ Filing WindowReadings::file(const IncomingReading &reading, MeasuringMode mode, 
     // The point's key is the plain count before this reading's name advances it, so standard
     // readings share the key of the next plain reading.
     current.chart.append(ChartPoint{current.plainCount, reading.gloss / 10.0});
-    current.standard.append(readingRow(reading, nextRowName(mode)));
+    current.standard.append(filedRow(reading, mode));
     standardFigures.add(reading.gloss);
     filing.outcome = Filing::Standard;
     filing.row = int(current.standard.size() - 1);
@@ -99,17 +46,20 @@ Filing WindowReadings::file(const IncomingReading &reading, MeasuringMode mode, 
     return filing;
 }
 
-QString WindowReadings::nextRowName(MeasuringMode mode)
+Reading WindowReadings::filedRow(const IncomingReading &reading, MeasuringMode mode)
 {
     switch (mode) {
     case MeasuringMode::Standard:
-        return rowName(QStringLiteral("Std"), current.standardCount++);
+        return Reading::filed(NamePrefix::Std, current.standardCount++, reading.dt, reading.angle,
+                              reading.tempture, reading.gloss, reading.source);
     case MeasuringMode::Sample:
-        return rowName(QStringLiteral("Sample"), current.sampleCount++);
+        return Reading::filed(NamePrefix::Sample, current.sampleCount++, reading.dt, reading.angle,
+                              reading.tempture, reading.gloss, reading.source);
     case MeasuringMode::Plain:
         break;
     }
-    return rowName(QStringLiteral("Gloss"), current.plainCount++);
+    return Reading::filed(NamePrefix::Gloss, current.plainCount++, reading.dt, reading.angle,
+                          reading.tempture, reading.gloss, reading.source);
 }
 
 void WindowReadings::setReference(int standardRow)
@@ -122,10 +72,10 @@ void WindowReadings::setReference(int standardRow)
         return;
     current.referenceRow = standardRow;
     const Reading &reference = current.standard.at(standardRow);
-    current.sample.append(referenceCopy(reference));
+    current.sample.append(reference.referenceCopy());
     // A gloss cell that holds no number leaves the reference as it was.
-    if (reference.cells[GlossColumn])
-        current.referenceGloss = reference.gloss.value_or(0);
+    if (reference.cell(GlossColumn))
+        current.referenceGloss = reference.gloss().value_or(0);
 }
 
 void WindowReadings::clear()
@@ -141,11 +91,6 @@ void WindowReadings::clear()
     sampleFigures.clear();
 }
 
-QList<Reading> &WindowReadings::editableRows(ReadingTable table)
-{
-    return table == ReadingTable::Standard ? current.standard : current.sample;
-}
-
 void WindowReadings::recount(ReadingTable table)
 {
     if (table == ReadingTable::Standard)
@@ -154,42 +99,14 @@ void WindowReadings::recount(ReadingTable table)
         recountSample();
 }
 
-void WindowReadings::insertRows(ReadingTable table, int first, int count)
-{
-    QList<Reading> &rows = editableRows(table);
-    if (first < 0 || first > rows.size() || count <= 0)
-        return;
-    rows.insert(first, count, Reading());
-    if (table == ReadingTable::Standard && current.referenceRow >= first)
-        current.referenceRow += count;
-}
-
-void WindowReadings::removeRows(ReadingTable table, int first, int count)
-{
-    QList<Reading> &rows = editableRows(table);
-    if (first < 0 || count <= 0 || first + count > rows.size())
-        return;
-    rows.remove(first, count);
-    if (table == ReadingTable::Standard && current.referenceRow >= first)
-        current.referenceRow =
-            current.referenceRow >= first + count ? current.referenceRow - count : -1;
-    recount(table);
-}
-
 void WindowReadings::editCell(ReadingTable table, int row, int column, const QString &text)
 {
-    QList<Reading> &rows = editableRows(table);
+    QList<Reading> &rows = table == ReadingTable::Standard ? current.standard : current.sample;
     if (row < 0 || row >= rows.size() || column < 0 || column >= SampleColumnCount)
         return;
-    Reading &reading = rows[row];
-    reading.cells[size_t(column)] = text;
-    if (column == GlossColumn)
-        reading.gloss = glossFromText(text);
-    else if (column == ResultColumn)
-        reading.verdict = verdictFromText(text);
-    else
-        return;
-    recount(table);
+    rows[row].edit(column, text);
+    if (column == GlossColumn || column == ResultColumn)
+        recount(table);
 }
 
 void WindowReadings::restore(ReadingsState state)
@@ -203,8 +120,8 @@ void WindowReadings::recountStandard()
 {
     standardFigures.clear();
     for (const Reading &reading : std::as_const(current.standard)) {
-        if (reading.gloss)
-            standardFigures.add(*reading.gloss);
+        if (const std::optional<int> gloss = reading.gloss())
+            standardFigures.add(*gloss);
     }
 }
 
@@ -213,9 +130,9 @@ void WindowReadings::recountSample()
     sampleFigures.clear();
     for (qsizetype row = 1; row < current.sample.size(); ++row) {
         const Reading &reading = current.sample.at(row);
-        if (reading.gloss)
-            sampleFigures.add(*reading.gloss);
-        if (reading.verdict != Verdict::None)
-            sampleFigures.addVerdict(reading.verdict == Verdict::Pass);
+        if (const std::optional<int> gloss = reading.gloss())
+            sampleFigures.add(*gloss);
+        if (reading.verdict() != Verdict::None)
+            sampleFigures.addVerdict(reading.verdict() == Verdict::Pass);
     }
 }

@@ -1,59 +1,22 @@
 #pragma once
 
 #include "measure/glossstatistics.h"
+#include "measure/reading.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
 
-#include <array>
 #include <optional>
 
 // A measurement window's readings as data: what its standard and sample tables show row by row,
-// the typed values behind them, the reference, the counters and the chart. The tables and the
-// chart mirror it; statistics, documents, workbooks, the report and the archive read it.
-
-enum class MeasuringMode { Plain = 0, Standard = 1, Sample = 2 };
-
-// The columns of a reading row as the tables show them; only the sample table has a result.
-enum ReadingColumn {
-    NameColumn = 0,
-    TimeColumn,
-    AngleColumn,
-    TemperatureColumn,
-    GlossColumn,
-    ResultColumn
-};
-constexpr int StandardColumnCount = 5;
-constexpr int SampleColumnCount = 6;
-
-enum class ReadingTable { Standard, Sample };
-enum class Verdict : quint8 { None, Pass, Fail };
-enum class ReadingSource : quint8 { Instrument, Import, Document };
-
-// A cell's text, or nothing when the table holds no item there (the reference row's result).
-using ReadingCell = std::optional<QString>;
-
-struct Reading
-{
-    std::array<ReadingCell, SampleColumnCount> cells;
-    // Tenths of a gloss unit; empty when the gloss cell holds no number (an edited or loaded cell).
-    std::optional<int> gloss;
-    std::optional<int> tempture;
-    Verdict verdict = Verdict::None;
-    // What a sample reading was judged against, both in tenths of a gloss unit; empty where the
-    // verdict was not reached here (a loaded document).
-    std::optional<int> judgedReference;
-    std::optional<int> judgedTolerance;
-    ReadingSource source = ReadingSource::Instrument;
-
-    QString text(int column) const { return cells[size_t(column)].value_or(QString()); }
-};
+// the reference, the counters and the chart. The table models and the chart follow it;
+// statistics, documents, workbooks, the report and the archive read it.
 
 // A point of the gloss chart: the plain-reading count it was filed at, and gloss in gloss units.
 struct ChartPoint
 {
-    quint16 key = 0;
+    quint32 key = 0;
     double value = 0;
 };
 
@@ -78,9 +41,9 @@ struct ReadingsState
     // The reference's raw gloss, in tenths of a gloss unit. It outlives the rows it came from
     // (clearing keeps it), as the window always did.
     int referenceGloss = 0;
-    quint16 plainCount = 0;
-    quint16 standardCount = 0;
-    quint16 sampleCount = 0;
+    quint32 plainCount = 0;
+    quint32 standardCount = 0;
+    quint32 sampleCount = 0;
     // In the order the points were filed.
     QList<ChartPoint> chart;
 };
@@ -99,6 +62,9 @@ struct InstrumentInfo
     QString serial;
     QString angle; // "60°"
     QString unit;  // "Gs"
+
+    // What the instrument says of itself: its model, serial number and geometry in degrees.
+    static InstrumentInfo announced(const QString &model, const QString &serial, int angle);
 
     bool operator==(const InstrumentInfo &other) const
     {
@@ -124,14 +90,9 @@ public:
     void setReference(int standardRow);
     // Empties the tables, the counters and the chart; the reference gloss stays.
     void clear();
-    void clearChart() { current.chart.clear(); }
     // A user's edit of a cell: the text is kept as typed; an edited gloss or result gives the
     // row the value or verdict it reads as, and the statistics follow.
     void editCell(ReadingTable table, int row, int column, const QString &text);
-    // Rows put into or taken out of a table by anything but the window itself: they hold what
-    // the cells are then given, through editCell.
-    void insertRows(ReadingTable table, int first, int count);
-    void removeRows(ReadingTable table, int first, int count);
     // Replaces everything, as a document load or a recovery does.
     void restore(ReadingsState state);
 
@@ -156,8 +117,7 @@ public:
     const GlossStatistics &sampleStatistics() const { return sampleFigures; }
 
 private:
-    QString nextRowName(MeasuringMode mode);
-    QList<Reading> &editableRows(ReadingTable table);
+    Reading filedRow(const IncomingReading &reading, MeasuringMode mode);
     void recount(ReadingTable table);
     void recountStandard();
     void recountSample();
@@ -168,7 +128,3 @@ private:
     InstrumentInfo instrumentInfo;
     std::optional<StandardisationResult> standardisation;
 };
-
-// The texts a verdict shows in the result column, and the verdict a result text reads as.
-QString verdictText(Verdict verdict);
-Verdict verdictFromText(const QString &text);

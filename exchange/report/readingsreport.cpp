@@ -3,7 +3,7 @@
 #include "exchange/report/reportinfodialog.h"
 #include "exchange/report/reporttext.h"
 #include "measure/glossstatistics.h"
-#include "measure/mdichild.h"
+#include "measure/readingtablemodel.h"
 #include "measure/records.h"
 #include "measure/windowreadings.h"
 
@@ -26,7 +26,7 @@ QString windowText(const char *text)
 ReportTable readingTable(const WindowReadings &readings, ReadingTable which)
 {
     const QList<Reading> &rows = readings.rows(which);
-    const QStringList labels = MdiChild::columnLabels(which);
+    const QStringList labels = ReadingTableModel::columnLabels(which);
     const int columns = int(labels.size());
     ReportTable table;
     table.headers = QStringList{ReportText::tr("序号")} + labels;
@@ -38,7 +38,7 @@ ReportTable readingTable(const WindowReadings &readings, ReadingTable which)
         line.cells.append(QString::number(row + 1));
         for (int column = 0; column < columns; ++column)
             line.cells.append(reading.text(column));
-        line.failed = reading.verdict == Verdict::Fail;
+        line.failed = reading.verdict() == Verdict::Fail;
         table.rows.append(std::move(line));
     }
     if (columns > ResultColumn)
@@ -67,10 +67,11 @@ QString temperatureRange(const WindowReadings &readings)
     std::optional<int> lowest;
     std::optional<int> highest;
     const auto take = [&](const Reading &reading) {
-        if (!reading.tempture)
+        const std::optional<int> temperature = reading.temperature();
+        if (!temperature)
             return;
-        lowest = qMin(lowest.value_or(*reading.tempture), *reading.tempture);
-        highest = qMax(highest.value_or(*reading.tempture), *reading.tempture);
+        lowest = qMin(lowest.value_or(*temperature), *temperature);
+        highest = qMax(highest.value_or(*temperature), *temperature);
     };
     for (const Reading &reading : readings.standardRows())
         take(reading);
@@ -92,7 +93,7 @@ QString toleranceText(const WindowReadings &readings, int tolerance)
     QList<int> used;
     const QList<Reading> &sample = readings.sampleRows();
     for (qsizetype row = 1; row < sample.size(); ++row) {
-        const std::optional<int> judged = sample.at(row).judgedTolerance;
+        const std::optional<int> judged = sample.at(row).judgedTolerance();
         if (judged && !used.contains(*judged))
             used.append(*judged);
     }

@@ -1,9 +1,11 @@
-#include "measure/mdichild.h"
-#include "ui_mdichild.h"
+#include "measure/glosschart.h"
 
+#include "measure/measurementsession.h"
 #include "measure/records.h"
 #include "measure/verdictgraph.h"
 #include "params/singleton.h"
+
+#include <qcustomplot.h>
 
 #include <algorithm>
 
@@ -38,17 +40,11 @@ void spanAcross(QCPItemPosition *position, double ratio)
     position->setCoords(ratio, 0);
 }
 
-QCPCurveData curvePoint(const ChartPoint &point)
-{
-    // The curve is ordered by t, one below the key, as it always was.
-    return QCPCurveData(int(point.key) - 1, point.key, point.value);
-}
-
 } // namespace
 
-void MdiChild::setupChart()
+GlossChart::GlossChart(QCustomPlot *plot, const MeasurementSession &session, QObject *parent)
+    : QObject(parent), plot(plot), session(session)
 {
-    QCustomPlot *plot = form->widget;
     plot->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignLeft);
     plot->legend->setSelectableParts(QCPLegend::spItems);
     plot->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom | QCP::iMultiSelect |
@@ -63,21 +59,21 @@ void MdiChild::setupChart()
     plot->yAxis->grid()->setZeroLinePen(QPen(Qt::black));
     plot->yAxis->setRange(0, 1000);
 
-    if (!curve) {
-        curve = new QCPCurve(plot->xAxis, plot->yAxis);
-        curve->setName(tr("原始数据"));
-        curve->setLineStyle(QCPCurve::lsLine);
-        curve->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, 6));
-        curve->setPen(QPen(Qt::red, 1));
-    }
+    // Keys only grow as readings are filed, so a graph can thin a million points to what the
+    // pixels show and still join every point in filing order.
+    readings = new QCPGraph(plot->xAxis, plot->yAxis);
+    readings->setName(tr("原始数据"));
+    readings->setLineStyle(QCPGraph::lsLine);
+    readings->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, 6));
+    readings->setPen(QPen(Qt::red, 1));
 
     // Sample readings are counted along the top axis, one step per sample row.
     plot->xAxis2->setLabel(tr("试样"));
     plot->xAxis2->ticker()->setTickStepStrategy(QCPAxisTicker::tssReadability);
-    sampleSeries = new VerdictGraph(plot->xAxis2, plot->yAxis);
-    sampleSeries->setName(tr("试样"));
-    sampleSeries->removeFromLegend();
-    sampleSeries->setVisible(false);
+    samples = new VerdictGraph(plot->xAxis2, plot->yAxis);
+    samples->setName(tr("试样"));
+    samples->removeFromLegend();
+    samples->setVisible(false);
 
     toleranceBand = new QCPItemRect(plot);
     toleranceBand->setLayer(QStringLiteral("grid"));
@@ -100,109 +96,116 @@ void MdiChild::setupChart()
     referenceLabel->setColor(ReferenceColour);
     referenceLabel->setSelectable(false);
 
-    connect(plot, &QCustomPlot::mousePress, this, &MdiChild::onChartPressed);
-    refreshReferenceMarks();
-    plot->replot(QCustomPlot::rpQueuedReplot);
+    connect(plot, &QCustomPlot::mousePress, this, &GlossChart::onPressed);
+    connect(&session, &MeasurementSession::readingFiled, this, [this](ReadingTable table, int row) {
+        if (table == ReadingTable::Standard) {
+            addPoint(this->session.readings().state().chart.constLast());
+            // The reading is the reference now, and the sample table starts again below it.
+            rebuildSampleSeries();
+            refreshReferenceMarks();
+        } else {
+            addSamplePoint(row);
+        }
+    });
+    connect(&session, &MeasurementSession::cellEdited, this, [this](ReadingTable table) {
+        if (table == ReadingTable::Sample)
+            rebuildSampleSeries();
+    });
+    connect(&session, &MeasurementSession::referenceSelected, this, [this] {
+        rebuildSampleSeries();
+        refreshReferenceMarks();
+    });
+    connect(&session, &MeasurementSession::cleared, this, &GlossChart::rebuild);
+    connect(&session, &MeasurementSession::replaced, this, &GlossChart::rebuild);
+    connect(&session, &MeasurementSession::modeChanged, this, &GlossChart::showSampleSeries);
+    rebuild();
 }
 
-QCustomPlot *MdiChild::chart() const
+void GlossChart::addPoint(const ChartPoint &point)
 {
-    return form->widget;
-}
-
-void MdiChild::addChartPoint(const ChartPoint &point)
-{
-    curve->data()->add(curvePoint(point));
+    readings->addData(point.key, point.value);
     keySpan.include(point.key);
     valueSpan.include(point.value);
     // Equal to rescaling the axes to all points, without visiting them.
-    rescaleAxis(form->widget->xAxis, keySpan);
+    rescaleAxis(plot->xAxis, keySpan);
     rescaleValueAxis();
-    thinMarkers();
     // Readings can come faster than the chart redraws; one redraw per event-loop pass
     // shows all of them.
-    form->widget->replot(QCustomPlot::rpQueuedReplot);
+    plot->replot(QCustomPlot::rpQueuedReplot);
 }
 
-void MdiChild::addSamplePoint(int row)
+void GlossChart::addSamplePoint(int row)
 {
-    const Reading &reading = record.sampleRows().at(row);
-    if (!reading.gloss)
+    const Reading &reading = session.readings().sampleRows().at(row);
+    const std::optional<int> gloss = reading.gloss();
+    if (!gloss)
         return;
-    const double value = *reading.gloss / 10.0;
-    sampleSeries->addPoint(row, value, reading.verdict == Verdict::Pass);
+    const double value = *gloss / 10.0;
+    samples->addPoint(row, value, reading.verdict() == Verdict::Pass);
     sampleSpan.include(value);
-    form->widget->xAxis2->setRange(0, row + 1);
+    plot->xAxis2->setRange(0, row + 1);
     rescaleValueAxis();
-    form->widget->replot(QCustomPlot::rpQueuedReplot);
+    plot->replot(QCustomPlot::rpQueuedReplot);
 }
 
-void MdiChild::clearChart()
+void GlossChart::rebuild()
 {
-    record.clearChart();
-    curve->data()->clear();
-    keySpan = {};
-    valueSpan = {};
-    thinMarkers();
-    form->widget->replot(QCustomPlot::rpQueuedReplot);
-}
-
-void MdiChild::rebuildChart()
-{
-    const QList<ChartPoint> &points = record.state().chart;
-    QVector<QCPCurveData> data;
+    const QList<ChartPoint> &points = session.readings().state().chart;
+    QVector<QCPGraphData> data;
     data.reserve(points.size());
     keySpan = {};
     valueSpan = {};
     for (const ChartPoint &point : points) {
-        data.append(curvePoint(point));
+        data.append(QCPGraphData(point.key, point.value));
         keySpan.include(point.key);
         valueSpan.include(point.value);
     }
     // Sorted once, keeping the filing order of equal keys, instead of inserting point by point.
     std::stable_sort(data.begin(), data.end(),
-                     [](const QCPCurveData &a, const QCPCurveData &b) { return a.t < b.t; });
-    curve->data()->set(data, true);
-    rescaleAxis(form->widget->xAxis, keySpan);
-    thinMarkers();
-    rebuildSampleSeries();
+                     [](const QCPGraphData &a, const QCPGraphData &b) { return a.key < b.key; });
+    readings->data()->set(data, true);
+    rescaleAxis(plot->xAxis, keySpan);
+    // The reference's marks first: the value axis takes in the band only while it is shown.
     refreshReferenceMarks();
+    rebuildSampleSeries();
+    showSampleSeries();
 }
 
-void MdiChild::rebuildSampleSeries()
+void GlossChart::rebuildSampleSeries()
 {
-    sampleSeries->clearPoints();
+    samples->clearPoints();
     sampleSpan = {};
-    const QList<Reading> &rows = record.sampleRows();
+    const QList<Reading> &rows = session.readings().sampleRows();
     for (qsizetype row = 1; row < rows.size(); ++row) {
         const Reading &reading = rows.at(row);
-        if (!reading.gloss)
+        const std::optional<int> gloss = reading.gloss();
+        if (!gloss)
             continue;
-        const double value = *reading.gloss / 10.0;
-        sampleSeries->addPoint(int(row), value, reading.verdict == Verdict::Pass);
+        const double value = *gloss / 10.0;
+        samples->addPoint(int(row), value, reading.verdict() == Verdict::Pass);
         sampleSpan.include(value);
     }
-    form->widget->xAxis2->setRange(0, qMax<qsizetype>(rows.size(), 2));
-    rescaleValueAxis();
-    form->widget->replot(QCustomPlot::rpQueuedReplot);
-}
-
-void MdiChild::showSampleSeries()
-{
-    const bool shown = mode == MeasuringMode::Sample;
-    QCustomPlot *plot = form->widget;
-    sampleSeries->setVisible(shown);
-    plot->xAxis2->setVisible(shown);
-    if (shown)
-        sampleSeries->addToLegend();
-    else
-        sampleSeries->removeFromLegend();
+    plot->xAxis2->setRange(0, qMax<qsizetype>(rows.size(), 2));
     rescaleValueAxis();
     plot->replot(QCustomPlot::rpQueuedReplot);
 }
 
-void MdiChild::refreshReferenceMarks()
+void GlossChart::showSampleSeries()
 {
+    const bool shown = session.mode() == MeasuringMode::Sample;
+    samples->setVisible(shown);
+    plot->xAxis2->setVisible(shown);
+    if (shown)
+        samples->addToLegend();
+    else
+        samples->removeFromLegend();
+    rescaleValueAxis();
+    plot->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void GlossChart::refreshReferenceMarks()
+{
+    const WindowReadings &record = session.readings();
     const bool present = record.referenceRow() >= 0;
     for (QCPAbstractItem *item :
          std::initializer_list<QCPAbstractItem *>{referenceLine, referenceLabel, toleranceBand})
@@ -218,37 +221,26 @@ void MdiChild::refreshReferenceMarks()
         toleranceBand->bottomRight->setCoords(1, reference - tolerance);
     }
     rescaleValueAxis();
-    form->widget->replot(QCustomPlot::rpQueuedReplot);
+    plot->replot(QCustomPlot::rpQueuedReplot);
 }
 
-void MdiChild::rescaleValueAxis()
+void GlossChart::rescaleValueAxis()
 {
     DataSpan shown = valueSpan;
-    if (sampleSeries && sampleSeries->visible())
+    if (samples->visible())
         shown.include(sampleSpan);
-    if (toleranceBand && toleranceBand->visible()) {
+    if (toleranceBand->visible()) {
         shown.include(toleranceBand->topLeft->coords().y());
         shown.include(toleranceBand->bottomRight->coords().y());
     }
     if (shown.empty)
         return;
     const AxisRange range = paddedRange(shown);
-    form->widget->yAxis->setRange(range.lower, range.upper);
+    plot->yAxis->setRange(range.lower, range.upper);
 }
 
-void MdiChild::thinMarkers()
+void GlossChart::onPressed(QMouseEvent *event)
 {
-    // Once there are more points than pixel columns, circles drawn closer than a pixel apart
-    // merge into one band; drawing one per column shows the same band at a fraction of the
-    // cost, which keeps a full chart's redraw within the time between readings. The line
-    // still joins every point.
-    const int columns = qMax(1, form->widget->axisRect()->width());
-    curve->setScatterSkip(qMax(0, int(curve->data()->size() / columns) - 1));
-}
-
-void MdiChild::onChartPressed(QMouseEvent *event)
-{
-    QCustomPlot *plot = form->widget;
     const double x = plot->xAxis->pixelToCoord(event->position().x());
     const double y = plot->yAxis->pixelToCoord(event->position().y());
     // The tracer follows no plottable, so it is placed by hand: its crosshair marks the

@@ -1,0 +1,138 @@
+#include "exchange/workbookcontroller.h"
+
+#include "common/prompts.h"
+#include "exchange/sheetrecords.h"
+#include "exchange/workbook.h"
+#include "measure/mdichild.h"
+#include "measure/measurementarea.h"
+#include "measure/readingtablemodel.h"
+
+#include <QAction>
+#include <QDir>
+#include <QPointer>
+#include <QStatusBar>
+
+namespace {
+
+constexpr int ImportCancelledMs = 3000;
+
+} // namespace
+
+WorkbookController::WorkbookController(MeasurementArea &windows, QStatusBar *statusBar,
+                                       QObject *parent)
+    : QObject(parent), windows(windows), statusBar(statusBar)
+{
+    actionExport = new QAction(tr("导出..."), this);
+    actionExport->setStatusTip(tr("将表格内容导出为 Excel 工作簿"));
+    connect(actionExport, &QAction::triggered, this, [this] {
+        if (MdiChild *window = this->windows.activeWindow())
+            exportFrom(window);
+    });
+    connect(&windows, &MeasurementArea::windowAdded, this, [this](MdiChild *window) {
+        connect(window, &MdiChild::exportRequested, this, [this, window] { exportFrom(window); });
+        connect(window, &MdiChild::importRequested, this,
+                [this, window] { chooseAndImport(window); });
+    });
+}
+
+void WorkbookController::exportFrom(MdiChild *window)
+{
+    const WindowReadings &readings = window->session().readings();
+    if (readings.standardRows().isEmpty() && readings.sampleRows().isEmpty())
+        return;
+    const QPointer<MdiChild> asked(window);
+    const int answer =
+        window->confirmChoice(tr("请选择需要导出的数据集... "), tr("导出标样"), tr("导出试样"));
+    // Readings may have arrived while the question was open, and the window may be gone.
+    if (!asked || (answer != QMessageBox::Yes && answer != QMessageBox::No))
+        return;
+    const ReadingTable table =
+        answer == QMessageBox::Yes ? ReadingTable::Standard : ReadingTable::Sample;
+    // The rows as they are when the user has answered: the file dialog runs an event loop, in
+    // which readings arrive and the window may even close.
+    const QList<Reading> rows = window->session().readings().rows(table);
+    if (rows.isEmpty())
+        return;
+    const QStringList labels = ReadingTableModel::columnLabels(table);
+
+    FileRequest request;
+    request.kind = FileRequest::Save;
+    request.parent = window;
+    request.caption = tr("保存文件");
+    request.filter = tr("Excel 文件 (*.xlsx)");
+    const QString path = Prompts::current().fileName(request);
+    if (path.isEmpty())
+        return;
+
+    Workbook book;
+    for (int column = 0; column < labels.size(); ++column)
+        book.write(1, column + 1, labels.at(column));
+    for (int row = 0; row < rows.size(); ++row) {
+        const Reading &reading = rows.at(row);
+        for (int column = 0; column < labels.size(); ++column)
+            book.write(row + 2, column + 1, reading.text(column));
+    }
+    QWidget *parent = windows.dialogParent();
+    if (book.saveAs(path)) {
+        Prompts::information(parent, tr("信息"), tr("导出成功"));
+        return;
+    }
+    Prompts::warning(
+        parent, tr("导出失败"),
+        tr("无法保存文件 %1。\n%2").arg(QDir::toNativeSeparators(path), book.errorString()));
+}
+
+void WorkbookController::chooseAndImport(MdiChild *window)
+{
+    FileRequest request;
+    request.kind = FileRequest::Open;
+    request.parent = window;
+    request.caption = tr("选择Excel文件");
+    request.filter = tr("Excel 文件 (*.xlsx)");
+    const QPointer<MdiChild> asked(window);
+    const QString path = Prompts::current().fileName(request);
+    if (!path.isEmpty() && asked)
+        importInto(window, path);
+}
+
+void WorkbookController::importInto(MdiChild *window, const QString &path)
+{
+    // A window measuring samples files nothing once cleared: the reference goes with the
+    // readings, and a sample reading without one is refused. It stays as it is.
+    if (window->session().mode() == MeasuringMode::Sample) {
+        Prompts::warning(window, tr("导入失败"),
+                         tr("窗口处于试样测量模式：导入会清除标样，试样读数将无从判定。\n"
+                            "请先结束试样测量，再导入文件 %1。")
+                             .arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    // Everything is read and checked before the window is asked to drop its data: a file that
+    // cannot be imported never costs the user a table.
+    QList<SheetRecord> records;
+    QString problem;
+    {
+        const Workbook book(path);
+        if (!book.isLoaded())
+            problem = book.errorString();
+        else
+            readSheetRecords(book, &records, &problem);
+    }
+    if (!problem.isEmpty()) {
+        Prompts::warning(window, tr("导入失败"),
+                         tr("无法导入文件 %1。\n%2").arg(QDir::toNativeSeparators(path), problem));
+        return;
+    }
+    // The question runs an event loop, in which the window may be closed.
+    const QPointer<MdiChild> target(window);
+    if (!window->consentToClear()) {
+        statusBar->showMessage(tr("导入已取消"), ImportCancelledMs);
+        return;
+    }
+    if (!target)
+        return;
+    MeasurementSession &session = window->session();
+    session.clear();
+    for (const SheetRecord &record : std::as_const(records))
+        session.file(IncomingReading{record.dt, record.angle, record.tempture, record.gloss,
+                                     ReadingSource::Import});
+}

@@ -1,0 +1,134 @@
+#include "measure/mdichild.h"
+#include "ui_mdichild.h"
+
+#include "common/prompts.h"
+#include "measure/readingtablemodel.h"
+#include "measure/records.h"
+#include "measure/rownumberheader.h"
+
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QMainWindow>
+#include <QStatusBar>
+
+namespace {
+
+constexpr int NoticeMs = 3000;
+// The longest time the instrument writes, to size the time column once for every row.
+const char WidestTime[] = "2024/05/17 09:03:07";
+
+} // namespace
+
+void MdiChild::setupTables()
+{
+    standardModel = new ReadingTableModel(measurement, ReadingTable::Standard, this);
+    sampleModel = new ReadingTableModel(measurement, ReadingTable::Sample, this);
+    for (QTableView *table : {form->tableWidget, form->tableWidget_3}) {
+        table->setModel(table == form->tableWidget ? standardModel : sampleModel);
+        table->setVerticalHeader(new RowNumberHeader(table));
+        table->setFont(tableFont(false));
+        QHeaderView *header = table->horizontalHeader();
+        header->setFont(tableFont(true));
+        header->setSectionResizeMode(QHeaderView::Stretch);
+        // The time is the longest text of a row; the other columns share what is left.
+        header->setSectionResizeMode(TimeColumn, QHeaderView::Fixed);
+        header->resizeSection(TimeColumn,
+                              QFontMetrics(table->font()).horizontalAdvance(WidestTime) +
+                                  cellPadding(table));
+        table->verticalHeader()->setFont(tableFont(true));
+        table->verticalHeader()->setDefaultSectionSize(36);
+        table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    }
+    followSelection();
+
+    // Whatever a pass filed is shown, selected and scrolled to once, at the end of the pass.
+    connect(&measurement, &MeasurementSession::readingFiled, this, [this](ReadingTable table) {
+        if (table == ReadingTable::Standard)
+            selectPending = true;
+        scheduleSettle();
+    });
+    connect(&measurement, &MeasurementSession::readingRefused, this,
+            [this](const IncomingReading &reading) {
+                showNotice(tr("没有标样，试样读数 %1 未记录").arg(formatGloss(reading.gloss)));
+            });
+    connect(&measurement, &MeasurementSession::replaced, this, [this] {
+        const int reference = measurement.readings().referenceRow();
+        if (reference < 0)
+            return;
+        selecting = true;
+        form->tableWidget->selectRow(reference);
+        selecting = false;
+    });
+}
+
+// A row the user selects becomes the reference; the samples start again below it.
+void MdiChild::followSelection()
+{
+    connect(form->tableWidget->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] {
+                if (selecting)
+                    return;
+                settle();
+                const QModelIndex current = form->tableWidget->currentIndex();
+                measurement.selectReference(current.isValid() ? current.row() : -1);
+            });
+}
+
+void MdiChild::scheduleSettle()
+{
+    if (settleQueued)
+        return;
+    settleQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            settleQueued = false;
+            settle();
+        },
+        Qt::QueuedConnection);
+}
+
+void MdiChild::settle()
+{
+    const int standardShown = standardModel->rowCount();
+    const int sampleShown = sampleModel->rowCount();
+    standardModel->sync();
+    sampleModel->sync();
+    // Selecting only the newest row gives the selection that selecting every new row in turn
+    // would leave, without paying for the rows in between.
+    if (selectPending) {
+        selectPending = false;
+        selecting = true;
+        form->tableWidget->selectRow(standardModel->rowCount() - 1);
+        selecting = false;
+    }
+    if (standardModel->rowCount() != standardShown)
+        form->tableWidget->scrollToBottom();
+    if (sampleModel->rowCount() != sampleShown)
+        form->tableWidget_3->scrollToBottom();
+}
+
+void MdiChild::showNotice(const QString &text)
+{
+    if (auto *mainWindow = qobject_cast<QMainWindow *>(window()))
+        mainWindow->statusBar()->showMessage(text, NoticeMs);
+}
+
+bool MdiChild::consentToClear()
+{
+    if (!measurement.readings().holdsReadings())
+        return true;
+    MessageRequest request;
+    request.icon = QMessageBox::Question;
+    request.parent = this;
+    request.title = tr("确认");
+    request.text = tr("确定要清除当前数据吗?");
+    request.buttons = QMessageBox::Yes | QMessageBox::No;
+    return Prompts::current().message(request) == QMessageBox::Yes;
+}
+
+void MdiChild::on_pushButton_4_clicked()
+{
+    if (measurement.readings().holdsReadings() && consentToClear())
+        measurement.clear();
+}

@@ -1,0 +1,96 @@
+#include "measure/measurementsession.h"
+
+#include "common/logcategories.h"
+#include "params/singleton.h"
+
+#include <QFileInfo>
+
+MeasurementSession::MeasurementSession(QObject *parent) : QObject(parent) {}
+
+Filing MeasurementSession::file(const IncomingReading &reading)
+{
+    const Filing filing = record.file(reading, measuringMode, Singleton::instance()->tolerance);
+    if (filing.outcome == Filing::Refused) {
+        qCDebug(lcRecords) << "Sample reading" << reading.gloss << "refused: no reference row";
+        emit readingRefused(reading);
+        return filing;
+    }
+    emit readingFiled(filing.outcome == Filing::Standard ? ReadingTable::Standard
+                                                         : ReadingTable::Sample,
+                      filing.row);
+    return filing;
+}
+
+void MeasurementSession::setMode(MeasuringMode mode)
+{
+    if (mode == measuringMode)
+        return;
+    measuringMode = mode;
+    emit modeChanged(mode);
+}
+
+void MeasurementSession::setReceiving(bool on)
+{
+    if (on == receiving)
+        return;
+    receiving = on;
+    emit receivingChanged(on);
+}
+
+void MeasurementSession::selectReference(int standardRow)
+{
+    record.setReference(standardRow);
+    emit referenceSelected(record.referenceRow());
+}
+
+void MeasurementSession::editCell(ReadingTable table, int row, int column, const QString &text)
+{
+    const QList<Reading> &rows = record.rows(table);
+    if (row < 0 || row >= rows.size() || column < 0 || column >= SampleColumnCount)
+        return;
+    record.editCell(table, row, column, text);
+    emit cellEdited(table, row, column);
+}
+
+void MeasurementSession::clear()
+{
+    record.clear();
+    emit cleared();
+}
+
+void MeasurementSession::restore(ReadingsState state)
+{
+    record.restore(std::move(state));
+    emit replaced();
+}
+
+void MeasurementSession::setInstrument(const InstrumentInfo &info)
+{
+    if (record.instrument() == info)
+        return;
+    record.setInstrument(info);
+    emit instrumentChanged();
+}
+
+void MeasurementSession::noteStandardisation(const StandardisationResult &result)
+{
+    record.noteStandardisation(result);
+}
+
+void MeasurementSession::setFile(const QString &filePath, bool isUntitled)
+{
+    path = filePath;
+    untitled = isUntitled;
+    emit fileChanged();
+}
+
+QString MeasurementSession::displayName() const
+{
+    return title.isEmpty() ? QFileInfo(path).fileName() : title;
+}
+
+void MeasurementSession::setTitle(const QString &text)
+{
+    title = text;
+    emit fileChanged();
+}
