@@ -74,8 +74,7 @@ bool readRows(QDataStream &in, QList<Reading> &rows)
         if (verdict > quint8(Verdict::Fail) || source > quint8(ReadingSource::Document))
             return false;
         Reading row = Reading::fromCells(cells, ReadingSource(source));
-        if (reference && tolerance)
-            row.keepJudgement(*reference, *tolerance);
+        row.restoreHidden(temperature, reference, tolerance);
         rows.append(row);
     }
     return in.status() == QDataStream::Ok;

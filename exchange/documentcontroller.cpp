@@ -129,23 +129,28 @@ bool DocumentController::openPath(const QString &path)
 
 bool DocumentController::save(MdiChild *window)
 {
-    if (window->session().isUntitled())
-        return saveAs(window);
-    if (!store(window, window->session().filePath()))
-        return false;
-    statusBar->showMessage(tr("文件已保存"), MessageTimeout);
-    return true;
+    const bool saved = window->session().isUntitled() ? storeUnderChosenName(window)
+                                                      : store(window, window->session().filePath());
+    if (saved)
+        statusBar->showMessage(tr("文件已保存"), MessageTimeout);
+    return saved;
 }
 
+// Only a name the user gives with "另存为..." goes to the recent files.
 bool DocumentController::saveAs(MdiChild *window)
 {
-    const QString path = Prompts::current().fileName(FileRequest{
-        FileRequest::Save, window, tr("另存为"), window->session().filePath(), QString()});
-    if (path.isEmpty() || !store(window, path))
+    if (!storeUnderChosenName(window))
         return false;
     statusBar->showMessage(tr("文件已保存"), MessageTimeout);
     recent->remember(window->session().filePath());
     return true;
+}
+
+bool DocumentController::storeUnderChosenName(MdiChild *window)
+{
+    const QString path = Prompts::current().fileName(FileRequest{
+        FileRequest::Save, window, tr("另存为"), window->session().filePath(), QString()});
+    return !path.isEmpty() && store(window, path);
 }
 
 bool DocumentController::store(MdiChild *window, const QString &path)

@@ -42,6 +42,7 @@ signals:
 
 private:
     void updateActions();
+    bool storeUnderChosenName(MdiChild *window);
 
     MeasurementArea &windows;
     QStatusBar *statusBar;

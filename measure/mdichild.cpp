@@ -50,8 +50,9 @@ MdiChild::MdiChild(QWidget *parent) : QDialog(parent), form(new Ui::MdiChild)
     chart = new GlossChart(form->widget, measurement, this);
     applyStyles();
     form->pushButton_2->setToolTip(tr("测量 (F9)"));
+    // The mode buttons keep their form's look until the mode first changes.
+    form->tableWidget_3->hide();
     connect(&measurement, &MeasurementSession::modeChanged, this, &MdiChild::showMode);
-    showMode();
     followReceiving();
 
     QTableWidget *instrument = form->tableWidget_2;

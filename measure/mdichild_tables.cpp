@@ -64,6 +64,8 @@ void MdiChild::setupTables()
 // A row the user selects becomes the reference; the samples start again below it.
 void MdiChild::followSelection()
 {
+    connect(standardModel, &ReadingTableModel::startingOver, this, [this] { selecting = true; });
+    connect(standardModel, &ReadingTableModel::startedOver, this, [this] { selecting = false; });
     connect(form->tableWidget->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] {
                 if (selecting)

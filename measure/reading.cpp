@@ -280,11 +280,18 @@ void Reading::judge(Verdict result, int judgedAgainst, int judgedWithin)
     setState(ResultColumn, result == Verdict::None ? CellState::Missing : CellState::Value);
 }
 
-void Reading::keepJudgement(int judgedAgainst, int judgedWithin)
+void Reading::restoreHidden(std::optional<int> temperature, std::optional<int> judgedAgainst,
+                            std::optional<int> judgedWithin)
 {
-    reference = judgedAgainst;
-    tolerance = quint8(judgedWithin);
-    judged = 1;
+    if (temperature && state(TemperatureColumn) != CellState::Value) {
+        tempture = quint8(*temperature);
+        hasTemperature = 1;
+    }
+    if (judgedAgainst && judgedWithin) {
+        reference = *judgedAgainst;
+        tolerance = quint8(*judgedWithin);
+        judged = 1;
+    }
 }
 
 void Reading::edit(int column, const QString &text)

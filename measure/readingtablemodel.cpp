@@ -11,7 +11,7 @@ ReadingTableModel::ReadingTableModel(MeasurementSession &session, ReadingTable t
     shownRows = int(session.readings().rows(table).size());
     connect(&session, &MeasurementSession::readingFiled, this, [this](ReadingTable filedIn) {
         // Filing a standard reading makes it the reference: the sample table starts over.
-        if (filedIn != which)
+        if (filedIn != which && which == ReadingTable::Sample)
             resetPending = true;
         scheduleSync();
     });
@@ -123,9 +123,11 @@ void ReadingTableModel::sync()
     if (resetPending) {
         resetPending = false;
         if (shownRows > 0) {
+            emit startingOver();
             beginRemoveRows(QModelIndex(), 0, shownRows - 1);
             shownRows = 0;
             endRemoveRows();
+            emit startedOver();
         }
     }
     if (rows > shownRows) {

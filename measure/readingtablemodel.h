@@ -33,6 +33,12 @@ public:
     // Brings the rows the view knows up to the session's now, instead of at the end of the pass.
     void sync();
 
+signals:
+    // Around the removal of every row when the table starts over: a view's selection empties
+    // then without anyone choosing anything.
+    void startingOver();
+    void startedOver();
+
 private:
     void scheduleSync();
     void startOver();

@@ -2,6 +2,49 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>ArchiveController</name>
+    <message>
+        <source>历史记录...</source>
+        <translation>&amp;History...</translation>
+    </message>
+    <message>
+        <source>浏览存档中保存的检验记录</source>
+        <translation>Browse the checks kept in the archive</translation>
+    </message>
+    <message>
+        <source>存档设置...</source>
+        <translation>Ar&amp;chive Settings...</translation>
+    </message>
+    <message>
+        <source>存档已关闭</source>
+        <translation>Archive off</translation>
+    </message>
+    <message>
+        <source>存档不可用</source>
+        <translation>Archive Unavailable</translation>
+    </message>
+    <message>
+        <source>恢复测量</source>
+        <translation>Recover Measurements</translation>
+    </message>
+    <message>
+        <source>上次运行未正常结束。是否恢复未关闭的测量窗口？</source>
+        <translation>The last run did not end normally. Reopen the measurement windows it left open?</translation>
+    </message>
+    <message>
+        <source>历史记录</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>无法打开记录 %1：%2</source>
+        <translation>Could not open check %1: %2</translation>
+    </message>
+    <message>
+        <source>服务器存档离线，%1 条待上传</source>
+        <translation>Server archive offline, %1 readings waiting to upload</translation>
+    </message>
+</context>
+<context>
     <name>ArchiveSettingsDialog</name>
     <message>
         <source>本机</source>
@@ -46,6 +89,81 @@
     <message>
         <source>正在连接...</source>
         <translation>Connecting...</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentController</name>
+    <message>
+        <source>&amp;新建</source>
+        <translation>&amp;New</translation>
+    </message>
+    <message>
+        <source>新建一个文档</source>
+        <translation>Create a new document</translation>
+    </message>
+    <message>
+        <source>&amp;打开...</source>
+        <translation>&amp;Open...</translation>
+    </message>
+    <message>
+        <source>打开已有的文档</source>
+        <translation>Open an existing document</translation>
+    </message>
+    <message>
+        <source>&amp;保存</source>
+        <translation>&amp;Save</translation>
+    </message>
+    <message>
+        <source>将文档保存到磁盘</source>
+        <translation>Save the document to disk</translation>
+    </message>
+    <message>
+        <source>&amp;另存为...</source>
+        <translation>Save &amp;As...</translation>
+    </message>
+    <message>
+        <source>以新的名称保存文档</source>
+        <translation>Save the document under a new name</translation>
+    </message>
+    <message>
+        <source>%1.txt</source>
+        <translation>%1.txt</translation>
+    </message>
+    <message>
+        <source>文件已打开</source>
+        <translation>File loaded</translation>
+    </message>
+    <message>
+        <source>文件已保存</source>
+        <translation>File saved</translation>
+    </message>
+    <message>
+        <source>另存为</source>
+        <translation>Save As</translation>
+    </message>
+    <message>
+        <source>文档有 %1 字节，超过 %2 字节的上限</source>
+        <translation>The document has %1 bytes, more than the limit of %2</translation>
+    </message>
+    <message>
+        <source>保存失败</source>
+        <translation>Save Failed</translation>
+    </message>
+    <message>
+        <source>无法保存文件 %1。
+%2</source>
+        <translation>Could not save the file %1.
+%2</translation>
+    </message>
+    <message>
+        <source>打开失败</source>
+        <translation>Open Failed</translation>
+    </message>
+    <message>
+        <source>无法读取文件 %1。
+%2</source>
+        <translation>Could not read the file %1.
+%2</translation>
     </message>
 </context>
 <context>
@@ -180,6 +298,21 @@
     </message>
 </context>
 <context>
+    <name>GlossChart</name>
+    <message>
+        <source>原始数据</source>
+        <translation>Readings</translation>
+    </message>
+    <message>
+        <source>试样</source>
+        <translation>Samples</translation>
+    </message>
+    <message>
+        <source>标样 %1</source>
+        <translation>Standard %1</translation>
+    </message>
+</context>
+<context>
     <name>HistoryDialog</name>
     <message>
         <source>确认</source>
@@ -288,66 +421,6 @@
         <translation>&amp;File</translation>
     </message>
     <message>
-        <source>&amp;新建</source>
-        <translation>&amp;New</translation>
-    </message>
-    <message>
-        <source>新建一个文档</source>
-        <translation>Create a new document</translation>
-    </message>
-    <message>
-        <source>&amp;打开...</source>
-        <translation>&amp;Open...</translation>
-    </message>
-    <message>
-        <source>打开已有的文档</source>
-        <translation>Open an existing document</translation>
-    </message>
-    <message>
-        <source>&amp;保存</source>
-        <translation>&amp;Save</translation>
-    </message>
-    <message>
-        <source>将文档保存到磁盘</source>
-        <translation>Save the document to disk</translation>
-    </message>
-    <message>
-        <source>&amp;另存为...</source>
-        <translation>Save &amp;As...</translation>
-    </message>
-    <message>
-        <source>以新的名称保存文档</source>
-        <translation>Save the document under a new name</translation>
-    </message>
-    <message>
-        <source>导出...</source>
-        <translation>&amp;Export...</translation>
-    </message>
-    <message>
-        <source>将表格内容导出为 Excel 工作簿</source>
-        <translation>Export a table of the window to an Excel workbook</translation>
-    </message>
-    <message>
-        <source>导出报告...</source>
-        <translation>Export Re&amp;port...</translation>
-    </message>
-    <message>
-        <source>将本窗口的检验报告导出为 PDF</source>
-        <translation>Export the inspection report of the window as a PDF</translation>
-    </message>
-    <message>
-        <source>打印预览...</source>
-        <translation>Print Pre&amp;view...</translation>
-    </message>
-    <message>
-        <source>预览并打印本窗口的检验报告</source>
-        <translation>Preview and print the inspection report of the window</translation>
-    </message>
-    <message>
-        <source>&amp;最近的文件</source>
-        <translation>&amp;Recent Files</translation>
-    </message>
-    <message>
         <source>设置...</source>
         <translation>Se&amp;ttings...</translation>
     </message>
@@ -428,10 +501,6 @@
         <translation>Show the application&apos;s About box</translation>
     </message>
     <message>
-        <source>文件已保存</source>
-        <translation>File saved</translation>
-    </message>
-    <message>
         <source>关于 Velmora</source>
         <translation>About Velmora</translation>
     </message>
@@ -450,10 +519,6 @@
     <message>
         <source>设置</source>
         <translation>Settings</translation>
-    </message>
-    <message>
-        <source>文件已打开</source>
-        <translation>File loaded</translation>
     </message>
     <message>
         <source>语言</source>
@@ -536,88 +601,8 @@ Close that program, then click “Refresh”.</translation>
         <translation>Read successfully</translation>
     </message>
     <message>
-        <source>保存文件</source>
-        <translation>Save File</translation>
-    </message>
-    <message>
-        <source>Excel 文件 (*.xlsx)</source>
-        <translation>Excel Workbooks (*.xlsx)</translation>
-    </message>
-    <message>
-        <source>导出成功</source>
-        <translation>Export succeeded.</translation>
-    </message>
-    <message>
-        <source>导出失败</source>
-        <translation>Export Failed</translation>
-    </message>
-    <message>
-        <source>无法保存文件 %1。
-%2</source>
-        <translation>Could not save the file %1.
-%2</translation>
-    </message>
-    <message>
-        <source>选择Excel文件</source>
-        <translation>Choose an Excel Workbook</translation>
-    </message>
-    <message>
-        <source>导入失败</source>
-        <translation>Import Failed</translation>
-    </message>
-    <message>
-        <source>无法导入文件 %1。
-%2</source>
-        <translation>Could not import the file %1.
-%2</translation>
-    </message>
-    <message>
-        <source>导入已取消</source>
-        <translation>Import cancelled</translation>
-    </message>
-    <message>
         <source>表头只有 %1 列，少于导入所需的 5 列（名称、测量时间、测量角度、温度、光泽度）。</source>
         <translation>The header has only %1 columns, fewer than the 5 an import needs (name, time, angle, temperature, gloss).</translation>
-    </message>
-    <message>
-        <source>历史记录...</source>
-        <translation>&amp;History...</translation>
-    </message>
-    <message>
-        <source>存档已关闭</source>
-        <translation>Archive off</translation>
-    </message>
-    <message>
-        <source>存档不可用</source>
-        <translation>Archive Unavailable</translation>
-    </message>
-    <message>
-        <source>恢复测量</source>
-        <translation>Recover Measurements</translation>
-    </message>
-    <message>
-        <source>上次运行未正常结束。是否恢复未关闭的测量窗口？</source>
-        <translation>The last run did not end normally. Reopen the measurement windows it left open?</translation>
-    </message>
-    <message>
-        <source>历史记录</source>
-        <translation>History</translation>
-    </message>
-    <message>
-        <source>无法打开记录 %1：%2</source>
-        <translation>Could not open check %1: %2</translation>
-    </message>
-    <message>
-        <source>浏览存档中保存的检验记录</source>
-        <translation>Browse the checks kept in the archive</translation>
-    </message>
-    <message>
-        <source>存档设置...</source>
-        <translation>Ar&amp;chive Settings...</translation>
-    </message>
-    <message>
-        <source>服务器存档离线，%1 条待上传</source>
-        <translation>Server archive offline, %1 readings waiting to upload</translation>
     </message>
 </context>
 <context>
@@ -835,46 +820,6 @@ Close that program, then click “Refresh”.</translation>
         <translation>Cancel</translation>
     </message>
     <message>
-        <source>原始数据</source>
-        <translation>Readings</translation>
-    </message>
-    <message>
-        <source>标样 %1</source>
-        <translation>Standard %1</translation>
-    </message>
-    <message>
-        <source>%1.txt</source>
-        <translation>%1.txt</translation>
-    </message>
-    <message>
-        <source>另存为</source>
-        <translation>Save As</translation>
-    </message>
-    <message>
-        <source>文档有 %1 字节，超过 %2 字节的上限</source>
-        <translation>The document has %1 bytes, more than the limit of %2</translation>
-    </message>
-    <message>
-        <source>保存失败</source>
-        <translation>Save Failed</translation>
-    </message>
-    <message>
-        <source>无法保存文件 %1。
-%2</source>
-        <translation>Could not save the file %1.
-%2</translation>
-    </message>
-    <message>
-        <source>打开失败</source>
-        <translation>Open Failed</translation>
-    </message>
-    <message>
-        <source>无法读取文件 %1。
-%2</source>
-        <translation>Could not read the file %1.
-%2</translation>
-    </message>
-    <message>
         <source>文档的行与 %1 列和 %2 列的表格不符</source>
         <translation>The rows of the document do not fit tables of %1 and %2 columns</translation>
     </message>
@@ -883,16 +828,8 @@ Close that program, then click “Refresh”.</translation>
         <translation>The standard row %1 is not in the readings table</translation>
     </message>
     <message>
-        <source>请选择需要导出的数据集... </source>
-        <translation>Which readings do you want to export?</translation>
-    </message>
-    <message>
-        <source>导出标样</source>
-        <translation>Export Standards</translation>
-    </message>
-    <message>
-        <source>导出试样</source>
-        <translation>Export Samples</translation>
+        <source>接收读数</source>
+        <translation>Receive readings</translation>
     </message>
 </context>
 <context>
@@ -960,6 +897,36 @@ Close that program, then click “Refresh”.</translation>
     <message>
         <source>存档 %1 无法使用（%2），也无法移开：%3</source>
         <translation>The archive %1 could not be used (%2), nor moved aside: %3</translation>
+    </message>
+</context>
+<context>
+    <name>RecentFiles</name>
+    <message>
+        <source>&amp;最近的文件</source>
+        <translation>&amp;Recent Files</translation>
+    </message>
+    <message>
+        <source>&amp;%1 %2</source>
+        <translation>&amp;%1 %2</translation>
+    </message>
+</context>
+<context>
+    <name>ReportController</name>
+    <message>
+        <source>导出报告...</source>
+        <translation>Export Re&amp;port...</translation>
+    </message>
+    <message>
+        <source>将本窗口的检验报告导出为 PDF</source>
+        <translation>Export the inspection report of the window as a PDF</translation>
+    </message>
+    <message>
+        <source>打印预览...</source>
+        <translation>Print Pre&amp;view...</translation>
+    </message>
+    <message>
+        <source>预览并打印本窗口的检验报告</source>
+        <translation>Preview and print the inspection report of the window</translation>
     </message>
 </context>
 <context>
@@ -1387,6 +1354,79 @@ Do you want to replace it?</translation>
     <message>
         <source>无法写入工作簿的 zip 目录：%1</source>
         <translation>Could not write the zip directory of the workbook: %1</translation>
+    </message>
+</context>
+<context>
+    <name>WorkbookController</name>
+    <message>
+        <source>导出...</source>
+        <translation>&amp;Export...</translation>
+    </message>
+    <message>
+        <source>将表格内容导出为 Excel 工作簿</source>
+        <translation>Export a table of the window to an Excel workbook</translation>
+    </message>
+    <message>
+        <source>请选择需要导出的数据集... </source>
+        <translation>Which readings do you want to export?</translation>
+    </message>
+    <message>
+        <source>导出标样</source>
+        <translation>Export Standards</translation>
+    </message>
+    <message>
+        <source>导出试样</source>
+        <translation>Export Samples</translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation>Save File</translation>
+    </message>
+    <message>
+        <source>Excel 文件 (*.xlsx)</source>
+        <translation>Excel Workbooks (*.xlsx)</translation>
+    </message>
+    <message>
+        <source>信息</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>导出成功</source>
+        <translation>Export succeeded.</translation>
+    </message>
+    <message>
+        <source>导出失败</source>
+        <translation>Export Failed</translation>
+    </message>
+    <message>
+        <source>无法保存文件 %1。
+%2</source>
+        <translation>Could not save the file %1.
+%2</translation>
+    </message>
+    <message>
+        <source>选择Excel文件</source>
+        <translation>Choose an Excel Workbook</translation>
+    </message>
+    <message>
+        <source>导入失败</source>
+        <translation>Import Failed</translation>
+    </message>
+    <message>
+        <source>窗口处于试样测量模式：导入会清除标样，试样读数将无从判定。
+请先结束试样测量，再导入文件 %1。</source>
+        <translation>The window is measuring samples: an import clears the reference, and the sample readings could not be judged.
+Leave sample measurement first, then import the file %1.</translation>
+    </message>
+    <message>
+        <source>无法导入文件 %1。
+%2</source>
+        <translation>Could not import the file %1.
+%2</translation>
+    </message>
+    <message>
+        <source>导入已取消</source>
+        <translation>Import cancelled</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,49 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN" sourcelanguage="zh_CN">
 <context>
+    <name>ArchiveController</name>
+    <message>
+        <source>历史记录...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>浏览存档中保存的检验记录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>存档设置...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>存档已关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>存档不可用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>恢复测量</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上次运行未正常结束。是否恢复未关闭的测量窗口？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>历史记录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法打开记录 %1：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务器存档离线，%1 条待上传</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ArchiveSettingsDialog</name>
     <message>
         <source>本机</source>
@@ -45,6 +88,79 @@
     </message>
     <message>
         <source>正在连接...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DocumentController</name>
+    <message>
+        <source>&amp;新建</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>新建一个文档</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;打开...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开已有的文档</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>将文档保存到磁盘</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;另存为...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>以新的名称保存文档</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1.txt</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件已打开</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件已保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>另存为</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文档有 %1 字节，超过 %2 字节的上限</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法保存文件 %1。
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法读取文件 %1。
+%2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -180,6 +296,21 @@
     </message>
 </context>
 <context>
+    <name>GlossChart</name>
+    <message>
+        <source>原始数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>试样</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标样 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>HistoryDialog</name>
     <message>
         <source>确认</source>
@@ -288,66 +419,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>&amp;新建</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>新建一个文档</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&amp;打开...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开已有的文档</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&amp;保存</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>将文档保存到磁盘</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&amp;另存为...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>以新的名称保存文档</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>导出...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>将表格内容导出为 Excel 工作簿</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>导出报告...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>将本窗口的检验报告导出为 PDF</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打印预览...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>预览并打印本窗口的检验报告</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&amp;最近的文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>设置...</source>
         <translation type="unfinished"></translation>
     </message>
@@ -428,10 +499,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>文件已保存</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>关于 Velmora</source>
         <translation type="unfinished"></translation>
     </message>
@@ -449,10 +516,6 @@
     </message>
     <message>
         <source>设置</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件已打开</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -534,85 +597,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>保存文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Excel 文件 (*.xlsx)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>导出成功</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>导出失败</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>无法保存文件 %1。
-%2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>选择Excel文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>导入失败</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>无法导入文件 %1。
-%2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>导入已取消</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>表头只有 %1 列，少于导入所需的 5 列（名称、测量时间、测量角度、温度、光泽度）。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>历史记录...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>存档已关闭</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>存档不可用</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>恢复测量</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>上次运行未正常结束。是否恢复未关闭的测量窗口？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>历史记录</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>无法打开记录 %1：%2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>浏览存档中保存的检验记录</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>存档设置...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>服务器存档离线，%1 条待上传</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -831,44 +816,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>原始数据</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>标样 %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1.txt</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>另存为</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文档有 %1 字节，超过 %2 字节的上限</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>保存失败</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>无法保存文件 %1。
-%2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开失败</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>无法读取文件 %1。
-%2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>文档的行与 %1 列和 %2 列的表格不符</source>
         <translation type="unfinished"></translation>
     </message>
@@ -877,15 +824,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>请选择需要导出的数据集... </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>导出标样</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>导出试样</source>
+        <source>接收读数</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -953,6 +892,36 @@
     </message>
     <message>
         <source>存档 %1 无法使用（%2），也无法移开：%3</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RecentFiles</name>
+    <message>
+        <source>&amp;最近的文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;%1 %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ReportController</name>
+    <message>
+        <source>导出报告...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>将本窗口的检验报告导出为 PDF</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打印预览...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>预览并打印本窗口的检验报告</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1378,6 +1347,76 @@
     </message>
     <message>
         <source>无法写入工作簿的 zip 目录：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WorkbookController</name>
+    <message>
+        <source>导出...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>将表格内容导出为 Excel 工作簿</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请选择需要导出的数据集... </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出标样</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出试样</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Excel 文件 (*.xlsx)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信息</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出成功</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法保存文件 %1。
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择Excel文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导入失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>窗口处于试样测量模式：导入会清除标样，试样读数将无从判定。
+请先结束试样测量，再导入文件 %1。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法导入文件 %1。
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导入已取消</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "app/mainwindow.h"
+#include "exchange/documentcontroller.h"
 #include "measure/mdichild.h"
+#include "measure/measurementarea.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -55,6 +57,13 @@ inline QMenu *fileMenu(MainWindow &window)
 inline QMenu *windowMenu(MainWindow &window)
 {
     return menu(window, "窗口(&W)");
+}
+
+// "新建" in the File menu, as a user chooses it: a new window, which becomes the active one.
+inline MdiChild *newWindow(MainWindow &window)
+{
+    entry(fileMenu(window), "&新建")->trigger();
+    return qobject_cast<MdiChild *>(area(window)->activeSubWindow()->widget());
 }
 
 inline QMenu *recentMenu(MainWindow &window)

@@ -3,10 +3,10 @@
 #include "testportlister.h"
 #include "uiwalk.h"
 
-#include "common/language.h"
 #include "app/localeenvironment.h"
 #include "archive/historydialog.h"
 #include "archive/readingarchive.h"
+#include "common/language.h"
 #include "exchange/report/reportinfodialog.h"
 
 #include <QApplication>
@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -216,19 +217,21 @@ private slots:
         walk(&window, QStringLiteral("main window"));
 
         // The measurement window in each mode, with readings that pass and fail.
-        MdiChild *child = window.activeChild();
+        MdiChild *child = window.measurementArea().activeWindow();
         QVERIFY(child);
         for (const char *mode : {"pushButton_standard", "pushButton_sample"}) {
             child->findChild<QPushButton *>(mode)->click();
-            emit window.requestMdiChildAddRecord(QString(), QStringLiteral("2024/05/17 09:03:07"),
-                                                 QStringLiteral("60°"), 21, 862);
-            emit window.requestMdiChildAddRecord(QString(), QStringLiteral("2024/05/17 09:03:08"),
-                                                 QStringLiteral("60°"), 21, 700);
+            child->session().file(IncomingReading{QStringLiteral("2024/05/17 09:03:07"),
+                                                  QStringLiteral("60°"), 21, 862,
+                                                  ReadingSource::Instrument});
+            child->session().file(IncomingReading{QStringLiteral("2024/05/17 09:03:08"),
+                                                  QStringLiteral("60°"), 21, 700,
+                                                  ReadingSource::Instrument});
             QCoreApplication::processEvents();
             walk(&window, QStringLiteral("measurement window in %1").arg(mode));
         }
         // The reference heads the sample table.
-        QCOMPARE(child->sampleTable()->rowCount(), 3);
+        QCOMPARE(child->findChild<QTableView *>("tableWidget_3")->model()->rowCount(), 3);
 
         // Without a port: measuring and standardising say so.
         child->pressMeasure();
@@ -245,8 +248,9 @@ private slots:
         walk(window.statusBar(), QStringLiteral("status bar after a failed opening"));
 
         // Every entry of the File and Window menus that asks or shows something.
-        const auto trigger = [&window](const char *source) {
-            const QString text = QCoreApplication::translate("MainWindow", source);
+        // Each entry by its source text, in the context of the class that owns it.
+        const auto trigger = [&window](const char *source, const char *context = "MainWindow") {
+            const QString text = QCoreApplication::translate(context, source);
             QList<QMenu *> menus;
             for (QAction *action : window.menuBar()->actions()) {
                 if (action->menu())
@@ -264,15 +268,18 @@ private slots:
             }
             return false;
         };
-        QVERIFY(trigger("&打开..."));
-        QVERIFY(trigger("&另存为..."));
-        QVERIFY(trigger("导出..."));
+        QVERIFY(trigger("&打开...", "DocumentController"));
+        QVERIFY(trigger("&另存为...", "DocumentController"));
+        QVERIFY(trigger("导出...", "WorkbookController"));
         QVERIFY(trigger("&关于"));
         QCOMPARE(walkModals(QStringLiteral("settings"), [&] { QVERIFY(trigger("设置...")); }), 1);
-        QCOMPARE(walkModals(QStringLiteral("report"), [&] { QVERIFY(trigger("导出报告...")); }), 1);
+        QCOMPARE(walkModals(QStringLiteral("report"),
+                            [&] { QVERIFY(trigger("导出报告...", "ReportController")); }),
+                 1);
         // The report's details accepted, then the preview itself.
         QCOMPARE(walkModals(
-                     QStringLiteral("print preview"), [&] { QVERIFY(trigger("打印预览...")); },
+                     QStringLiteral("print preview"),
+                     [&] { QVERIFY(trigger("打印预览...", "ReportController")); },
                      [](QDialog *dialog) {
                          if (!qobject_cast<ReportInfoDialog *>(dialog))
                              return false;
@@ -280,7 +287,7 @@ private slots:
                          return true;
                      }),
                  2);
-        QVERIFY(trigger("历史记录..."));
+        QVERIFY(trigger("历史记录...", "ArchiveController"));
         auto *history = window.findChild<HistoryDialog *>();
         QVERIFY(history);
         QTRY_VERIFY(history->isVisible());

@@ -2,9 +2,9 @@
 #include "scriptedprompts.h"
 #include "uiwalk.h"
 
-#include "common/language.h"
 #include "archive/historydialog.h"
 #include "archive/readingarchive.h"
+#include "common/language.h"
 #include "exchange/report/reportinfodialog.h"
 #include "measure/standarddialog.h"
 #include "params/setting.h"
@@ -15,7 +15,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStatusBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -40,8 +40,9 @@ struct ProgramDialogs
 {
     explicit ProgramDialogs(MainWindow &window)
         : parameters(new setting(&window)),
-          standardisation(buildStandardisationDialog(window.activeChild())), reportInfo(&window),
-          archive(folder.filePath(QStringLiteral("archive.sqlite"))), history(archive, &window)
+          standardisation(buildStandardisationDialog(window.measurementArea().activeWindow())),
+          reportInfo(&window), archive(folder.filePath(QStringLiteral("archive.sqlite"))),
+          history(archive, &window)
     {}
 
     setting *parameters;
@@ -90,20 +91,21 @@ QStringList clippedTexts(QWidget *root)
 }
 
 // Header sections, and the cells of a label column if there is one, narrower than their texts.
-QStringList clippedCells(QTableWidget *table, int labelColumn = -1)
+QStringList clippedCells(QTableView *table, int labelColumn = -1)
 {
     QStringList clipped;
     const QFontMetrics heading(table->horizontalHeader()->font());
     const QFontMetrics body(table->font());
-    for (int column = 0; column < table->columnCount(); ++column) {
-        const QString text = table->horizontalHeaderItem(column)->text();
+    const QAbstractItemModel *model = table->model();
+    for (int column = 0; column < model->columnCount(); ++column) {
+        const QString text = model->headerData(column, Qt::Horizontal).toString();
         if (table->columnWidth(column) < heading.horizontalAdvance(text))
             clipped << QStringLiteral("heading \"%1\" in %2 pixels")
                            .arg(text)
                            .arg(table->columnWidth(column));
     }
-    for (int row = 0; labelColumn >= 0 && row < table->rowCount(); ++row) {
-        const QString text = table->item(row, labelColumn)->text();
+    for (int row = 0; labelColumn >= 0 && row < model->rowCount(); ++row) {
+        const QString text = model->index(row, labelColumn).data().toString();
         if (table->columnWidth(labelColumn) < body.horizontalAdvance(text))
             clipped << QStringLiteral("label \"%1\" in %2 pixels")
                            .arg(text)
@@ -168,7 +170,7 @@ private slots:
                      window.minimumSizeHint().height() <= clientArea().height(),
                  qPrintable(sizeText(window.minimumSizeHint())));
 
-        MdiChild *child = window.activeChild();
+        MdiChild *child = window.measurementArea().activeWindow();
         QMdiArea *mdi = area(window);
         const auto buttons = {"pushButton_standard", "pushButton_sample", "pushButton_sample"};
         for (const char *mode : buttons) {
@@ -180,10 +182,10 @@ private slots:
             QVERIFY(!mdi->verticalScrollBar()->isVisible());
             const QStringList clipped = clippedTexts(child);
             QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join('\n')));
-            auto *statistics = child->findChild<QTableWidget *>("statisticsTable");
+            auto *statistics = child->findChild<QTableView *>("statisticsTable");
             QStringList cells = clippedCells(statistics, 0);
             for (const char *name : {"tableWidget", "tableWidget_3"}) {
-                auto *readings = child->findChild<QTableWidget *>(name);
+                auto *readings = child->findChild<QTableView *>(name);
                 if (readings->isVisibleTo(child))
                     cells += clippedCells(readings);
             }
@@ -201,7 +203,7 @@ private slots:
         useLanguage(language);
         MainWindow window;
         window.show();
-        MdiChild *child = window.activeChild();
+        MdiChild *child = window.measurementArea().activeWindow();
 
         ProgramDialogs program(window);
         // The About box, and the failure box of a measurement while no port is open.
@@ -218,12 +220,9 @@ private slots:
             FileRequest{FileRequest::Save, &window, QStringLiteral("Save"), QString(), QString()});
         files->setOption(QFileDialog::DontUseNativeDialog);
 
-        const QList<QWidget *> dialogs{program.parameters,
-                                       program.standardisation.dialog,
-                                       &program.reportInfo,
-                                       &program.history,
-                                       about.get(),
-                                       warning.get(),
+        const QList<QWidget *> dialogs{program.parameters,  program.standardisation.dialog,
+                                       &program.reportInfo, &program.history,
+                                       about.get(),         warning.get(),
                                        files.get()};
         for (QWidget *dialog : dialogs) {
             dialog->show();
@@ -247,9 +246,9 @@ private slots:
         useLanguage(language);
         MainWindow window;
         window.show();
-        MdiChild *child = window.activeChild();
+        MdiChild *child = window.measurementArea().activeWindow();
         child->findChild<QPushButton *>("pushButton_sample")->click();
-        QVERIFY(child->sampleTable()->isVisibleTo(&window));
+        QVERIFY(child->findChild<QTableView *>("tableWidget_3")->isVisibleTo(&window));
 
         ProgramDialogs program(window);
         const QList<QWidget *> roots{&window, program.parameters, program.standardisation.dialog,
@@ -273,7 +272,7 @@ private slots:
         MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        MdiChild *child = window.activeChild();
+        MdiChild *child = window.measurementArea().activeWindow();
         auto *selector = child->findChild<QComboBox *>("comboBox");
         QLabel *label = nullptr;
         for (QLabel *candidate : child->findChildren<QLabel *>()) {

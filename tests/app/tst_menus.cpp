@@ -17,8 +17,8 @@ using namespace probe;
 
 namespace {
 
-const QStringList WindowActions{"&保存", "&另存为...", "导出报告...", "打印预览...", "关闭",
-                                "关闭所有", "&平铺",      "&叠加",    "向前",        "向后"};
+const QStringList WindowActions{"&保存",    "&另存为...", "导出报告...", "打印预览...", "关闭",
+                                "关闭所有", "&平铺",      "&叠加",       "向前",        "向后"};
 
 QAction *fileEntry(MainWindow &window, const QString &text)
 {
@@ -106,7 +106,7 @@ private slots:
     {
         MainWindow window;
         window.show();
-        QVERIFY(window.activeChild());
+        QVERIFY(window.measurementArea().activeWindow());
         for (const QString &text : WindowActions)
             QVERIFY2(anyEntry(window, text)->isEnabled(), qPrintable(text));
         QCOMPARE(windowList(window).size(), 1);
@@ -115,7 +115,7 @@ private slots:
         anyEntry(window, "关闭所有")->trigger();
         settle();
         QVERIFY(subWindows(window).isEmpty());
-        QVERIFY(!window.activeChild());
+        QVERIFY(!window.measurementArea().activeWindow());
         for (const QString &text : WindowActions)
             QVERIFY2(!anyEntry(window, text)->isEnabled(), qPrintable(text));
         QVERIFY(fileEntry(window, "&新建")->isEnabled());
@@ -123,8 +123,8 @@ private slots:
         QStringList fixed;
         for (QAction *action : showMenu(windowMenu(window)))
             fixed << (action->isSeparator() ? "-" : action->text());
-        QCOMPARE(fixed, (QStringList{"关闭", "关闭所有", "-", "&平铺", "&叠加", "-", "向前",
-                                     "向后", "-"}));
+        QCOMPARE(fixed, (QStringList{"关闭", "关闭所有", "-", "&平铺", "&叠加", "-", "向前", "向后",
+                                     "-"}));
         QVERIFY(!windowMenu(window)->actions().last()->isVisible());
 
         fileEntry(window, "&新建")->trigger();
@@ -145,7 +145,7 @@ private slots:
         QList<QAction *> list = windowList(window);
         QCOMPARE(list.size(), 10);
         for (int i = 0; i < 10; ++i) {
-            const QString name = child(windows.at(i))->displayName();
+            const QString name = child(windows.at(i))->session().displayName();
             QVERIFY(name.endsWith(".txt"));
             const QString expected =
                 i < 9 ? QString("&%1 %2").arg(i + 1).arg(name) : QString("10 %1").arg(name);
@@ -155,7 +155,7 @@ private slots:
         }
 
         list.at(2)->trigger();
-        QCOMPARE(window.activeChild(), child(windows.at(2)));
+        QCOMPARE(window.measurementArea().activeWindow(), child(windows.at(2)));
         list = windowList(window);
         for (int i = 0; i < 10; ++i)
             QCOMPARE(list.at(i)->isChecked(), i == 2);
@@ -165,7 +165,8 @@ private slots:
         settle();
         list = windowList(window);
         QCOMPARE(list.size(), 9);
-        QCOMPARE(list.at(2)->text(), QString("&3 %1").arg(child(windows.at(3))->displayName()));
+        QCOMPARE(list.at(2)->text(),
+                 QString("&3 %1").arg(child(windows.at(3))->session().displayName()));
     }
 
     void saveAndSaveAs()
@@ -197,7 +198,8 @@ private slots:
         QCOMPARE(prompts.files.size(), 2);
         QCOMPARE(window.statusBar()->currentMessage(), QString("文件已保存"));
         QCOMPARE(storedRecentList(), QStringList{QFileInfo(second).canonicalFilePath()});
-        QCOMPARE(window.activeChild()->displayName(), QString("second.txt"));
+        QCOMPARE(window.measurementArea().activeWindow()->session().displayName(),
+                 QString("second.txt"));
 
         // Cancelled, or failed: no message, the list stays.
         window.statusBar()->clearMessage();
@@ -218,16 +220,16 @@ private slots:
         ScriptedPrompts prompts;
         MainWindow window;
         window.show();
-        MdiChild *saved = window.activeChild();
+        MdiChild *saved = window.measurementArea().activeWindow();
         const QString path = dir.filePath("open.txt");
         saveActiveAs(window, prompts, path);
         fileEntry(window, "&新建")->trigger();
-        QVERIFY(window.activeChild() != saved);
+        QVERIFY(window.measurementArea().activeWindow() != saved);
         const QStringList recent = storedRecentList();
         window.statusBar()->clearMessage();
 
-        QVERIFY(window.openPath(dir.path() + "/./open.txt"));
-        QCOMPARE(window.activeChild(), saved);
+        QVERIFY(window.findChild<DocumentController *>()->openPath(dir.path() + "/./open.txt"));
+        QCOMPARE(window.measurementArea().activeWindow(), saved);
         QCOMPARE(subWindows(window).size(), 2);
         QCOMPARE(window.statusBar()->currentMessage(), QString());
         QCOMPARE(storedRecentList(), recent);
@@ -250,8 +252,9 @@ private slots:
         QCOMPARE(prompts.files.last().kind, FileRequest::Open);
         QCOMPARE(prompts.files.last().parent, &window);
         QCOMPARE(subWindows(window).size(), 1);
-        QCOMPARE(window.activeChild()->displayName(), QString("loaded.txt"));
-        QVERIFY(!window.activeChild()->isUntitled());
+        QCOMPARE(window.measurementArea().activeWindow()->session().displayName(),
+                 QString("loaded.txt"));
+        QVERIFY(!window.measurementArea().activeWindow()->session().isUntitled());
         QCOMPARE(window.statusBar()->currentMessage(), QString("文件已打开"));
         QCOMPARE(storedRecentList().first(), path);
 
@@ -280,16 +283,16 @@ private slots:
         ScriptedPrompts prompts;
         MainWindow window;
         window.show();
-        MdiChild *before = window.activeChild();
+        MdiChild *before = window.measurementArea().activeWindow();
         window.statusBar()->clearMessage();
 
-        QVERIFY(!window.openPath(path));
+        QVERIFY(!window.findChild<DocumentController *>()->openPath(path));
         settle();
         QCOMPARE(prompts.messages.size(), 1);
         QCOMPARE(prompts.messages.first().title, QString("打开失败"));
         QVERIFY(prompts.messages.first().text.startsWith("无法读取文件 " + path + "。\n"));
         QCOMPARE(subWindows(window).size(), 1);
-        QCOMPARE(window.activeChild(), before);
+        QCOMPARE(window.measurementArea().activeWindow(), before);
         QCOMPARE(window.statusBar()->currentMessage(), QString());
         QVERIFY(storedRecentList().isEmpty());
     }
@@ -378,13 +381,21 @@ private slots:
         QCOMPARE(prompts.messages.size(), 2);
     }
 
-    void exportGoesToEveryWindow()
+    // The menu's export asks one question, of the active window, whatever other windows hold.
+    void exportAsksTheActiveWindowOnce()
     {
         ScriptedPrompts prompts;
         MainWindow window;
-        QSignalSpy requests(&window, &MainWindow::requestMdiChildExport);
+        window.show();
+        MdiChild *first = window.measurementArea().activeWindow();
+        MdiChild *second = newWindow(window);
+        for (MdiChild *child : {first, second})
+            child->session().file(
+                IncomingReading{"2024/05/17 09:03:07", "60°", 25, 862, ReadingSource::Instrument});
         fileEntry(window, "导出...")->trigger();
-        QCOMPARE(requests.size(), 1);
+        QCOMPARE(prompts.messages.size(), 1);
+        QCOMPARE(prompts.messages.first().text, QString("请选择需要导出的数据集... "));
+        QCOMPARE(prompts.messages.first().parent, second);
     }
 
     void layoutDirectionToggles()

@@ -54,7 +54,7 @@ void openDocuments(MainWindow &window, const QStringList &paths)
             QVERIFY(file.open(QIODevice::WriteOnly));
             QVERIFY(file.write(encodeDocument(empty).toUtf8()) > 0);
         }
-        QVERIFY(window.openPath(path));
+        QVERIFY(window.findChild<DocumentController *>()->openPath(path));
         area(window)->closeAllSubWindows();
         settle();
     }
@@ -166,7 +166,7 @@ private slots:
         window.show();
         const QString path = dir.filePath("kept.txt");
         prompts.answerFile(path);
-        QVERIFY(QMetaObject::invokeMethod(&window, "saveAs"));
+        entry(fileMenu(window), "&另存为...")->trigger();
         entry(windowMenu(window), "关闭所有")->trigger();
         settle();
 
@@ -174,7 +174,8 @@ private slots:
         QCOMPARE(recent.first()->data().toString(), QFileInfo(path).canonicalFilePath());
         recent.first()->trigger();
         QCOMPARE(subWindows(window).size(), 1);
-        QCOMPARE(window.activeChild()->displayName(), QString("kept.txt"));
+        QCOMPARE(window.measurementArea().activeWindow()->session().displayName(),
+                 QString("kept.txt"));
         QCOMPARE(window.statusBar()->currentMessage(), QString("文件已打开"));
         QVERIFY(prompts.messages.isEmpty());
     }
@@ -193,8 +194,8 @@ private slots:
         QVERIFY(file.write("name,gloss\n") > 0);
         file.close();
 
-        QVERIFY(!window.openPath(missing));
-        QVERIFY(!window.openPath(foreign));
+        QVERIFY(!window.findChild<DocumentController *>()->openPath(missing));
+        QVERIFY(!window.findChild<DocumentController *>()->openPath(foreign));
         settle();
         QCOMPARE(prompts.messages.size(), 2);
         QCOMPARE(storedRecentList(), QStringList{kept});
@@ -369,8 +370,8 @@ private slots:
     {
         MainWindow window;
         window.show();
-        QMetaObject::invokeMethod(&window, "newFile");
-        QMetaObject::invokeMethod(&window, "newFile");
+        newWindow(window);
+        newWindow(window);
         QCOMPARE(subWindows(window).size(), 3);
 
         QVERIFY(window.close());

@@ -1,7 +1,9 @@
 #include "app/mainwindow.h"
+#include "mainwindowprobe.h"
 #include "measure/mdichild.h"
 #include "scriptedprompts.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFont>
 #include <QHeaderView>
@@ -16,6 +18,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -50,11 +53,11 @@ double contrast(const QColor &a, const QColor &b)
     return (lighter + 0.05) / (darker + 0.05);
 }
 
-QStringList horizontalLabels(QTableWidget *table)
+QStringList horizontalLabels(QAbstractItemView *table)
 {
     QStringList labels;
-    for (int c = 0; c < table->columnCount(); ++c)
-        labels << table->horizontalHeaderItem(c)->text();
+    for (int c = 0; c < table->model()->columnCount(); ++c)
+        labels << table->model()->headerData(c, Qt::Horizontal).toString();
     return labels;
 }
 
@@ -77,11 +80,7 @@ private slots:
         QVERIFY(window.windowState() & Qt::WindowMaximized);
         QCOMPARE(window.statusBar()->currentMessage(), QString("就绪"));
 
-        const auto bars = window.statusBar()->findChildren<QProgressBar *>();
-        QCOMPARE(bars.size(), 1);
-        QVERIFY(!bars.first()->isVisible());
-        QCOMPARE(bars.first()->minimum(), 0);
-        QCOMPARE(bars.first()->maximum(), 100);
+        QVERIFY(window.statusBar()->findChildren<QProgressBar *>().isEmpty());
         const auto labels =
             window.statusBar()->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
         QVERIFY(!labels.isEmpty());
@@ -116,17 +115,21 @@ private slots:
         window.show();
         MdiChild *first = child(subWindows(window).first());
 
-        auto *standard = first->findChild<QTableWidget *>("tableWidget");
-        auto *sample = first->findChild<QTableWidget *>("tableWidget_3");
+        auto *standard = first->findChild<QTableView *>("tableWidget");
+        auto *sample = first->findChild<QTableView *>("tableWidget_3");
         auto *instrument = first->findChild<QTableWidget *>("tableWidget_2");
         const QStringList reading{"名称", "测量时间", "测量角度", "温度", "光泽度"};
         QCOMPARE(horizontalLabels(standard), reading);
-        QCOMPARE(standard->rowCount(), 0);
+        QCOMPARE(standard->model()->rowCount(), 0);
         QCOMPARE(horizontalLabels(sample), reading + QStringList{"结果"});
         QVERIFY(sample->isHidden());
         QVERIFY(standard->isVisible());
         QVERIFY(standard->horizontalHeader()->font().bold());
         QCOMPARE(standard->horizontalHeader()->sectionResizeMode(0), QHeaderView::Stretch);
+        // The time is sized once for the longest time the instrument writes, not cut short.
+        QCOMPARE(standard->horizontalHeader()->sectionResizeMode(1), QHeaderView::Fixed);
+        QVERIFY(standard->horizontalHeader()->sectionSize(1) >
+                standard->fontMetrics().horizontalAdvance("2024/05/17 09:03:07"));
         QCOMPARE(standard->verticalHeader()->defaultSectionSize(), 36);
 
         QCOMPARE(instrument->columnCount(), 1);
@@ -144,73 +147,24 @@ private slots:
                  QString("verticalLayout_6"));
         QVERIFY(first->findChild<QWidget *>("widget")->inherits("QCustomPlot"));
         QCOMPARE(first->findChild<QComboBox *>("comboBox")->count(), 0);
-    }
 
-    void broadcastReachesWindowsInCreationOrder_data()
-    {
-        QTest::addColumn<QMessageBox::StandardButton>("firstAnswer");
-        QTest::addColumn<QMessageBox::StandardButton>("secondAnswer");
-        QTest::newRow("yes then no") << QMessageBox::Yes << QMessageBox::No;
-        QTest::newRow("no then yes") << QMessageBox::No << QMessageBox::Yes;
-    }
+        // Beside the port selector: whether this window takes the instrument's readings.
+        auto *receive = first->findChild<QCheckBox *>("receiveCheck");
+        QVERIFY(receive);
+        QCOMPARE(receive->text(), QString("接收读数"));
+        QCOMPARE(receive->accessibleName(), QString("接收读数"));
+        QVERIFY(receive->isChecked());
+        receive->click();
+        QVERIFY(!first->session().isReceiving());
+        first->session().setReceiving(true);
+        QVERIFY(receive->isChecked());
 
-    void broadcastReachesWindowsInCreationOrder()
-    {
-        QFETCH(QMessageBox::StandardButton, firstAnswer);
-        QFETCH(QMessageBox::StandardButton, secondAnswer);
-
-        MainWindow window;
-        window.show();
-        QMetaObject::invokeMethod(&window, "newFile");
-        const auto windows = subWindows(window);
-        QCOMPARE(windows.size(), 2);
-
-        emit window.requestMdiChildAddRecord("VG-60", "2024/05/17 09:03:07", "60°", 25, 862);
-        QCoreApplication::processEvents();
-        for (QMdiSubWindow *w : windows)
-            QCOMPARE(child(w)->standardTable()->rowCount(), 1);
-
-        ScriptedPrompts prompts;
-        prompts.answer(firstAnswer);
-        prompts.answer(secondAnswer);
-        bool cleared = false;
-        emit window.requestMdiChildNewTable(cleared);
-
-        QCOMPARE(prompts.messages.size(), 2);
-        // The windows are asked in the order they were made, and the flag keeps the answer of
-        // the window asked last.
-        QCOMPARE(child(windows.at(0))->standardTable()->rowCount(),
-                 firstAnswer == QMessageBox::Yes ? 0 : 1);
-        QCOMPARE(child(windows.at(1))->standardTable()->rowCount(),
-                 secondAnswer == QMessageBox::Yes ? 0 : 1);
-        QCOMPARE(cleared, secondAnswer == QMessageBox::Yes);
-    }
-
-    void closedWindowNoLongerReceives()
-    {
-        MainWindow window;
-        window.show();
-        QMetaObject::invokeMethod(&window, "newFile");
-        auto windows = subWindows(window);
-        QPointer<MdiChild> closing = child(windows.at(0));
-        MdiChild *staying = child(windows.at(1));
-
-        windows.at(0)->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(closing.isNull());
-        QCOMPARE(subWindows(window).size(), 1);
-
-        emit window.requestMdiChildAddRecord("VG-60", "2024/05/17 09:03:07", "60°", 25, 862);
-        QCoreApplication::processEvents();
-        QCOMPARE(staying->standardTable()->rowCount(), 1);
-
-        window.findChild<QMdiArea *>()->closeAllSubWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCOMPARE(subWindows(window).size(), 0);
-        bool cleared = true;
-        emit window.requestMdiChildNewTable(cleared);
-        QVERIFY(cleared);
-        emit window.requestMdiChildAddRecord("VG-60", "2024/05/17 09:03:07", "60°", 25, 862);
+        // Every button an assistive technology meets has a name and does something.
+        for (const QPushButton *button : first->findChildren<QPushButton *>()) {
+            QVERIFY2(!button->accessibleName().isEmpty() || !button->text().isEmpty(),
+                     qPrintable(button->objectName()));
+            QVERIFY2(button->isEnabled(), qPrintable(button->objectName()));
+        }
     }
 
     // White on the button's blue, as painted: the background must really be drawn, and the text
@@ -243,12 +197,12 @@ private slots:
         MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QMetaObject::invokeMethod(&window, "newFile");
+        probe::newWindow(window);
         MdiChild *first = child(subWindows(window).at(0));
         MdiChild *second = child(subWindows(window).at(1));
         window.findChild<QMdiArea *>()->setActiveSubWindow(subWindows(window).at(0));
-        QSignalSpy firstMeasures(first, &MdiChild::requestMainWindowMeasure);
-        QSignalSpy secondMeasures(second, &MdiChild::requestMainWindowMeasure);
+        QSignalSpy firstMeasures(first, &MdiChild::measureRequested);
+        QSignalSpy secondMeasures(second, &MdiChild::measureRequested);
 
         QTest::keyClick(&window, Qt::Key_F9);
         QCOMPARE(firstMeasures.size(), 1);
@@ -270,23 +224,24 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QPointer<MdiChild> measuring = child(subWindows(window).first());
-        measuring->addRecord("VG-60", "2024/05/17 09:03:07", "60°", 25, 862);
-        measuring->findChild<QTableWidget *>("tableWidget")->setFocus();
+        measuring->session().file(
+            IncomingReading{"2024/05/17 09:03:07", "60°", 25, 862, ReadingSource::Instrument});
+        measuring->findChild<QTableView *>("tableWidget")->setFocus();
 
-        QTest::keyClick(measuring->findChild<QTableWidget *>("tableWidget"), Qt::Key_Escape);
+        QTest::keyClick(measuring->findChild<QTableView *>("tableWidget"), Qt::Key_Escape);
         QTest::keyClick(measuring.data(), Qt::Key_Escape);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!measuring.isNull());
         QVERIFY(measuring->isVisible());
         QCOMPARE(subWindows(window).size(), 1);
-        QCOMPARE(measuring->standardTable()->rowCount(), 1);
+        QCOMPARE(measuring->session().readings().standardRows().size(), 1);
     }
 
     void activationKeepsTheMainTitle()
     {
         MainWindow window;
         window.show();
-        QMetaObject::invokeMethod(&window, "newFile");
+        probe::newWindow(window);
         auto *area = window.findChild<QMdiArea *>();
         window.setWindowTitle("something else");
         area->setActiveSubWindow(subWindows(window).at(0));

@@ -2,9 +2,9 @@
 #include "scriptedprompts.h"
 
 #include "app/identity.h"
-#include "common/language.h"
 #include "app/legacysettings.h"
 #include "app/version.h"
+#include "common/language.h"
 #include "exchange/workbook.h"
 
 #include <QDialogButtonBox>
@@ -217,9 +217,10 @@ private slots:
             ScriptedPrompts prompts;
             MainWindow author;
             author.show();
-            author.activeChild()->addRecord("VG-60", "2024/05/17 09:03:07", "60°", 25, 862);
-            prompts.answerFile(path);
-            QVERIFY(author.activeChild()->saveDocumentAs());
+            MdiChild *child = author.measurementArea().activeWindow();
+            child->session().file(
+                IncomingReading{"2024/05/17 09:03:07", "60°", 25, 862, ReadingSource::Instrument});
+            QVERIFY(author.findChild<DocumentController *>()->store(child, path));
         }
 
         ScriptedPrompts prompts;
@@ -228,8 +229,10 @@ private slots:
         window.openAtStart(path);
         QVERIFY(prompts.messages.isEmpty());
         QCOMPARE(subWindows(window).size(), 2);
-        QCOMPARE(window.activeChild()->currentFile(), QFileInfo(path).canonicalFilePath());
-        QCOMPARE(window.activeChild()->standardTable()->rowCount(), 1);
+        QCOMPARE(window.measurementArea().activeWindow()->session().filePath(),
+                 QFileInfo(path).canonicalFilePath());
+        QCOMPARE(
+            window.measurementArea().activeWindow()->session().readings().standardRows().size(), 1);
     }
 
     void workbookImportedAtStart_data()
@@ -258,21 +261,20 @@ private slots:
         ScriptedPrompts prompts;
         MainWindow window;
         window.show();
-        // Consent to a new table, as a window holding readings would after "Yes".
-        connect(&window, &MainWindow::requestMdiChildNewTable, &window,
-                [](bool &yes) { yes = true; });
-        QSignalSpy records(&window, &MainWindow::requestMdiChildAddRecord);
+        MdiChild *child = window.measurementArea().activeWindow();
 
         window.openAtStart(path);
         QVERIFY(prompts.files.isEmpty());
         QVERIFY(prompts.messages.isEmpty());
         QCOMPARE(subWindows(window).size(), 1);
-        QCOMPARE(records.size(), 2);
-        QCOMPARE(records.at(0).at(4).value<ushort>(), ushort(862));
-        QCOMPARE(records.at(1).at(4).value<ushort>(), ushort(853));
+        const QList<Reading> &imported = child->session().readings().standardRows();
+        QCOMPARE(imported.size(), 2);
+        QCOMPARE(imported.at(0).gloss(), 862);
+        QCOMPARE(imported.at(1).gloss(), 853);
+        QCOMPARE(imported.at(1).source(), ReadingSource::Import);
 
         // The window's own import still asks the user for its file.
-        emit window.activeChild()->requestMainWindowImportExcel2Table(nullptr);
+        emit child->importRequested();
         QCOMPARE(prompts.files.size(), 1);
     }
 
@@ -286,7 +288,8 @@ private slots:
 
         ScriptedPrompts prompts;
         MainWindow window;
-        QSignalSpy records(&window, &MainWindow::requestMdiChildAddRecord);
+        MdiChild *child = window.measurementArea().activeWindow();
+        QSignalSpy records(&child->session(), &MeasurementSession::readingFiled);
         window.openAtStart(path);
         QCOMPARE(prompts.messages.size(), 1);
         QCOMPARE(prompts.messages.first().title, QString("导入失败"));

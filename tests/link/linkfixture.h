@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/mainwindow.h"
+#include "measure/mdichild.h"
+#include "measure/measurementarea.h"
 #include "messagelog.h"
 #include "ptypeer.h"
 #include "replyframes.h"
@@ -12,6 +14,7 @@
 #include <QList>
 #include <QMetaObject>
 #include <QStatusBar>
+#include <QTest>
 
 // The four command frames as the host writes them.
 namespace command {
@@ -45,7 +48,7 @@ struct LinkFixture
     PtyPeer peer;
     MainWindow window;
 
-    void invoke(const char *slot) { QMetaObject::invokeMethod(&window, slot); }
+    void invoke(const char *slot) { QVERIFY2(QMetaObject::invokeMethod(&window, slot), slot); }
     void openPort(const QString &name)
     {
         QMetaObject::invokeMethod(&window, "OpenSerialPort", Q_ARG(QString, name));
@@ -76,6 +79,12 @@ struct LinkFixture
         return frames;
     }
     QList<QByteArray> framesReceived() { return framesReceived(peer); }
+
+    // The session of the window the program opens with, which takes the instrument's readings.
+    MeasurementSession &firstSession() const
+    {
+        return window.measurementArea().windows().first()->session();
+    }
 
     QList<QComboBox *> selectors() const
     {

@@ -1,10 +1,10 @@
 #include "linkfixture.h"
 
+#include "exchange/documentcontroller.h"
 #include <QLoggingCategory>
 #include <QSerialPort>
 #include <QSignalSpy>
 #include <QStandardPaths>
-#include <QTableWidget>
 #include <QtTest>
 
 // Finding, announcing, opening and losing the instrument's port, with real pseudo-terminals
@@ -56,7 +56,6 @@ void tst_PortLink::scanLogsPortsAndOpensTheFirstUsbPort()
     console.description = QStringLiteral("console");
     link.lister.ports.append(console);
     link.lister.addUsbPort(link.peer.slavePath(), QStringLiteral("SIM1"), 0x0483, 0x5740);
-    QSignalSpy announced(&link.window, &MainWindow::requestMdiChildAction);
     QSignalSpy status(link.window.statusBar(), &QStatusBar::messageChanged);
 
     link.invoke("scanComs");
@@ -80,8 +79,6 @@ void tst_PortLink::scanLogsPortsAndOpensTheFirstUsbPort()
     const qsizetype start = link.log.lines.indexOf(expected.first());
     QVERIFY(start >= 0);
     QCOMPARE(link.log.lines.mid(start, expected.size()), expected);
-    QCOMPARE(announced.size(), 1);
-    QCOMPARE(announced.first(), (QList<QVariant>{"SIM1", path}));
     QCOMPARE(status.first().first().toString(), QStringLiteral("设备连接:SIM1"));
     QCOMPARE(link.entries(link.selectors().first()), QStringList{"SIM1(" + path + ")"});
 
@@ -167,7 +164,7 @@ void tst_PortLink::failedOpeningIsNeverCalledConnected()
 void tst_PortLink::twoWindowsReceiveEveryAnnouncementAndRecord()
 {
     LinkFixture link;
-    link.invoke("newFile");
+    link.window.findChild<DocumentController *>()->newDocument();
     QCOMPARE(link.selectors().size(), 2);
     link.lister.addUsbPort(link.peer.slavePath(), QStringLiteral("SIM1"));
     link.invoke("scanComs");
@@ -180,10 +177,14 @@ void tst_PortLink::twoWindowsReceiveEveryAnnouncementAndRecord()
     QCOMPARE(link.framesReceived(), (QList<QByteArray>{command::connect(), command::connect()}));
 
     QVERIFY(link.peer.write(reply::measurement(862) + reply::measurement(455)));
-    const QList<QTableWidget *> tables = link.window.findChildren<QTableWidget *>("tableWidget");
-    QCOMPARE(tables.size(), 2);
+    const QList<MdiChild *> windows = link.window.measurementArea().windows();
+    QCOMPARE(windows.size(), 2);
     QVERIFY(PtyPeer::waitUntil(
-        [&] { return tables.at(0)->rowCount() == 2 && tables.at(1)->rowCount() == 2; }, 3000));
+        [&] {
+            return windows.at(0)->session().readings().standardRows().size() == 2 &&
+                   windows.at(1)->session().readings().standardRows().size() == 2;
+        },
+        3000));
 }
 
 void tst_PortLink::removingTheOpenPortSwitchesToTheNextListed()
@@ -263,13 +264,14 @@ void tst_PortLink::lineHungUpWithoutRemovalEvent()
         link.lister.addUsbPort(second.slavePath(), QStringLiteral("SIM2"));
     link.invoke("scanComs");
     QVERIFY(link.peer.waitForFrames(1, command::FrameSize, 3000));
-    QSignalSpy removed(&link.window, &MainWindow::requestMdiChildRemoveComInfo);
+    const QString entry = "SIM1(" + link.peer.slavePath() + ")";
+    QVERIFY(link.entries(link.selectors().first()).contains(entry));
 
     link.peer.closeMaster();
 
     // Withdrawn as its removal would be.
-    QVERIFY(PtyPeer::waitUntil([&] { return removed.size() == 1; }, 3000));
-    QCOMPARE(removed.first(), (QList<QVariant>{"SIM1", link.peer.slavePath()}));
+    QVERIFY(PtyPeer::waitUntil(
+        [&] { return !link.entries(link.selectors().first()).contains(entry); }, 3000));
     QVERIFY(link.prompts.messages.isEmpty());
     if (!anotherListed) {
         QCOMPARE(link.selectors().first()->count(), 0);

@@ -1,11 +1,12 @@
 #include "linkfixture.h"
+#include "measure/mdichild.h"
 
 #include "link/replyreader.h"
 
 #include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QStandardPaths>
-#include <QTableWidget>
+#include <QTableView>
 #include <QtTest>
 
 #include <random>
@@ -36,11 +37,12 @@ private slots:
 
 namespace {
 
-QList<ushort> glossValues(const QSignalSpy &records)
+// The glosses the first window filed, in the order it filed them.
+QList<ushort> glossValues(const MeasurementSession &session)
 {
     QList<ushort> values;
-    for (const QList<QVariant> &record : records)
-        values.append(record.at(4).value<ushort>());
+    for (const Reading &reading : session.readings().standardRows())
+        values.append(ushort(reading.gloss().value_or(0)));
     return values;
 }
 
@@ -54,9 +56,9 @@ QStringList shownMessages(const QSignalSpy &changes)
     return shown;
 }
 
-QTableWidget *standardTable(MainWindow &window)
+QTableView *standardTable(MainWindow &window)
 {
-    return window.findChild<QTableWidget *>(QStringLiteral("tableWidget"));
+    return window.findChild<QTableView *>(QStringLiteral("tableWidget"));
 }
 
 } // namespace
@@ -119,7 +121,7 @@ void tst_ReplyParser::replies()
 
     LinkFixture link;
     QVERIFY(link.openAndConnect());
-    QSignalSpy recordSpy(&link.window, &MainWindow::requestMdiChildAddRecord);
+    QSignalSpy recordSpy(&link.firstSession(), &MeasurementSession::readingFiled);
     QSignalSpy statusSpy(link.window.statusBar(), &QStatusBar::messageChanged);
 
     for (const QByteArray &chunk : chunks) {
@@ -131,7 +133,7 @@ void tst_ReplyParser::replies()
         QVERIFY(link.peer.waitForFrames(heartbeats, command::FrameSize, 3000));
     PtyPeer::pump(200);
 
-    QCOMPARE(glossValues(recordSpy), records);
+    QCOMPARE(glossValues(link.firstSession()), records);
     QCOMPARE(link.log.matching(QStringLiteral("heartbeat response...")).size(), heartbeats);
     QCOMPARE(link.framesReceived(), QList<QByteArray>(heartbeats, command::heartbeatAnswer()));
     QCOMPARE(shownMessages(statusSpy), status);
@@ -147,8 +149,8 @@ void tst_ReplyParser::decodedValuesReachTheWindows()
 {
     LinkFixture link;
     QVERIFY(link.openAndConnect());
-    QSignalSpy recordSpy(&link.window, &MainWindow::requestMdiChildAddRecord);
-    QSignalSpy productSpy(&link.window, &MainWindow::requestMdiChildUpdateProductInfos);
+    QSignalSpy recordSpy(&link.firstSession(), &MeasurementSession::readingFiled);
+    QSignalSpy productSpy(&link.firstSession(), &MeasurementSession::instrumentChanged);
 
     QVERIFY(link.peer.write(
         reply::productInfo("SN0042", "GM-60 Pro", 0x3C) +
@@ -156,22 +158,20 @@ void tst_ReplyParser::decodedValuesReachTheWindows()
     QVERIFY(PtyPeer::waitUntil([&] { return recordSpy.size() == 1; }, 3000));
 
     QCOMPARE(productSpy.size(), 1);
-    QCOMPARE(productSpy.first().at(0).toString(), QStringLiteral("GM-60 Pro"));
-    QCOMPARE(productSpy.first().at(1).toString(), QStringLiteral("SN0042"));
-    QCOMPARE(productSpy.first().at(2).value<uchar>(), uchar(60));
-    const QList<QVariant> record = recordSpy.first();
-    QCOMPARE(record.at(0).toString(), QStringLiteral("光泽A"));
-    QCOMPARE(record.at(1).toString(), QStringLiteral("2024/12/31 23:59:59"));
-    QCOMPARE(record.at(2).toString(), QStringLiteral("20°"));
-    QCOMPARE(record.at(3).value<uchar>(), uchar(23));
-    QCOMPARE(record.at(4).value<ushort>(), ushort(1000));
+    const WindowReadings &readings = link.firstSession().readings();
+    QCOMPARE(readings.instrument(), InstrumentInfo::announced("GM-60 Pro", "SN0042", 60));
+    const Reading &record = readings.standardRows().first();
+    QCOMPARE(record.text(TimeColumn), QStringLiteral("2024/12/31 23:59:59"));
+    QCOMPARE(record.text(AngleColumn), QStringLiteral("20°"));
+    QCOMPARE(record.temperature(), 23);
+    QCOMPARE(record.gloss(), 1000);
 }
 
 void tst_ReplyParser::resultBoxWhileBytesArriveReportsEachResultOnce()
 {
     LinkFixture link;
     QVERIFY(link.openAndConnect());
-    QSignalSpy recordSpy(&link.window, &MainWindow::requestMdiChildAddRecord);
+    QSignalSpy recordSpy(&link.firstSession(), &MeasurementSession::readingFiled);
 
     // While the first result box is open the instrument sends a second burst, and its
     // quiet time passes.
@@ -185,7 +185,7 @@ void tst_ReplyParser::resultBoxWhileBytesArriveReportsEachResultOnce()
     QVERIFY(PtyPeer::waitUntil([&] { return recordSpy.size() >= 2; }, 5000));
     PtyPeer::pump(400);
     QCOMPARE(link.boxTexts(), (QStringList{"信息/定标成功！", "信息/定标失败！"}));
-    QCOMPARE(glossValues(recordSpy), (QList<ushort>{100, 111}));
+    QCOMPARE(glossValues(link.firstSession()), (QList<ushort>{100, 111}));
 }
 
 // The heartbeat's answer finds the port closed: the instrument it would answer is gone and
@@ -194,7 +194,7 @@ void tst_ReplyParser::heartbeatWhilePortClosedKeepsReadingsInOrder()
 {
     LinkFixture link;
     QVERIFY(link.openAndConnect());
-    QSignalSpy recordSpy(&link.window, &MainWindow::requestMdiChildAddRecord);
+    QSignalSpy recordSpy(&link.firstSession(), &MeasurementSession::readingFiled);
     const QString line = link.peer.slavePath();
 
     // Behind the result box a heartbeat and a reading arrive, then the port is closed; once
@@ -213,7 +213,7 @@ void tst_ReplyParser::heartbeatWhilePortClosedKeepsReadingsInOrder()
     QVERIFY(PtyPeer::waitUntil([&] { return recordSpy.size() >= 2; }, 5000));
     PtyPeer::pump(400);
     QCOMPARE(link.boxTexts(), QStringList{"信息/定标成功！"});
-    QCOMPARE(glossValues(recordSpy), (QList<ushort>{200, 201}));
+    QCOMPARE(glossValues(link.firstSession()), (QList<ushort>{200, 201}));
     QCOMPARE(link.log.matching(QStringLiteral("heartbeat response...")).size(), 1);
     QCOMPARE(link.log.matching(QStringLiteral("heartbeat answer dropped: port not open")).size(),
              1);
@@ -226,7 +226,7 @@ void tst_ReplyParser::streamShowsRowsWhileItRuns()
     constexpr int Readings = 40; // two seconds at 20 a second
     LinkFixture link;
     QVERIFY(link.openAndConnect());
-    QTableWidget *table = standardTable(link.window);
+    QTableView *table = standardTable(link.window);
     QVERIFY(table);
 
     int written = 0;
@@ -235,17 +235,17 @@ void tst_ReplyParser::streamShowsRowsWhileItRuns()
     scan.setTimerType(Qt::PreciseTimer);
     QObject::connect(&scan, &QTimer::timeout, [&] {
         if (written == Readings - 1)
-            rowsAtLastWrite = table->rowCount();
+            rowsAtLastWrite = table->model()->rowCount();
         link.peer.write(reply::measurement(ushort(800 + written)));
         if (++written == Readings)
             scan.stop();
     });
     scan.start(50);
-    QVERIFY(PtyPeer::waitUntil([&] { return table->rowCount() == Readings; }, 10000));
+    QVERIFY(PtyPeer::waitUntil([&] { return table->model()->rowCount() == Readings; }, 10000));
 
     // Filed while the stream ran: all but the last few frames before the last one left.
     QVERIFY2(rowsAtLastWrite >= Readings / 2, qPrintable(QString::number(rowsAtLastWrite)));
-    QCOMPARE(table->item(Readings - 1, 4)->text(), QStringLiteral("83.9"));
+    QCOMPARE(table->model()->index(Readings - 1, 4).data().toString(), QStringLiteral("83.9"));
 }
 
 // A wrong device on the port sends without pause, then the instrument a long run of readings;
@@ -256,7 +256,7 @@ void tst_ReplyParser::garbageThenFramesFiledWithBoundedBuffer()
     constexpr int Readings = 2000;
     LinkFixture link;
     QVERIFY(link.openAndConnect());
-    QSignalSpy recordSpy(&link.window, &MainWindow::requestMdiChildAddRecord);
+    QSignalSpy recordSpy(&link.firstSession(), &MeasurementSession::readingFiled);
 
     std::mt19937 random(5);
     QByteArray garbage(2 << 20, '\0');
@@ -278,7 +278,7 @@ void tst_ReplyParser::garbageThenFramesFiledWithBoundedBuffer()
             return recordSpy.size() == Readings;
         },
         60000));
-    QCOMPARE(glossValues(recordSpy), expected);
+    QCOMPARE(glossValues(link.firstSession()), expected);
     QCOMPARE(link.peer.queuedBytes(), 0);
     const ReplyReader *reader = link.window.findChild<ReplyReader *>();
     QCOMPARE(reader->skippedBytes(), garbage.size());
@@ -335,7 +335,7 @@ void tst_ReplyParser::quietByDefault()
     linkLines.clear();
     const QtMessageHandler previous = qInstallMessageHandler(collectLinkLines);
     QVERIFY(link.openAndConnect());
-    QSignalSpy recordSpy(&link.window, &MainWindow::requestMdiChildAddRecord);
+    QSignalSpy recordSpy(&link.firstSession(), &MeasurementSession::readingFiled);
 
     QVERIFY(link.peer.write(QByteArray(1, '\0') + reply::heartbeat() + reply::measurement(862)));
     const bool answered = link.peer.waitForFrames(1, command::FrameSize, 3000);

@@ -1,4 +1,5 @@
 #include "app/mainwindow.h"
+#include "exchange/documentcontroller.h"
 #include "link/myusb.h"
 #include "ptypeer.h"
 #include "scriptedprompts.h"
@@ -56,7 +57,7 @@ void tst_UsbHotplug::arrivalOpensAndRemovalCloses()
     QVERIFY2(instrument.isOpen(), qPrintable(instrument.errorString()));
     const QList<myUSB *> earlier = watchers();
     MainWindow window;
-    QMetaObject::invokeMethod(&window, "newFile");
+    window.findChild<DocumentController *>()->newDocument();
     myUSB *watcher = nullptr;
     for (myUSB *candidate : watchers()) {
         if (!earlier.contains(candidate))

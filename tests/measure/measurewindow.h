@@ -5,7 +5,7 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTableWidget>
+#include <QTableView>
 
 // A measurement window hosted the way the application hosts it: inside a main window, whose
 // status bar it reports to.
@@ -14,16 +14,24 @@ struct MeasureWindow
     QMainWindow host;
     MdiChild *child = new MdiChild(nullptr);
 
-    MeasureWindow() { host.setCentralWidget(child); }
+    MeasureWindow()
+    {
+        host.setCentralWidget(child);
+        child->session().setReceiving(true);
+    }
 
-    QTableWidget *standard() const { return child->findChild<QTableWidget *>("tableWidget"); }
-    QTableWidget *sample() const { return child->findChild<QTableWidget *>("tableWidget_3"); }
+    MeasurementSession &session() const { return child->session(); }
+    QTableView *standard() const { return child->findChild<QTableView *>("tableWidget"); }
+    QTableView *sample() const { return child->findChild<QTableView *>("tableWidget_3"); }
+    QTableView *statistics() const { return child->findChild<QTableView *>("statisticsTable"); }
     QPushButton *button(const char *name) const { return child->findChild<QPushButton *>(name); }
 
+    // A reading from the instrument, as the main window routes it to a receiving window.
     void read(ushort gloss, uchar tempture = 25)
     {
-        child->addRecord(QStringLiteral("GM"), QStringLiteral("2024/05/17 09:03:07"),
-                         QStringLiteral("60°"), tempture, gloss);
+        child->session().file(IncomingReading{QStringLiteral("2024/05/17 09:03:07"),
+                                              QStringLiteral("60°"), tempture, gloss,
+                                              ReadingSource::Instrument});
     }
 
     // Plays a script of space-separated steps: a number files a reading of that raw gloss,
@@ -40,19 +48,30 @@ struct MeasureWindow
         }
     }
 
-    static QStringList column(QTableWidget *table, int column)
+    // What a view shows in a cell: its text, empty where the model holds no item.
+    static QString cell(const QTableView *view, int row, int column)
+    {
+        return view->model()->index(row, column).data().toString();
+    }
+    static bool hasItem(const QTableView *view, int row, int column)
+    {
+        return view->model()->index(row, column).data().isValid();
+    }
+    static int rows(const QTableView *view) { return view->model()->rowCount(); }
+
+    static QStringList column(const QTableView *view, int column)
     {
         QStringList texts;
-        for (int row = 0; row < table->rowCount(); ++row)
-            texts << (table->item(row, column) ? table->item(row, column)->text() : QString());
+        for (int row = 0; row < rows(view); ++row)
+            texts << cell(view, row, column);
         return texts;
     }
 
-    static QStringList row(QTableWidget *table, int row)
+    static QStringList row(const QTableView *view, int row)
     {
         QStringList texts;
-        for (int column = 0; column < table->columnCount(); ++column)
-            texts << (table->item(row, column) ? table->item(row, column)->text() : QString());
+        for (int column = 0; column < view->model()->columnCount(); ++column)
+            texts << cell(view, row, column);
         return texts;
     }
 };

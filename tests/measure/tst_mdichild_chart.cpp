@@ -1,6 +1,6 @@
 #include "measurewindow.h"
 
-#include "exchange/documentformat.h"
+#include "exchange/documentreadings.h"
 #include "scriptedprompts.h"
 
 #include <QStandardPaths>
@@ -31,9 +31,24 @@ QCustomPlot *chartOf(const MeasureWindow &window)
     return window.child->findChild<QCustomPlot *>("widget");
 }
 
-QCPCurve *curveOf(const MeasureWindow &window)
+QCPGraph *curveOf(const MeasureWindow &window)
 {
-    return qobject_cast<QCPCurve *>(chartOf(window)->plottable(0));
+    return qobject_cast<QCPGraph *>(chartOf(window)->plottable(0));
+}
+
+// A document of the window's readings, and the window loaded from one.
+DocumentContent documentOf(const MeasureWindow &window)
+{
+    return documentFromReadings(window.session().readings().state());
+}
+
+bool load(MeasureWindow &window, const DocumentContent &content, QString *error)
+{
+    std::optional<ReadingsState> state = readingsFromDocument(content, error);
+    if (!state)
+        return false;
+    window.session().restore(std::move(*state));
+    return true;
 }
 
 void pressAt(QCustomPlot *plot, double x, double y)
@@ -61,11 +76,11 @@ void tst_MdiChildChart::freshChart()
     // The curve, and the sample series that shows only in sample mode.
     QCOMPARE(plot->plottableCount(), 2);
     QVERIFY(!plot->plottable(1)->visible());
-    QCPCurve *curve = curveOf(window);
+    QCPGraph *curve = curveOf(window);
     QVERIFY(curve);
     QVERIFY(curve->data()->isEmpty());
     QCOMPARE(curve->name(), "原始数据");
-    QCOMPARE(curve->lineStyle(), QCPCurve::lsLine);
+    QCOMPARE(curve->lineStyle(), QCPGraph::lsLine);
     QCOMPARE(curve->scatterStyle().shape(), QCPScatterStyle::ssCircle);
     QCOMPARE(curve->scatterStyle().size(), 6.0);
     QCOMPARE(curve->pen(), QPen(Qt::red, 1));
@@ -134,9 +149,8 @@ void tst_MdiChildChart::points()
     for (const QString &step : script.split(' ')) {
         if (step == QLatin1String("C")) {
             prompts.answer(QMessageBox::Yes);
-            bool cleared = false;
-            window.child->newTable(cleared);
-            QVERIFY(cleared);
+            window.button("pushButton_4")->click();
+            QVERIFY(!window.session().readings().holdsReadings());
         } else if (step == QLatin1String("Z")) {
             plot->xAxis->setRange(-7, 13);
             plot->yAxis->setRange(70, 75);
@@ -146,12 +160,11 @@ void tst_MdiChildChart::points()
     }
     window.child->settle();
 
-    QCPCurve *curve = curveOf(window);
+    QCPGraph *curve = curveOf(window);
     QCOMPARE(curve->data()->size(), keys.size());
     for (int i = 0; i < keys.size(); ++i) {
-        const QCPCurveData &point = *curve->data()->at(i);
+        const QCPGraphData &point = *curve->data()->at(i);
         QCOMPARE(point.key, keys.at(i));
-        QCOMPARE(point.t, keys.at(i) - 1);
         QCOMPARE(point.value, values.at(i));
     }
 
@@ -200,7 +213,12 @@ void tst_MdiChildChart::pressShowsTheCoordinates()
     QCOMPARE(label->text(), "(50, 20.0)");
     QCOMPARE(tracer->position->coords(), label->position->coords());
 
-    window.child->clearChart();
+    // Clearing the readings clears the points, not the label of a press.
+    ScriptedPrompts prompts;
+    prompts.answer(QMessageBox::Yes);
+    window.play("862");
+    window.button("pushButton_4")->click();
+    QVERIFY(curveOf(window)->data()->isEmpty());
     QCOMPARE(plot->itemCount(), marks + 2);
     QCOMPARE(label->text(), "(50, 20.0)");
 }
@@ -323,13 +341,13 @@ void tst_MdiChildChart::loadedPointsKeepTheirTenths()
     saved.child->settle();
     MeasureWindow loaded;
     QString error;
-    QVERIFY(loaded.child->applyDocumentContent(saved.child->documentContent(), error));
-    QCPCurve *curve = curveOf(loaded);
+    QVERIFY(load(loaded, documentOf(saved), &error));
+    QCPGraph *curve = curveOf(loaded);
     QCOMPARE(curve->data()->size(), 3);
     const QList<double> values{86.2, 90.5, 87.1};
     for (int i = 0; i < values.size(); ++i)
         QCOMPARE(curve->data()->at(i)->value, values.at(i));
-    QVERIFY(loaded.child->documentContent() == saved.child->documentContent());
+    QVERIFY(documentOf(loaded) == documentOf(saved));
 }
 
 void tst_MdiChildChart::unsortedPointsLoadSorted()
@@ -345,15 +363,15 @@ void tst_MdiChildChart::unsortedPointsLoadSorted()
     }
     MeasureWindow window;
     QString error;
-    QVERIFY2(window.child->applyDocumentContent(content, error), qPrintable(error));
+    QVERIFY2(load(window, content, &error), qPrintable(error));
 
-    QCPCurve *curve = curveOf(window);
+    QCPGraph *curve = curveOf(window);
     QCOMPARE(curve->data()->size(), Points);
     QList<DocumentPoint> expected = content.chart;
     std::stable_sort(expected.begin(), expected.end(),
                      [](const DocumentPoint &a, const DocumentPoint &b) { return a.key < b.key; });
     for (int i = 0; i < Points; ++i) {
-        const QCPCurveData &point = *curve->data()->at(i);
+        const QCPGraphData &point = *curve->data()->at(i);
         if (point.key != expected.at(i).key || point.value != expected.at(i).value)
             QFAIL(qPrintable(QStringLiteral("point %1 is (%2, %3), not (%4, %5)")
                                  .arg(i)
@@ -362,7 +380,7 @@ void tst_MdiChildChart::unsortedPointsLoadSorted()
                                  .arg(expected.at(i).key)
                                  .arg(expected.at(i).value)));
     }
-    QVERIFY(window.child->documentContent().chart == expected);
+    QVERIFY(documentOf(window).chart == expected);
 }
 
 QTEST_MAIN(tst_MdiChildChart)

@@ -5,12 +5,14 @@
 
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTableWidget>
 #include <QTest>
 
 namespace {
 
-QList<QPoint> selectedCells(QTableWidget *table)
+QList<QPoint> selectedCells(QTableView *table)
 {
     QList<QPoint> cells;
     for (const QModelIndex &index : table->selectionModel()->selectedIndexes())
@@ -32,7 +34,7 @@ private slots:
     void firstPlainReading();
     void rowNamesFollowTheMode_data();
     void rowNamesFollowTheMode();
-    void namesWrapAt65536();
+    void namesCountPast65535();
     void samplesAreJudged_data();
     void samplesAreJudged();
     void verdictsKeepTheToleranceOfTheirMoment();
@@ -62,20 +64,21 @@ void tst_MdiChildRecords::firstPlainReading()
     window.read(862, 25);
     window.child->settle();
 
-    QTableWidget *standard = window.standard();
-    QCOMPARE(standard->rowCount(), 1);
+    QTableView *standard = window.standard();
+    QCOMPARE(MeasureWindow::rows(standard), 1);
     const QStringList cells{"Gloss0000", "2024/05/17 09:03:07", "60°", "25", "86.2"};
     QCOMPARE(MeasureWindow::row(standard, 0), cells);
     for (int column = 0; column < 5; ++column)
-        QCOMPARE(standard->item(0, column)->textAlignment(), int(Qt::AlignCenter));
-    QCOMPARE(standard->currentRow(), 0);
+        QCOMPARE(standard->model()->index(0, column).data(Qt::TextAlignmentRole).toInt(),
+                 int(Qt::AlignCenter));
+    QCOMPARE(standard->currentIndex().row(), 0);
     QCOMPARE(standard->selectionModel()->selectedRows().size(), 1);
 
-    QTableWidget *sample = window.sample();
+    QTableView *sample = window.sample();
     QVERIFY(sample->isHidden());
-    QCOMPARE(sample->rowCount(), 1);
+    QCOMPARE(MeasureWindow::rows(sample), 1);
     QCOMPARE(MeasureWindow::row(sample, 0), cells + QStringList{QString()});
-    QCOMPARE(sample->item(0, 4)->textAlignment(), int(Qt::AlignCenter));
+    QVERIFY(!MeasureWindow::hasItem(sample, 0, 5));
 }
 
 void tst_MdiChildRecords::rowNamesFollowTheMode_data()
@@ -110,18 +113,20 @@ void tst_MdiChildRecords::rowNamesFollowTheMode()
     QCOMPARE(MeasureWindow::column(window.sample(), 0), sampleNames);
 }
 
-void tst_MdiChildRecords::namesWrapAt65536()
+// The counters are not 16 bits wide: a second "Gloss0000" would name two readings alike.
+void tst_MdiChildRecords::namesCountPast65535()
 {
     MeasureWindow window;
     for (int reading = 0; reading < 65537; ++reading)
         window.read(862);
     window.child->settle();
-    QTableWidget *standard = window.standard();
-    QCOMPARE(standard->item(9999, 0)->text(), "Gloss9999");
-    QCOMPARE(standard->item(10000, 0)->text(), "Gloss10000");
-    QCOMPARE(standard->item(65535, 0)->text(), "Gloss65535");
-    QCOMPARE(standard->item(65536, 0)->text(), "Gloss0000");
-    QCOMPARE(standard->currentRow(), 65536);
+    QTableView *standard = window.standard();
+    QCOMPARE(MeasureWindow::cell(standard, 9999, 0), "Gloss9999");
+    QCOMPARE(MeasureWindow::cell(standard, 10000, 0), "Gloss10000");
+    QCOMPARE(MeasureWindow::cell(standard, 65535, 0), "Gloss65535");
+    QCOMPARE(MeasureWindow::cell(standard, 65536, 0), "Gloss65536");
+    QCOMPARE(window.session().readings().state().chart.constLast().key, 65536u);
+    QCOMPARE(standard->currentIndex().row(), 65536);
 }
 
 void tst_MdiChildRecords::samplesAreJudged_data()
@@ -148,14 +153,15 @@ void tst_MdiChildRecords::samplesAreJudged()
     window.play(QStringLiteral("862 X %1").arg(gloss));
     window.child->settle();
 
-    QTableWidget *sample = window.sample();
-    QCOMPARE(sample->rowCount(), 2);
-    QCOMPARE(sample->item(0, 5), nullptr);
-    QCOMPARE(sample->item(1, 0)->text(), "Sample0000");
-    QCOMPARE(sample->item(1, 4)->text(), QString::number(gloss / 10.0, 'f', 1));
-    QCOMPARE(sample->item(1, 5)->text(), verdict);
-    QCOMPARE(sample->item(1, 5)->textAlignment(), int(Qt::AlignCenter));
-    QCOMPARE(window.standard()->rowCount(), 1);
+    QTableView *sample = window.sample();
+    QCOMPARE(MeasureWindow::rows(sample), 2);
+    QVERIFY(!MeasureWindow::hasItem(sample, 0, 5));
+    QCOMPARE(MeasureWindow::cell(sample, 1, 0), "Sample0000");
+    QCOMPARE(MeasureWindow::cell(sample, 1, 4), QString::number(gloss / 10.0, 'f', 1));
+    QCOMPARE(MeasureWindow::cell(sample, 1, 5), verdict);
+    QCOMPARE(sample->model()->index(1, 5).data(Qt::TextAlignmentRole).toInt(),
+             int(Qt::AlignCenter));
+    QCOMPARE(MeasureWindow::rows(window.standard()), 1);
 }
 
 void tst_MdiChildRecords::verdictsKeepTheToleranceOfTheirMoment()
@@ -173,12 +179,12 @@ void tst_MdiChildRecords::referenceFollowsTheSelection()
     MeasureWindow window;
     window.play("862 905 871 X 870 872");
     window.child->settle();
-    QCOMPARE(window.sample()->rowCount(), 3);
+    QCOMPARE(MeasureWindow::rows(window.sample()), 3);
 
     // The user picks the first standard row: 86.2 becomes the reference.
-    window.standard()->setCurrentCell(0, 1);
-    QTableWidget *sample = window.sample();
-    QCOMPARE(sample->rowCount(), 1);
+    window.standard()->setCurrentIndex(window.standard()->model()->index(0, 1));
+    QTableView *sample = window.sample();
+    QCOMPARE(MeasureWindow::rows(sample), 1);
     QCOMPARE(MeasureWindow::row(sample, 0).mid(0, 5), MeasureWindow::row(window.standard(), 0));
 
     window.play("864 865");
@@ -207,73 +213,61 @@ void tst_MdiChildRecords::sampleWithoutReferenceIsNotFiled()
     window.play(before);
     if (clearFirst) {
         prompts.answer(QMessageBox::Yes);
-        bool cleared = false;
-        window.child->newTable(cleared);
-        QVERIFY(cleared);
+        window.button("pushButton_4")->click();
+        QVERIFY(!window.session().readings().holdsReadings());
     }
-    QCOMPARE(window.child->measuringMode(), MeasuringMode::Sample);
+    QCOMPARE(window.session().mode(), MeasuringMode::Sample);
 
     window.read(862);
     window.child->settle();
-    QCOMPARE(window.sample()->rowCount(), 0);
+    QCOMPARE(MeasureWindow::rows(window.sample()), 0);
     QVERIFY(window.host.statusBar()->currentMessage().contains("86.2"));
 
     window.play("S 900 X 901");
     window.child->settle();
     QCOMPARE(MeasureWindow::column(window.sample(), 0), (QStringList{"Std0000", "Sample0000"}));
-    QCOMPARE(window.sample()->item(1, 5)->text(), "合格");
+    QCOMPARE(MeasureWindow::cell(window.sample(), 1, 5), "合格");
 }
 
+// A window without readings has nothing to lose: "新建" asks nothing and changes nothing.
 void tst_MdiChildRecords::emptyStandardTableIsNotCleared()
 {
     ScriptedPrompts prompts;
     MeasureWindow window;
-    window.sample()->setRowCount(2);
-    window.sample()->setItem(1, 0, new QTableWidgetItem("Sample0000"));
-    bool cleared = true;
-    window.child->newTable(cleared);
-    QVERIFY(!cleared);
+    QSignalSpy cleared(&window.session(), &MeasurementSession::cleared);
+    window.button("pushButton_4")->click();
     QVERIFY(prompts.messages.isEmpty());
-    QCOMPARE(window.sample()->rowCount(), 2);
+    QCOMPARE(cleared.size(), 0);
 }
 
 void tst_MdiChildRecords::clearingAsks_data()
 {
-    QTest::addColumn<bool>("viaButton");
     QTest::addColumn<int>("answer");
-    QTest::newRow("newTable, Yes") << false << int(QMessageBox::Yes);
-    QTest::newRow("newTable, No") << false << int(QMessageBox::No);
-    QTest::newRow("新建, Yes") << true << int(QMessageBox::Yes);
-    QTest::newRow("新建, No") << true << int(QMessageBox::No);
+    QTest::newRow("Yes") << int(QMessageBox::Yes);
+    QTest::newRow("No") << int(QMessageBox::No);
 }
 
 void tst_MdiChildRecords::clearingAsks()
 {
-    QFETCH(bool, viaButton);
     QFETCH(int, answer);
     const bool yes = answer == QMessageBox::Yes;
     ScriptedPrompts prompts;
     prompts.answer(QMessageBox::StandardButton(answer));
     MeasureWindow window;
     window.play("862 905 S 870 X 871");
-    bool cleared = !yes;
-    if (viaButton)
-        window.button("pushButton_4")->click();
-    else
-        window.child->newTable(cleared);
+    window.button("pushButton_4")->click();
 
     QCOMPARE(prompts.messages.size(), 1);
     const MessageRequest &request = prompts.messages.first();
-    QCOMPARE(request.parent, nullptr);
+    QCOMPARE(request.parent, window.child);
     QCOMPARE(request.title, "确认");
     QCOMPARE(request.text, "确定要清除当前数据吗?");
     QCOMPARE(request.buttons, QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(request.defaultButton, QMessageBox::NoButton);
-    if (!viaButton)
-        QCOMPARE(cleared, yes);
-    QCOMPARE(window.standard()->rowCount(), yes ? 0 : 3);
-    QCOMPARE(window.sample()->rowCount(), yes ? 0 : 2);
-    QCOMPARE(window.child->measuringMode(), MeasuringMode::Sample);
+    window.child->settle();
+    QCOMPARE(MeasureWindow::rows(window.standard()), yes ? 0 : 3);
+    QCOMPARE(MeasureWindow::rows(window.sample()), yes ? 0 : 2);
+    QCOMPARE(window.session().mode(), MeasuringMode::Sample);
 
     window.play("S 880 S 881");
     window.child->settle();
@@ -285,11 +279,18 @@ void tst_MdiChildRecords::clearingAsks()
 void tst_MdiChildRecords::productInformation()
 {
     MeasureWindow window;
-    QTableWidget *instrument = window.child->findChild<QTableWidget *>("tableWidget_2");
-    window.child->updateProductInfos("VM-60", "A1B2C3", 60);
-    QCOMPARE(MeasureWindow::column(instrument, 0), (QStringList{"VM-60", "A1B2C3", "60°", "Gs"}));
-    window.child->updateProductInfos("VM-20", "Z9", 20);
-    QCOMPARE(MeasureWindow::column(instrument, 0), (QStringList{"VM-20", "Z9", "20°", "Gs"}));
+    auto *instrument = window.child->findChild<QTableWidget *>("tableWidget_2");
+    const auto shown = [instrument] {
+        QStringList texts;
+        for (int row = 0; row < instrument->rowCount(); ++row)
+            texts << (instrument->item(row, 0) ? instrument->item(row, 0)->text() : QString());
+        return texts;
+    };
+    QCOMPARE(shown(), (QStringList{"", "", "", ""}));
+    window.session().setInstrument(InstrumentInfo::announced("VM-60", "A1B2C3", 60));
+    QCOMPARE(shown(), (QStringList{"VM-60", "A1B2C3", "60°", "Gs"}));
+    window.session().setInstrument(InstrumentInfo::announced("VM-20", "Z9", 20));
+    QCOMPARE(shown(), (QStringList{"VM-20", "Z9", "20°", "Gs"}));
 }
 
 // Readings filed in one event-loop pass must leave what filing them one by one leaves.
@@ -310,9 +311,9 @@ void tst_MdiChildRecords::burstEndsAsSingleReadingsDo()
     }
     for (ushort gloss : readings)
         burst.read(gloss);
-    // Read before the event loop has run: the accessor hands out the settled table.
-    QCOMPARE(MeasureWindow::row(burst.child->sampleTable(), 0),
-             MeasureWindow::row(oneByOne.sample(), 0));
+    // Read before the event loop has run: settling shows what the end of the pass would.
+    burst.child->settle();
+    QCOMPARE(MeasureWindow::row(burst.sample(), 0), MeasureWindow::row(oneByOne.sample(), 0));
     QCoreApplication::processEvents();
 
     for (MeasureWindow *window : {&oneByOne, &burst}) {
@@ -320,11 +321,11 @@ void tst_MdiChildRecords::burstEndsAsSingleReadingsDo()
         window->read(904);
         QCoreApplication::processEvents();
     }
-    QCOMPARE(burst.standard()->rowCount(), oneByOne.standard()->rowCount());
+    QCOMPARE(MeasureWindow::rows(burst.standard()), MeasureWindow::rows(oneByOne.standard()));
     for (int row = 0; row < readings.size(); ++row)
         QCOMPARE(MeasureWindow::row(burst.standard(), row),
                  MeasureWindow::row(oneByOne.standard(), row));
-    QCOMPARE(burst.standard()->currentRow(), readings.size() - 1);
+    QCOMPARE(burst.standard()->currentIndex().row(), readings.size() - 1);
     QCOMPARE(selectedCells(burst.standard()), selectedCells(oneByOne.standard()));
     QCOMPARE(burst.standard()->verticalScrollBar()->value(),
              oneByOne.standard()->verticalScrollBar()->value());
@@ -332,7 +333,7 @@ void tst_MdiChildRecords::burstEndsAsSingleReadingsDo()
     for (int row = 0; row < 2; ++row)
         QCOMPARE(MeasureWindow::row(burst.sample(), row),
                  MeasureWindow::row(oneByOne.sample(), row));
-    QCOMPARE(burst.sample()->item(1, 5)->text(), "不合格");
+    QCOMPARE(MeasureWindow::cell(burst.sample(), 1, 5), "不合格");
 }
 
 QTEST_MAIN(tst_MdiChildRecords)

@@ -1,7 +1,7 @@
 #include "measurewindow.h"
 
 #include "app/mainwindow.h"
-#include "exchange/documentformat.h"
+#include "exchange/documentreadings.h"
 #include "exchange/workbook.h"
 #include "params/singleton.h"
 #include "scriptedprompts.h"
@@ -14,9 +14,9 @@
 
 namespace {
 
-QTableWidget *statisticsOf(MdiChild *child)
+QTableView *statisticsOf(MdiChild *child)
 {
-    return child->findChild<QTableWidget *>("statisticsTable");
+    return child->findChild<QTableView *>("statisticsTable");
 }
 
 // A column of the statistics table as shown, "|"-joined from "数量" down to "合格率".
@@ -52,16 +52,16 @@ void tst_MdiChildStatistics::layout()
 {
     MeasureWindow window;
     window.host.show();
-    QTableWidget *table = statisticsOf(window.child);
+    QTableView *table = statisticsOf(window.child);
     QVERIFY(table);
     QCOMPARE(table->editTriggers(), QAbstractItemView::NoEditTriggers);
     QStringList headers;
-    for (int column = 0; column < table->columnCount(); ++column)
-        headers << table->horizontalHeaderItem(column)->text();
+    for (int column = 0; column < table->model()->columnCount(); ++column)
+        headers << table->model()->headerData(column, Qt::Horizontal).toString();
     QCOMPARE(headers, (QStringList{"统计", "数据", "试样"}));
-    QCOMPARE(MeasureWindow::column(table, 0), (QStringList{"数量", "平均值", "标准偏差", "最小值",
-                                                           "最大值", "极差", "合格", "不合格",
-                                                           "合格率"}));
+    QCOMPARE(MeasureWindow::column(table, 0),
+             (QStringList{"数量", "平均值", "标准偏差", "最小值", "最大值", "极差", "合格",
+                          "不合格", "合格率"}));
     QCOMPARE(shown(window.child, 1), Empty);
     QCOMPARE(shown(window.child, 2), Empty);
     // Visible in every mode.
@@ -77,18 +77,21 @@ void tst_MdiChildStatistics::readings_data()
     QTest::addColumn<QString>("script");
     QTest::addColumn<QString>("data");
     QTest::addColumn<QString>("sample");
-    QTest::newRow("one reading") << "862" << "1|86.2||86.2|86.2|0.0|||" << Empty;
-    QTest::newRow("two readings") << "862 863" << "2|86.3|0.07|86.2|86.3|0.1|||" << Empty;
+    QTest::newRow("one reading") << "862"
+                                 << "1|86.2||86.2|86.2|0.0|||" << Empty;
+    QTest::newRow("two readings") << "862 863"
+                                  << "2|86.3|0.07|86.2|86.3|0.1|||" << Empty;
     // Reference 90.0, tolerance 0.2: 90.1 passes, 90.5 fails.
-    QTest::newRow("a pass and a fail")
-        << "S 862 900 X 901 905" << "2|88.1|2.69|86.2|90.0|3.8|||"
-        << "2|90.3|0.28|90.1|90.5|0.4|1|1|50.0%";
+    QTest::newRow("a pass and a fail") << "S 862 900 X 901 905"
+                                       << "2|88.1|2.69|86.2|90.0|3.8|||"
+                                       << "2|90.3|0.28|90.1|90.5|0.4|1|1|50.0%";
     QTest::newRow("five of six pass") << "S 865 X 865 866 864 867 863 870"
                                       << "1|86.5||86.5|86.5|0.0|||"
                                       << "6|86.6|0.25|86.3|87.0|0.7|5|1|83.3%";
     // A new plain reading is the reference now: the samples start again below it.
     QTest::newRow("a new reference empties the sample column")
-        << "S 862 X 862 900 X 870" << "2|86.6|0.57|86.2|87.0|0.8|||" << Empty;
+        << "S 862 X 862 900 X 870"
+        << "2|86.6|0.57|86.2|87.0|0.8|||" << Empty;
 }
 
 void tst_MdiChildStatistics::readings()
@@ -147,7 +150,9 @@ void tst_MdiChildStatistics::afterDocumentLoad()
     MeasureWindow window;
     window.play("500 600 700");
     QString error;
-    QVERIFY(window.child->applyDocumentContent(content, error));
+    std::optional<ReadingsState> state = readingsFromDocument(content, &error);
+    QVERIFY2(state, qPrintable(error));
+    window.session().restore(std::move(*state));
     QCOMPARE(shown(window.child, 1), "2|86.6|0.57|86.2|87.0|0.8|||");
     QCOMPARE(shown(window.child, 2), "2|87.6|0.64|87.1|88.0|0.9|1|1|50.0%");
 }
@@ -175,10 +180,10 @@ void tst_MdiChildStatistics::afterImport()
     prompts.answer(QMessageBox::Yes);
     MainWindow main;
     main.show();
-    auto *child = qobject_cast<MdiChild *>(
-        main.findChild<QMdiArea *>()->subWindowList().first()->widget());
-    child->addRecord("VG", "dt", "60°", 25, 500);
-    emit child->requestMainWindowImportExcel2Table(child->standardTable());
+    auto *child =
+        qobject_cast<MdiChild *>(main.findChild<QMdiArea *>()->subWindowList().first()->widget());
+    child->session().file(IncomingReading{"dt", "60°", 25, 500, ReadingSource::Instrument});
+    child->findChild<QPushButton *>("pushButton_5")->click();
     QCOMPARE(shown(child, 1), "3|86.5|0.42|86.2|87.0|0.8|||");
     QCOMPARE(shown(child, 2), Empty);
 }
@@ -189,9 +194,10 @@ void tst_MdiChildStatistics::editedGlossCell()
     MeasureWindow window;
     window.play("862 870");
     window.child->settle();
-    window.standard()->item(0, 4)->setText("80.0");
+    QAbstractItemModel *model = window.standard()->model();
+    QVERIFY(model->setData(model->index(0, 4), "80.0"));
     QCOMPARE(shown(window.child, 1), "2|83.5|4.95|80.0|87.0|7.0|||");
-    window.standard()->item(0, 4)->setText("—");
+    QVERIFY(model->setData(model->index(0, 4), "—"));
     QCOMPARE(shown(window.child, 1), "1|87.0||87.0|87.0|0.0|||");
 }
 

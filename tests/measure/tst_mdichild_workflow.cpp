@@ -70,12 +70,12 @@ void tst_MdiChildWorkflow::modeTransitions()
     const QStringList reference = MeasureWindow::row(window.sample(), 0);
 
     window.play(presses);
-    QCOMPARE(int(window.child->measuringMode()), mode);
+    QCOMPARE(int(window.session().mode()), mode);
     QCOMPARE(!window.sample()->isHidden(), sampleShown);
     QCOMPARE(window.button("pushButton_standard")->styleSheet(), standardStyle);
     QCOMPARE(window.button("pushButton_sample")->styleSheet(), sampleStyle);
-    QCOMPARE(window.standard()->rowCount(), 2);
-    QCOMPARE(window.sample()->rowCount(), 1);
+    QCOMPARE(MeasureWindow::rows(window.standard()), 2);
+    QCOMPARE(MeasureWindow::rows(window.sample()), 1);
     QCOMPARE(MeasureWindow::row(window.sample(), 0), reference);
 }
 
@@ -95,7 +95,7 @@ void tst_MdiChildWorkflow::measureGuard()
     QFETCH(bool, refused);
     ScriptedPrompts prompts;
     MeasureWindow window;
-    QSignalSpy measure(window.child, &MdiChild::requestMainWindowMeasure);
+    QSignalSpy measure(window.child, &MdiChild::measureRequested);
     window.play(script);
     window.button("pushButton_2")->click();
 
@@ -103,7 +103,7 @@ void tst_MdiChildWorkflow::measureGuard()
     QCOMPARE(prompts.messages.size(), refused ? 1 : 0);
     if (refused) {
         const MessageRequest &hint = prompts.messages.first();
-        QCOMPARE(hint.parent, nullptr);
+        QCOMPARE(hint.parent, window.child);
         QCOMPARE(hint.icon, QMessageBox::Information);
         QCOMPARE(hint.title, "提示");
         QCOMPARE(hint.text, "请先测量标样... ");
@@ -114,14 +114,13 @@ void tst_MdiChildWorkflow::measureGuard()
 void tst_MdiChildWorkflow::refreshAndOpen()
 {
     MeasureWindow window;
-    QSignalSpy refresh(window.child, &MdiChild::requestMainWindowRefresh);
-    QSignalSpy import(window.child, &MdiChild::requestMainWindowImportExcel2Table);
+    QSignalSpy refresh(window.child, &MdiChild::refreshRequested);
+    QSignalSpy import(window.child, &MdiChild::importRequested);
     window.button("pushButton_3")->click();
     QCOMPARE(refresh.size(), 1);
     QCOMPARE(import.size(), 0);
     window.button("pushButton_5")->click();
     QCOMPARE(import.size(), 1);
-    QCOMPARE(import.first().first().value<QTableWidget *>(), window.standard());
 }
 
 void tst_MdiChildWorkflow::standardisation_data()
@@ -136,7 +135,7 @@ void tst_MdiChildWorkflow::standardisation()
     QFETCH(bool, pressStart);
     MeasureWindow window;
     window.host.show();
-    QSignalSpy standard(window.child, &MdiChild::requestMainWindowStandard);
+    QSignalSpy standard(window.child, &MdiChild::standardiseRequested);
 
     QPointer<QDialog> dialog;
     QString title;
@@ -193,7 +192,7 @@ void tst_MdiChildWorkflow::confirmChoice()
 
     QCOMPARE(prompts.messages.size(), 1);
     const MessageRequest &request = prompts.messages.first();
-    QCOMPARE(request.parent, nullptr);
+    QCOMPARE(request.parent, window.child);
     QCOMPARE(request.title, "确认");
     QCOMPARE(request.text, "导出哪张表?");
     QCOMPARE(request.buttons, QMessageBox::Yes | QMessageBox::No);

@@ -101,7 +101,7 @@ void tst_PortSelector::portName()
 void tst_PortSelector::firstEntryBecomesCurrentAndOpens()
 {
     MdiChild child(nullptr);
-    QSignalSpy requests(&child, &MdiChild::requestMainWindowAction);
+    QSignalSpy requests(&child, &MdiChild::portChosen);
 
     child.updateComInfo(QStringLiteral("A1B2C3"), QStringLiteral("COM3"));
     child.updateComInfo(QStringLiteral("A1B2C3"), QStringLiteral("COM3"));
@@ -115,7 +115,7 @@ void tst_PortSelector::laterEntriesAppendWithoutChoosing()
 {
     MdiChild child(nullptr);
     child.updateComInfo(QStringLiteral("A1B2C3"), QStringLiteral("COM3"));
-    QSignalSpy requests(&child, &MdiChild::requestMainWindowAction);
+    QSignalSpy requests(&child, &MdiChild::portChosen);
 
     child.updateComInfo(QString(), QStringLiteral("COM7"));
     child.updateComInfo(QStringLiteral("A1B2C3"), QStringLiteral("COM4"));
@@ -136,7 +136,7 @@ void tst_PortSelector::removingTheCurrentEntryChoosesTheNext()
     MdiChild child(nullptr);
     child.updateComInfo(QStringLiteral("A"), QStringLiteral("COM3"));
     child.updateComInfo(QStringLiteral("B"), QStringLiteral("COM4"));
-    QSignalSpy requests(&child, &MdiChild::requestMainWindowAction);
+    QSignalSpy requests(&child, &MdiChild::portChosen);
 
     child.removeComInfo(QStringLiteral("A"), QStringLiteral("COM3"));
 
@@ -155,7 +155,7 @@ void tst_PortSelector::removingOtherOrUnknownEntries()
     MdiChild child(nullptr);
     child.updateComInfo(QStringLiteral("A"), QStringLiteral("COM3"));
     child.updateComInfo(QStringLiteral("B"), QStringLiteral("COM4"));
-    QSignalSpy requests(&child, &MdiChild::requestMainWindowAction);
+    QSignalSpy requests(&child, &MdiChild::portChosen);
 
     // Only the exact entry text is withdrawn.
     child.removeComInfo(QStringLiteral("b"), QStringLiteral("COM4"));
@@ -183,9 +183,10 @@ void tst_PortSelector::chosenText()
     QFETCH(QString, text);
     QFETCH(QStringList, requests);
     MdiChild child(nullptr);
-    QSignalSpy spy(&child, &MdiChild::requestMainWindowAction);
+    QSignalSpy spy(&child, &MdiChild::portChosen);
 
-    child.on_comboBox_currentTextChanged(text);
+    QVERIFY(
+        QMetaObject::invokeMethod(&child, "on_comboBox_currentTextChanged", Q_ARG(QString, text)));
 
     QCOMPARE(emitted(spy), requests);
 }

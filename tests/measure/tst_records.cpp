@@ -32,7 +32,9 @@ void tst_Records::rowNames_data()
     QTest::newRow("padded") << "Std" << 42 << "Std0042";
     QTest::newRow("four digits") << "Gloss" << 9999 << "Gloss9999";
     QTest::newRow("five digits") << "Gloss" << 10000 << "Gloss10000";
-    QTest::newRow("last before wrap") << "Sample" << 65535 << "Sample65535";
+    QTest::newRow("16 bits") << "Sample" << 65535 << "Sample65535";
+    QTest::newRow("past 16 bits") << "Gloss" << 65536 << "Gloss65536";
+    QTest::newRow("a million") << "Std" << 1000000 << "Std1000000";
 }
 
 void tst_Records::rowNames()
@@ -40,7 +42,7 @@ void tst_Records::rowNames()
     QFETCH(QString, prefix);
     QFETCH(int, counter);
     QFETCH(QString, name);
-    QCOMPARE(rowName(prefix, quint16(counter)), name);
+    QCOMPARE(rowName(prefix, quint32(counter)), name);
 }
 
 void tst_Records::glossTexts_data()

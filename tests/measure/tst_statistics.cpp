@@ -68,14 +68,14 @@ void tst_Statistics::handComputed_data()
     QTest::newRow("two readings") << QList<int>{862, 863} << QList<bool>{true, false}
                                   << "2|86.3|0.07|86.2|86.3|0.1|||"
                                   << "2|86.3|0.07|86.2|86.3|0.1|1|1|50.0%";
-    QTest::newRow("identical readings") << QList<int>{500, 500, 500} << QList<bool>{true, true, true}
-                                        << "3|50.0|0.00|50.0|50.0|0.0|||"
-                                        << "3|50.0|0.00|50.0|50.0|0.0|3|0|100.0%";
+    QTest::newRow("identical readings")
+        << QList<int>{500, 500, 500} << QList<bool>{true, true, true}
+        << "3|50.0|0.00|50.0|50.0|0.0|||"
+        << "3|50.0|0.00|50.0|50.0|0.0|3|0|100.0%";
     // Six samples, five passing: 83.3%. Sum 5192 / 6 = 865.33 tenths; deviation 0.418.
     QTest::newRow("pass and fail mix")
         << QList<int>{862, 864, 860, 869, 866, 871}
-        << QList<bool>{true, true, true, true, true, false}
-        << "6|86.5|0.42|86.0|87.1|1.1|||"
+        << QList<bool>{true, true, true, true, true, false} << "6|86.5|0.42|86.0|87.1|1.1|||"
         << "6|86.5|0.42|86.0|87.1|1.1|5|1|83.3%";
     QTest::newRow("zero and the largest raw gloss")
         << QList<int>{0, 65535} << QList<bool>{false, false}

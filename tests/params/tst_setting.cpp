@@ -2,6 +2,7 @@
 #include "params/setting.h"
 #include "params/singleton.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
@@ -57,8 +58,8 @@ private slots:
         QTest::newRow("200 refused") << 7 << "200" << QByteArray("pushButton_ok") << false << 7;
         QTest::newRow("300 refused") << 7 << "300" << QByteArray("pushButton_ok") << false << 7;
         QTest::newRow("999 refused") << 7 << "999" << QByteArray("pushButton_ok") << false << 7;
-        QTest::newRow("fourth digit blocked") << 7 << "1000" << QByteArray("pushButton_ok")
-                                              << true << 100;
+        QTest::newRow("fourth digit blocked")
+            << 7 << "1000" << QByteArray("pushButton_ok") << true << 100;
     }
 
     void entries()
@@ -98,7 +99,10 @@ private slots:
                 QTest::mouseClick(dialog->findChild<QPushButton *>("pushButton_ok"),
                                   Qt::LeftButton);
             });
-            QMetaObject::invokeMethod(&window, "setParams");
+            for (QAction *action : window.findChildren<QAction *>()) {
+                if (action->text() == QStringLiteral("设置..."))
+                    action->trigger();
+            }
             QCOMPARE(int(Singleton::instance()->tolerance), 15);
         }
         QCOMPARE(title, QString("设置"));
