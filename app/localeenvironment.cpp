@@ -38,6 +38,12 @@ QLocale::Language languageOf(const QByteArray &name)
     return QLocale(QString::fromLatin1(bare)).language();
 }
 
+// The first language of LANGUAGE, which Qt prefers to LC_MESSAGES when they contradict.
+QByteArray firstListed(const std::function<QByteArray(const char *)> &environment)
+{
+    return environment("LANGUAGE").split(':').first();
+}
+
 } // namespace
 
 QList<LocaleVariable>
@@ -49,6 +55,9 @@ localeEnvironmentFor(const QString &language,
     bool differs = false;
     for (const char *category : FormatCategories)
         differs = differs || languageOf(effective(environment, category)) != wanted;
+    const QByteArray listed = firstListed(environment);
+    const bool listedDiffers = !listed.isEmpty() && languageOf(listed) != wanted;
+    differs = differs || listedDiffers;
     if (!differs)
         return {};
     QByteArray chosen;
@@ -70,5 +79,11 @@ localeEnvironmentFor(const QString &language,
     }
     for (const char *category : FormatCategories)
         changes.append({category, chosen});
+    // A language list that names another language first would win over the categories; it
+    // names the chosen locale's language instead, or goes where that is the bare C locale.
+    if (listedDiffers) {
+        const QByteArray bare = chosen.split('.').first();
+        changes.append({"LANGUAGE", bare == "C" ? std::nullopt : std::optional(bare)});
+    }
     return changes;
 }

@@ -76,6 +76,25 @@ private slots:
         QTest::newRow("Chinese without a Chinese locale")
             << "zh_CN" << Environment{{"LANG", "en_US.UTF-8"}}
             << QByteArrayList{"en_US.UTF-8", "C.UTF-8"} << QList<LocaleVariable>{};
+        // Qt takes sizes from the first language of LANGUAGE where it contradicts LC_MESSAGES.
+        QList<LocaleVariable> listedToo = formatsIn("en_US.UTF-8");
+        listedToo.append(LocaleVariable{"LANGUAGE", "en_US"});
+        QTest::newRow("English under a Chinese language list")
+            << "en" << Environment{{"LANG", "zh_CN.UTF-8"}, {"LANGUAGE", "zh_CN:zh"}} << both
+            << listedToo;
+        QList<LocaleVariable> listGone = formatsIn("C.UTF-8");
+        listGone.append(LocaleVariable{"LANGUAGE", std::nullopt});
+        QTest::newRow("English under a Chinese language list without en_US")
+            << "en" << Environment{{"LANG", "zh_CN.UTF-8"}, {"LANGUAGE", "zh_CN:zh"}}
+            << QByteArrayList{"C.UTF-8"} << listGone;
+        QList<LocaleVariable> listOnly = formatsIn("en_US.UTF-8");
+        listOnly.append(LocaleVariable{"LANGUAGE", "en_US"});
+        QTest::newRow("only the language list is Chinese")
+            << "en" << Environment{{"LANG", "en_US.UTF-8"}, {"LANGUAGE", "zh_CN:en_US"}} << both
+            << listOnly;
+        QTest::newRow("a language list that agrees stays")
+            << "en" << Environment{{"LANG", "en_GB.UTF-8"}, {"LANGUAGE", "en_GB:zh_CN"}} << both
+            << QList<LocaleVariable>{};
         QTest::newRow("Chinese on a Chinese system")
             << "zh_CN" << Environment{{"LANG", "zh_CN.UTF-8"}} << both << QList<LocaleVariable>{};
     }
