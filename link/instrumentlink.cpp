@@ -52,8 +52,6 @@ InstrumentLink::InstrumentLink(QObject *parent)
     connect(sendTimer, &QTimer::timeout, this, &InstrumentLink::sendNext);
 }
 
-InstrumentLink::~InstrumentLink() = default;
-
 bool InstrumentLink::isOpen() const
 {
     return port->isOpen();

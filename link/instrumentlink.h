@@ -41,7 +41,6 @@ public:
     static constexpr int QueueAcceptLimit = 5;
 
     explicit InstrumentLink(QObject *parent = nullptr);
-    ~InstrumentLink() override;
 
     bool isOpen() const;
     // The port opened or tried last as the system names it: "ttyUSB0", "pts/3" for /dev/pts/3,
