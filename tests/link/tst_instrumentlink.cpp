@@ -97,16 +97,22 @@ void request(InstrumentLink &link, InstrumentLink::Command command)
         link.standardise();
 }
 
+// The peer stamps a frame when its event loop, the link's own, gets to read it: on a busy
+// machine a few milliseconds after the link wrote it, which can shorten the next gap by as much.
+// Frames sent on the ticks of a timer that catches up after a stall arrive tens of milliseconds
+// apart.
+constexpr int StampJitterMs = 5;
+
 // Arrival gaps shorter than the link's spacing, as text.
-QStringList closeArrivals(const QList<PtyPeer::Arrival> &frames)
+QString closeArrivals(const QList<PtyPeer::Arrival> &frames)
 {
     QStringList close;
     for (qsizetype i = 1; i < frames.size(); ++i) {
         const qint64 gap = frames.at(i).at - frames.at(i - 1).at;
-        if (gap < InstrumentLink::SendSpacingMs)
+        if (gap < InstrumentLink::SendSpacingMs - StampJitterMs)
             close.append(QStringLiteral("frame %1 after %2 ms").arg(i).arg(gap));
     }
-    return close;
+    return close.join(QStringLiteral("; "));
 }
 
 const char *const OpenPortOption = "--open-port";
@@ -269,7 +275,7 @@ void tst_InstrumentLink::acceptLimitAndSpacing()
     QVERIFY(f.peer.waitForFrames(6, command::FrameSize, 5000));
     PtyPeer::pump(700);
     QCOMPARE(f.frames(), QList<QByteArray>(6, command::measure()));
-    QCOMPARE(closeArrivals(f.peer.frames(command::FrameSize)), QStringList());
+    QCOMPARE(closeArrivals(f.peer.frames(command::FrameSize)), QString());
     QCOMPARE(f.events.lines, QStringList());
 }
 
@@ -473,7 +479,7 @@ void tst_InstrumentLink::spacingAfterAStall()
 
     QVERIFY(stalled);
     QCOMPARE(f.frames(), QList<QByteArray>(5, command::measure()));
-    QCOMPARE(closeArrivals(f.peer.frames(command::FrameSize)), QStringList());
+    QCOMPARE(closeArrivals(f.peer.frames(command::FrameSize)), QString());
 }
 
 // A receiver of the standardisation result holds a box open for ten seconds while the instrument
