@@ -35,13 +35,13 @@ MainWindow::MainWindow(QWidget *parent)
 
     statusBar()->addWidget(&statusLabel);
 
-    usbWatcher = new myUSB;
+    usbWatcher = new myUSB(this);
     usbWatcher->registerDeviceNotifications(winId());
     QCoreApplication::instance()->installNativeEventFilter(usbWatcher);
-    connect(usbWatcher, SIGNAL(deviceIn(QString, QString, QString)), this,
-            SLOT(onDeviceIn(QString, QString, QString)));
-    connect(usbWatcher, SIGNAL(deviceOut(QString, QString, QString)), this,
-            SLOT(onDeviceOut(QString, QString, QString)));
+    connect(usbWatcher, &myUSB::deviceIn, this,
+            [this](QString snum, QString com) { onDeviceIn(QString(), snum, com); });
+    connect(usbWatcher, &myUSB::deviceOut, this,
+            [this](QString snum, QString com) { onDeviceOut(QString(), snum, com); });
 
     sendTimer = new QTimer(this);
     connect(sendTimer, SIGNAL(timeout()), this, SLOT(UartSend()));
@@ -95,8 +95,8 @@ MainWindow::~MainWindow()
     // The port has no parent; it lives exactly as long as the window.
     delete serialPort;
     serialPort = nullptr;
-    // The watcher has no parent either. Once the window is gone nothing listens to it, and a
-    // filter left installed would outlive the object it points to.
+    // Once the window is gone nothing listens to the watcher, and a filter left installed
+    // would outlive the object it points to.
     QCoreApplication::instance()->removeNativeEventFilter(usbWatcher);
     delete usbWatcher;
     usbWatcher = nullptr;

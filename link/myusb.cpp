@@ -1,15 +1,15 @@
 #include "link/myusb.h"
 
-myUSB::myUSB() : QWidget(nullptr) {}
+myUSB::myUSB(QObject *parent) : QObject(parent) {}
 
 void myUSB::handleNotification(Event event, DeviceType type, const QString &name)
 {
     if (type == DeviceType::Port) {
         lastPortName = name;
         if (event == Event::Arrival)
-            emit deviceIn(lastDeviceId, lastSerialNumber, lastPortName);
+            emit deviceIn(lastSerialNumber, lastPortName);
         else
-            emit deviceOut(lastDeviceId, lastSerialNumber, lastPortName);
+            emit deviceOut(lastSerialNumber, lastPortName);
         return;
     }
 

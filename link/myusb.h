@@ -1,12 +1,13 @@
 #pragma once
 
 #include <QAbstractNativeEventFilter>
+#include <QObject>
 #include <QString>
-#include <QWidget>
+#include <qwindowdefs.h>
 
 // Watches USB serial devices come and go. The pairing of port and interface notifications
 // is platform-free (handleNotification); each platform feeds it from its own source.
-class myUSB : public QWidget, public QAbstractNativeEventFilter
+class myUSB : public QObject, public QAbstractNativeEventFilter
 {
     Q_OBJECT
 
@@ -14,8 +15,9 @@ public:
     enum class Event { Arrival, Removal };
     enum class DeviceType { Port, Interface };
 
-    myUSB();
+    explicit myUSB(QObject *parent = nullptr);
 
+    // Windows sends device notifications to a window, handle; elsewhere it is not needed.
     void registerDeviceNotifications(WId handle);
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
@@ -26,6 +28,6 @@ public:
     QString lastSerialNumber;
 
 signals:
-    void deviceIn(QString, QString, QString);
-    void deviceOut(QString, QString, QString);
+    void deviceIn(QString serialNumber, QString portName);
+    void deviceOut(QString serialNumber, QString portName);
 };

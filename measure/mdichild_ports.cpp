@@ -1,5 +1,5 @@
+#include "link/portentry.h"
 #include "measure/mdichild.h"
-#include "measure/portentry.h"
 #include "ui_mdichild.h"
 
 void MdiChild::updateComInfo(QString snum, QString com)

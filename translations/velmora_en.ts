@@ -407,6 +407,88 @@
     </message>
 </context>
 <context>
+    <name>InstrumentLink</name>
+    <message>
+        <source>没有打开通讯端口 %1 的权限（%2）。
+请在终端运行 sudo usermod -aG dialout $USER，然后注销并重新登录，再点击“刷新”。</source>
+        <translation>You have no permission to open the port %1 (%2).
+Run sudo usermod -aG dialout $USER in a terminal, log out and in again, then click “Refresh”.</translation>
+    </message>
+    <message>
+        <source>通讯端口 %1 正被其他程序占用（%2）。
+请关闭该程序，然后点击“刷新”。</source>
+        <translation>The port %1 is in use by another program (%2).
+Close that program, then click “Refresh”.</translation>
+    </message>
+    <message>
+        <source>通讯端口 %1：%2</source>
+        <translation>Port %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>LinkStatus</name>
+    <message>
+        <source>校准成功</source>
+        <translation>Calibration succeeded</translation>
+    </message>
+    <message>
+        <source>存储成功</source>
+        <translation>Stored successfully</translation>
+    </message>
+    <message>
+        <source>读取成功</source>
+        <translation>Read successfully</translation>
+    </message>
+    <message>
+        <source>设备连接:</source>
+        <translation>Device connected: </translation>
+    </message>
+    <message>
+        <source>通讯端口未打开：</source>
+        <translation>Port not open: </translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>设备通讯端口打开失败！</source>
+        <translation>The port of the instrument could not be opened.</translation>
+    </message>
+    <message>
+        <source>设备已断开：</source>
+        <translation>Device disconnected: </translation>
+    </message>
+    <message>
+        <source>通讯端口未打开，无法定标！</source>
+        <translation>The port is not open: cannot standardise.</translation>
+    </message>
+    <message>
+        <source>通讯端口未打开，无法测量！</source>
+        <translation>The port is not open: cannot measure.</translation>
+    </message>
+    <message>
+        <source>定标成功</source>
+        <translation>Standardisation succeeded</translation>
+    </message>
+    <message>
+        <source>定标失败</source>
+        <translation>Standardisation failed</translation>
+    </message>
+    <message>
+        <source>信息</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>定标成功！</source>
+        <translation>Standardisation succeeded.</translation>
+    </message>
+    <message>
+        <source>定标失败！</source>
+        <translation>Standardisation failed.</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>My Velmora</source>

@@ -405,6 +405,86 @@
     </message>
 </context>
 <context>
+    <name>InstrumentLink</name>
+    <message>
+        <source>没有打开通讯端口 %1 的权限（%2）。
+请在终端运行 sudo usermod -aG dialout $USER，然后注销并重新登录，再点击“刷新”。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>通讯端口 %1 正被其他程序占用（%2）。
+请关闭该程序，然后点击“刷新”。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>通讯端口 %1：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LinkStatus</name>
+    <message>
+        <source>校准成功</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>存储成功</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取成功</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备连接:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>通讯端口未打开：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备通讯端口打开失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备已断开：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>通讯端口未打开，无法定标！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>通讯端口未打开，无法测量！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>定标成功</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>定标失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信息</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>定标成功！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>定标失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>My Velmora</source>

@@ -3,6 +3,7 @@
 #include "app/mainwindow.h"
 #include "measure/mdichild.h"
 #include "measure/measurementarea.h"
+#include "commandframes.h"
 #include "messagelog.h"
 #include "ptypeer.h"
 #include "replyframes.h"
@@ -15,27 +16,6 @@
 #include <QMetaObject>
 #include <QStatusBar>
 #include <QTest>
-
-// The four command frames as the host writes them.
-namespace command {
-inline QByteArray connect()
-{
-    return QByteArray::fromHex("55c0c00b0000000000dd7f");
-}
-inline QByteArray measure()
-{
-    return QByteArray::fromHex("55c1000b0000000000ecb9");
-}
-inline QByteArray standardise()
-{
-    return QByteArray::fromHex("55c2000b000000000024cc");
-}
-inline QByteArray heartbeatAnswer()
-{
-    return QByteArray::fromHex("55cf000b000000000072a8");
-}
-constexpr int FrameSize = 11;
-} // namespace command
 
 // A main window whose boxes are answered by script, whose port list is the test's, and an
 // instrument peer on a pseudo-terminal. Members are destroyed in reverse: the window closes

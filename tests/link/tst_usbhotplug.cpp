@@ -5,7 +5,6 @@
 #include "scriptedprompts.h"
 #include "testportlister.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -24,16 +23,6 @@ private slots:
 };
 
 namespace {
-
-QList<myUSB *> watchers()
-{
-    QList<myUSB *> found;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *watcher = qobject_cast<myUSB *>(widget))
-            found.append(watcher);
-    }
-    return found;
-}
 
 QStringList entries(const QComboBox *box)
 {
@@ -55,14 +44,9 @@ void tst_UsbHotplug::arrivalOpensAndRemovalCloses()
     ScriptedPrompts prompts;
     PtyPeer instrument;
     QVERIFY2(instrument.isOpen(), qPrintable(instrument.errorString()));
-    const QList<myUSB *> earlier = watchers();
     MainWindow window;
     window.findChild<DocumentController *>()->newDocument();
-    myUSB *watcher = nullptr;
-    for (myUSB *candidate : watchers()) {
-        if (!earlier.contains(candidate))
-            watcher = candidate;
-    }
+    auto *watcher = window.findChild<myUSB *>();
     QVERIFY(watcher);
     const QList<QComboBox *> selectors =
         window.findChildren<QComboBox *>(QStringLiteral("comboBox"));

@@ -1,5 +1,5 @@
+#include "link/portentry.h"
 #include "measure/mdichild.h"
-#include "measure/portentry.h"
 
 #include <QComboBox>
 #include <QSignalSpy>

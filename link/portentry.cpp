@@ -1,4 +1,4 @@
-#include "measure/portentry.h"
+#include "link/portentry.h"
 
 QString portEntryText(const QString &snum, const QString &com)
 {
@@ -14,4 +14,18 @@ std::optional<QString> portNameFromEntry(const QString &entry)
     if (close < open)
         return QString();
     return entry.mid(open + 1, close - open - 1);
+}
+
+QString systemPortName(const QString &name)
+{
+    for (const QLatin1String prefix : {QLatin1String("/dev/"), QLatin1String("\\\\.\\")}) {
+        if (name.startsWith(prefix))
+            return name.mid(prefix.size());
+    }
+    return name;
+}
+
+bool isSamePort(const QString &a, const QString &b)
+{
+    return systemPortName(a) == systemPortName(b);
 }
