@@ -100,14 +100,14 @@ struct JournaledWindow
 inline QString describeRow(const Reading &row)
 {
     QStringList parts;
-    for (const ReadingCell &cell : row.cells)
+    for (const ReadingCell &cell : row.cells())
         parts << (cell ? QLatin1Char('"') + *cell + QLatin1Char('"') : QStringLiteral("-"));
     const auto number = [](const std::optional<int> &value) {
         return value ? QString::number(*value) : QStringLiteral("-");
     };
-    parts << number(row.gloss) << number(row.tempture) << number(row.judgedReference)
-          << number(row.judgedTolerance) << QString::number(int(row.verdict))
-          << QString::number(int(row.source));
+    parts << number(row.gloss()) << number(row.temperature()) << number(row.judgedReference())
+          << number(row.judgedTolerance()) << QString::number(int(row.verdict()))
+          << QString::number(int(row.source()));
     return parts.join(QLatin1Char(' '));
 }
 
