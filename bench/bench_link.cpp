@@ -13,7 +13,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QStandardPaths>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 
 #include <algorithm>
@@ -133,7 +133,8 @@ void liveDelay(MainWindow &window, const Line &line, double rate)
 {
     // Enough readings for a p99, and six seconds at least.
     const int readings = std::max(100, int(rate * 6));
-    auto *table = window.findChild<QTableWidget *>(QStringLiteral("tableWidget"));
+    // A reading counts as filed once its row is in the table the window shows.
+    auto *table = window.findChild<QTableView *>(QStringLiteral("tableWidget"));
     std::vector<Clock::time_point> filed;
     filed.reserve(size_t(readings));
     const QMetaObject::Connection watch =
