@@ -305,6 +305,9 @@ private slots:
         QCOMPARE(sample->model()->rowCount(), 4);
         QCOMPARE(cellText(sample, 3, 0), QString("Sample0002"));
         QCOMPARE(cellText(sample, 3, 5), QString("合格"));
+        // A sample reading leaves the standard table alone: its selection, and the reference.
+        QCOMPARE(standardView(child)->currentIndex().row(), 1);
+        QCOMPARE(session.readings().referenceRow(), 1);
 
         press(*child, "pushButton_sample");
         QCOMPARE(session.mode(), MeasuringMode::Plain);
