@@ -160,6 +160,15 @@ void TestArchiveWindow::eachWindowIsASession()
     QCoreApplication::processEvents();
     QCOMPARE(sessionLines(), QStringList({"1 1 3 0", "0 0 3 0", "0 0 1 0"}));
 
+    // The history keeps the ended check as the window showed it before it was cleared: the
+    // last reading its reference. Clearing the rows once also dropped their selection, which
+    // the window took for the user's choice of no reference and journaled into the old session.
+    QString error;
+    const std::optional<RestoredSession> ended = station.archive.restoreSession(1, &error);
+    QVERIFY2(ended, qPrintable(error));
+    QCOMPARE(ended->state.referenceRow, 2);
+    QCOMPARE(ended->state.sample.size(), 1);
+    QCOMPARE(ended->state.sample.first().text(GlossColumn), QString("87.1"));
 }
 
 void TestArchiveWindow::importAndDocumentKeepTheirSource()
