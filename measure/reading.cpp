@@ -296,6 +296,10 @@ void Reading::edit(int column, const QString &text)
         const std::optional<int> value = glossFromText(text);
         hasGloss = value.has_value();
         glossTenths = value.value_or(0);
+    } else if (column == TemperatureColumn) {
+        const std::optional<int> value = temperatureFromText(text);
+        hasTemperature = value.has_value();
+        tempture = quint8(value.value_or(0));
     } else if (column == ResultColumn) {
         verdictCode = quint8(verdictFromText(text));
     }

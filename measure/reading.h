@@ -85,8 +85,8 @@ public:
     void judge(Verdict verdict, int reference, int tolerance);
     // What a verdict read back from a cell was once judged against.
     void keepJudgement(int reference, int tolerance);
-    // A user's edit: the text is kept as typed; an edited gloss or result gives the row the
-    // value or verdict it reads as.
+    // A user's edit: the text is kept as typed; an edited gloss, temperature or result gives
+    // the row the value or verdict it reads as, as the cell would once loaded or restored.
     void edit(int column, const QString &text);
     // The reference row of the sample table is its standard row without a result cell.
     Reading referenceCopy() const;
