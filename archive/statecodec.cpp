@@ -74,7 +74,8 @@ bool readRows(QDataStream &in, QList<Reading> &rows)
         if (verdict > quint8(Verdict::Fail) || source > quint8(ReadingSource::Document))
             return false;
         Reading row = Reading::fromCells(cells, ReadingSource(source));
-        row.restoreHidden(temperature, reference, tolerance);
+        if (reference && tolerance)
+            row.keepJudgement(*reference, *tolerance);
         rows.append(row);
     }
     return in.status() == QDataStream::Ok;

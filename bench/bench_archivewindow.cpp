@@ -11,6 +11,7 @@
 #include "archive/windowjournal.h"
 #include "exchange/workbook.h"
 #include "measure/mdichild.h"
+#include "measure/measurementarea.h"
 
 #include <QApplication>
 #include <QDir>
@@ -57,7 +58,7 @@ struct Program
             window.useArchive(archive.get());
         QCoreApplication::processEvents();
     }
-    MdiChild *child() { return window.measurementWindows().constFirst(); }
+    MdiChild *child() { return window.measurementArea().windows().constFirst(); }
 };
 
 struct FilingCost
@@ -72,14 +73,14 @@ FilingCost medianFiling(Program &program)
 {
     MdiChild *child = program.child();
     for (int i = 0; i < Rows; ++i)
-        child->fileReading(reading(i));
+        child->session().file(reading(i));
     child->settle();
     QCoreApplication::processEvents();
     std::vector<double> costs, idle;
     qint64 lastCommit = clock_.nsecsElapsed();
     for (int i = 0; i < 200; ++i) {
         const qint64 start = clock_.nsecsElapsed();
-        child->fileReading(reading(Rows + i));
+        child->session().file(reading(Rows + i));
         child->settle();
         if (program.archive) {
             idle.push_back(msSince(lastCommit));
@@ -122,7 +123,7 @@ void benchFiling(const QString &folder)
         const qint64 passStart = clock_.nsecsElapsed();
         while (filed < total && start + filed * FrameNs <= clock_.nsecsElapsed()) {
             lateness.push_back((clock_.nsecsElapsed() - (start + filed * FrameNs)) / 1e6);
-            child->fileReading(reading(filed));
+            child->session().file(reading(filed));
             ++filed;
         }
         program.archive->flush();
@@ -202,7 +203,7 @@ void benchRestore(const QString &folder)
     {
         Program program(path);
         for (int i = 0; i < Rows; ++i)
-            program.child()->fileReading(reading(i));
+            program.child()->session().file(reading(i));
         QCoreApplication::processEvents();
     }
     Program program(path);
@@ -216,7 +217,7 @@ void benchRestore(const QString &folder)
     QCoreApplication::processEvents();
     std::printf(
         "restore of a %lld-row session into a window: %.0f ms (read and replayed %.0f ms)\n",
-        qint64(child->readings().standardRows().size()), msSince(start), read);
+        qint64(child->session().readings().standardRows().size()), msSince(start), read);
 }
 
 } // namespace

@@ -2,12 +2,16 @@
 // order, and the same points already sorted. The points go in sorted once, in one operation.
 // Run offscreen.
 
+#include "app/mainwindow.h"
+#include "exchange/documentcontroller.h"
 #include "exchange/documentformat.h"
 #include "measure/mdichild.h"
+#include "measure/measurementarea.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -42,6 +46,8 @@ QString writeDocument(const QString &path, bool sorted)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // The main window keeps its geometry and recent files in the settings: not the user's.
+    QStandardPaths::setTestModeEnabled(true);
     QTemporaryDir folder;
     for (const bool sorted : {false, true}) {
         const QString path = writeDocument(
@@ -49,13 +55,14 @@ int main(int argc, char *argv[])
             sorted);
         if (path.isEmpty())
             return 1;
-        MdiChild window(nullptr);
+        MainWindow window;
         window.resize(1200, 800);
         window.show();
         QCoreApplication::processEvents();
+        MdiChild *child = window.measurementArea().activeWindow();
         QElapsedTimer clock;
         clock.start();
-        const bool loaded = window.loadDocument(path);
+        const bool loaded = window.findChild<DocumentController *>()->load(child, path);
         QCoreApplication::processEvents();
         std::printf("%-40s %s in %.3f s (goal <= 2 s)\n",
                     sorted ? "1,000,000 points in key order" : "1,000,000 points in random order",

@@ -1,6 +1,6 @@
 // How fast a shown measurement window files readings: the filing work per reading, a replay
 // at the serial line's rate, peak memory, and a workbook's worth of readings back to back.
-// Run offscreen; the copyReferenceRow debug lines go to stderr, so send it to a file.
+// Run offscreen.
 
 #include "measure/mdichild.h"
 
@@ -53,8 +53,8 @@ template <typename T> T percentile(std::vector<T> values, double fraction)
 
 void file(MdiChild *child, int i)
 {
-    child->addRecord(QStringLiteral("VG-60"), QStringLiteral("2024/05/17 09:03:07"),
-                     QStringLiteral("60°"), 25, ushort(800 + (i * 37) % 150));
+    child->session().file(IncomingReading{QStringLiteral("2024/05/17 09:03:07"),
+                                          QStringLiteral("60°"), 25, ushort(800 + (i * 37) % 150)});
 }
 
 // Notes the end of every paint of the window: a reading is on screen once a paint that

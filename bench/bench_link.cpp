@@ -14,7 +14,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QStandardPaths>
-#include <QTableWidget>
+#include <QTableView>
 
 using namespace linkbench;
 
@@ -22,7 +22,8 @@ namespace {
 
 void liveDelay(MainWindow &window, const Line &line, double rate)
 {
-    auto *table = window.findChild<QTableWidget *>(QStringLiteral("tableWidget"));
+    // A reading counts as filed once its row is in the table the window shows.
+    auto *table = window.findChild<QTableView *>(QStringLiteral("tableWidget"));
     std::vector<Clock::time_point> filed;
     filed.reserve(size_t(readingsAt(rate)));
     const QMetaObject::Connection watch =

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
+#include <qcustomplot.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -72,8 +73,8 @@ Run writeOnce(MdiChild &window, const QString &path)
     QElapsedTimer timer;
     timer.start();
     ReportContent content =
-        readingsReport(window.readings(), info, 2, QDateTime::currentDateTime());
-    content.chart = plotChart(*window.chart(), ReportStyle::chartSizeMm());
+        readingsReport(window.session().readings(), info, 2, QDateTime::currentDateTime());
+    content.chart = plotChart(*window.findChild<QCustomPlot *>(), ReportStyle::chartSizeMm());
     const ReportOutcome outcome = writeReportPdf(content, path, nullptr);
     const Run run{timer.nsecsElapsed() / 1e9, cpuSeconds() - cpu, QFileInfo(path).size()};
     if (outcome.status != ReportOutcome::Written)
@@ -88,7 +89,7 @@ void bench(int count, int runs, double goal, const QString &folder)
     host.setCentralWidget(window);
     host.resize(1400, 900);
     host.show();
-    window->restoreReadings(readingsOf(count));
+    window->session().restore(readingsOf(count));
     // Sample mode shows the samples on the chart, as after a session of measuring.
     window->findChild<QPushButton *>(QStringLiteral("pushButton_sample"))->click();
     window->settle();

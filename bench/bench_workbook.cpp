@@ -9,16 +9,15 @@
 #include "common/prompts.h"
 #include "exchange/workbook.h"
 #include "measure/mdichild.h"
+#include "measure/measurementarea.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QProcess>
-#include <QTableWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -157,31 +156,31 @@ Phase runOpenpyxl(const QString &mode, const QString &path, const QByteArray &in
     return {figures.value(0).toDouble(), figures.value(1).toDouble()};
 }
 
-QMdiArea *area(MainWindow &window)
-{
-    return window.findChild<QMdiArea *>();
-}
-
 // A window whose sample table holds every row: a reference row, then the readings.
 ReadingsState sampleTableState()
 {
     ReadingsState state;
-    Reading reference;
+    ReadingCells referenceCells;
     for (int column = 0; column < StandardColumnCount; ++column)
-        reference.cells[size_t(column)] = cellText(0, column);
-    reference.gloss = 800;
-    state.standard = {reference};
+        referenceCells[size_t(column)] = cellText(0, column);
+    state.standard = {Reading::fromCells(referenceCells, ReadingSource::Instrument)};
     state.referenceRow = 0;
     state.referenceGloss = 800;
     state.plainCount = 1;
     for (int row = 0; row < Rows; ++row) {
-        Reading reading;
+        ReadingCells cells;
         for (int column = 0; column < Columns; ++column)
-            reading.cells[size_t(column)] = cellText(row, column);
-        state.sample.append(reading);
+            cells[size_t(column)] = cellText(row, column);
+        state.sample.append(Reading::fromCells(cells, ReadingSource::Instrument));
     }
-    state.sampleCount = quint16(Rows - 1);
+    state.sampleCount = quint32(Rows - 1);
     return state;
+}
+
+// "导出" and "打开" of a window, as a user presses them.
+void press(MdiChild *child, const char *button)
+{
+    child->findChild<QPushButton *>(QString::fromLatin1(button))->click();
 }
 
 void printRow(const char *what, const Phase &ours, const Phase &theirs)
@@ -237,27 +236,28 @@ int main(int argc, char *argv[])
     Prompts::install(&prompts);
     MainWindow window;
     window.show();
-    auto *child = qobject_cast<MdiChild *>(area(window)->activeSubWindow()->widget());
-    child->restoreReadings(sampleTableState());
+    MdiChild *child = window.measurementArea().activeWindow();
+    child->session().restore(sampleTableState());
     prompts.path = windowPath;
     prompts.question = QMessageBox::No;
-    const Phase windowWrite = measure([&] { child->on_pushButton_6_clicked(); });
+    const Phase windowWrite = measure([&] { press(child, "pushButton_6"); });
 
     // The window holds readings, so the import asks, is agreed to, and clears them first.
     prompts.path = modulePath;
     prompts.question = QMessageBox::Yes;
     const Phase windowRead = measure([&] {
-        emit child->requestMainWindowImportExcel2Table(child->standardTable());
+        press(child, "pushButton_5");
+        child->settle();
         QCoreApplication::processEvents();
     });
-    const int filed = child->standardTable()->rowCount();
+    const int filed = int(child->session().readings().standardRows().size());
     Prompts::install(nullptr);
 
     std::printf("%d rows x %d text columns; cells read back %lld of %d\n", Rows, Columns,
                 qlonglong(cellsRead), (Rows + 1) * Columns);
     std::printf("%-44s %19s | %19s | %6s\n", "", "this program", "openpyxl", "ratio");
     printRow("export, module alone (write-only writer)", moduleWrite, pythonWrite);
-    printRow("export, exportTable from a window", windowWrite, pythonWrite);
+    printRow("export, a window's export button", windowWrite, pythonWrite);
     printRow("import, module alone (read-only reader)", moduleRead, pythonRead);
     printRow("import, until every row is filed (reader)", windowRead, pythonRead);
     std::printf("rows filed in the window: %d of %d; warnings shown: %d\n", filed, Rows,

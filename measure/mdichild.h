@@ -89,9 +89,10 @@ private:
     void showNotice(const QString &text);
     bool selectPending = false;
     bool settleQueued = false;
-    // Set while the window itself selects a row, so that only a user's choice of a row makes
-    // it the reference.
+    // Set while the window itself selects a row, and while rows of the standard table go, so
+    // that only a user's choice of a row makes it the reference.
     bool selecting = false;
+    bool rowsGoing = false;
 
     // Port selector and receiving (measure/mdichild_ports.cpp)
     void followReceiving();

@@ -22,6 +22,12 @@ const char WidestTime[] = "2024/05/17 09:03:07";
 void MdiChild::setupTables()
 {
     standardModel = new ReadingTableModel(measurement, ReadingTable::Standard, this);
+    // Rows that go (a clear, a load) take their selection with them, which is no user's choice
+    // of a reference. Connected before the view takes the model, so that the flag is up before
+    // the view's selection reports the change.
+    connect(standardModel, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this] { rowsGoing = true; });
+    connect(standardModel, &QAbstractItemModel::rowsRemoved, this, [this] { rowsGoing = false; });
     sampleModel = new ReadingTableModel(measurement, ReadingTable::Sample, this);
     for (QTableView *table : {form->tableWidget, form->tableWidget_3}) {
         table->setModel(table == form->tableWidget ? standardModel : sampleModel);
@@ -68,7 +74,7 @@ void MdiChild::followSelection()
     connect(standardModel, &ReadingTableModel::startedOver, this, [this] { selecting = false; });
     connect(form->tableWidget->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] {
-                if (selecting)
+                if (selecting || rowsGoing)
                     return;
                 settle();
                 const QModelIndex current = form->tableWidget->currentIndex();

@@ -280,18 +280,12 @@ void Reading::judge(Verdict result, int judgedAgainst, int judgedWithin)
     setState(ResultColumn, result == Verdict::None ? CellState::Missing : CellState::Value);
 }
 
-void Reading::restoreHidden(std::optional<int> temperature, std::optional<int> judgedAgainst,
-                            std::optional<int> judgedWithin)
+
+void Reading::keepJudgement(int judgedAgainst, int judgedWithin)
 {
-    if (temperature && state(TemperatureColumn) != CellState::Value) {
-        tempture = quint8(*temperature);
-        hasTemperature = 1;
-    }
-    if (judgedAgainst && judgedWithin) {
-        reference = *judgedAgainst;
-        tolerance = quint8(*judgedWithin);
-        judged = 1;
-    }
+    reference = judgedAgainst;
+    tolerance = quint8(judgedWithin);
+    judged = 1;
 }
 
 void Reading::edit(int column, const QString &text)
@@ -303,6 +297,10 @@ void Reading::edit(int column, const QString &text)
         const std::optional<int> value = glossFromText(text);
         hasGloss = value.has_value();
         glossTenths = value.value_or(0);
+    } else if (column == TemperatureColumn) {
+        const std::optional<int> value = temperatureFromText(text);
+        hasTemperature = value.has_value();
+        tempture = quint8(value.value_or(0));
     } else if (column == ResultColumn) {
         verdictCode = quint8(verdictFromText(text));
     }

@@ -83,12 +83,10 @@ public:
     std::optional<int> judgedTolerance() const;
 
     void judge(Verdict verdict, int reference, int tolerance);
-    // What the cells do not tell of a reading read back from its cells: the instrument's
-    // temperature behind an edited temperature cell, and what its verdict was judged against.
-    void restoreHidden(std::optional<int> temperature, std::optional<int> reference,
-                       std::optional<int> tolerance);
-    // A user's edit: the text is kept as typed; an edited gloss or result gives the row the
-    // value or verdict it reads as.
+    // What a verdict read back from a cell was once judged against.
+    void keepJudgement(int reference, int tolerance);
+    // A user's edit: the text is kept as typed; an edited gloss, temperature or result gives
+    // the row the value or verdict it reads as, as the cell would once loaded or restored.
     void edit(int column, const QString &text);
     // The reference row of the sample table is its standard row without a result cell.
     Reading referenceCopy() const;

@@ -10,8 +10,9 @@ ReadingTableModel::ReadingTableModel(MeasurementSession &session, ReadingTable t
 {
     shownRows = int(session.readings().rows(table).size());
     connect(&session, &MeasurementSession::readingFiled, this, [this](ReadingTable filedIn) {
-        // Filing a standard reading makes it the reference: the sample table starts over.
-        if (filedIn != which && which == ReadingTable::Sample)
+        // Filing a standard reading makes it the reference: the sample table starts over. A
+        // sample reading leaves the standard table's rows, and their selection, as they are.
+        if (filedIn == ReadingTable::Standard && which == ReadingTable::Sample)
             resetPending = true;
         scheduleSync();
     });

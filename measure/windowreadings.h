@@ -90,8 +90,8 @@ public:
     void setReference(int standardRow);
     // Empties the tables, the counters and the chart; the reference gloss stays.
     void clear();
-    // A user's edit of a cell: the text is kept as typed; an edited gloss or result gives the
-    // row the value or verdict it reads as, and the statistics follow.
+    // A user's edit of a cell: the text is kept as typed; an edited gloss, temperature or result
+    // gives the row the value or verdict it reads as, and the statistics follow.
     void editCell(ReadingTable table, int row, int column, const QString &text);
     // Replaces everything, as a document load or a recovery does.
     void restore(ReadingsState state);

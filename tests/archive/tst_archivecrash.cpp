@@ -8,6 +8,7 @@
 #include "app/mainwindow.h"
 #include "archive/readingarchive.h"
 #include "measure/mdichild.h"
+#include "measure/measurementarea.h"
 #include "measure/records.h"
 #include "programrun.h"
 #include "ptypeer.h"
@@ -17,7 +18,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -104,12 +105,15 @@ void TestArchiveCrash::killedProgramKeepsWhatItShowed()
         window.useArchive(&archive);
         QCOMPARE(prompts.messages.size(), 1);
         QCOMPARE(prompts.messages.first().title, QString("恢复测量"));
-        const QList<MdiChild *> windows = window.measurementWindows();
+        const QList<MdiChild *> windows = window.measurementArea().windows();
         QCOMPARE(windows.size(), 2);
+        QVERIFY(windows.at(1)->session().isReceiving());
+        windows.at(1)->settle();
         QStringList shown;
-        QTableWidget *table = windows.at(1)->standardTable();
+        const QAbstractItemModel *table =
+            windows.at(1)->findChild<QTableView *>(QStringLiteral("tableWidget"))->model();
         for (int row = 0; row < table->rowCount(); ++row)
-            shown << table->item(row, GlossColumn)->text();
+            shown << table->index(row, GlossColumn).data().toString();
         QStringList expected;
         for (int gloss : archived)
             expected << formatGloss(ushort(gloss));
@@ -151,7 +155,11 @@ void TestArchiveCrash::twoProgramsShareOneArchive()
         firstStream.stop();
         PtyPeer::pump(500);
         secondSent = secondStream.sentGloss();
-        QCOMPARE(probe::child(probe::subWindows(second).first())->readings().standardRows().size(),
+        QCOMPARE(probe::child(probe::subWindows(second).first())
+                     ->session()
+                     .readings()
+                     .standardRows()
+                     .size(),
                  secondSent.size());
         QVERIFY(second.close());
     }

@@ -9,17 +9,20 @@
 #include "archive/historydialog.h"
 #include "archive/readingarchive.h"
 #include "exchange/workbook.h"
+#include "instrumentline.h"
 #include "measure/mdichild.h"
+#include "measure/measurementarea.h"
 #include "scriptedprompts.h"
 #include "testportlister.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QLabel>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTableView>
-#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -28,40 +31,43 @@
 
 namespace {
 
-// The program as its entry point builds it, on a given archive file.
+// The program as its entry point builds it, on a given archive file, with an instrument on its
+// port.
 struct Station
 {
     // No port of this machine is listed to the program.
     TestPortLister lister;
+    InstrumentLine instrument;
     ReadingArchive archive;
     std::unique_ptr<MainWindow> window;
+    bool connected = false;
 
     explicit Station(const QString &path) : archive(path), window(std::make_unique<MainWindow>())
     {
         window->show();
         window->useArchive(&archive);
+        connected = instrument.connectTo(*window);
     }
 
-    QList<MdiChild *> windows() const { return window->measurementWindows(); }
+    QList<MdiChild *> windows() const { return window->measurementArea().windows(); }
 
-    void read(ushort gloss)
-    {
-        emit window->requestMdiChildAddRecord(QStringLiteral("GM"),
-                                              QStringLiteral("2024/05/17 09:03:07"),
-                                              QStringLiteral("60°"), 25, gloss);
-    }
+    // A reading of the instrument, filed by every window that takes the instrument's readings.
+    [[nodiscard]] bool read(ushort gloss) { return connected && instrument.measure(gloss); }
 
     // What the program does after its event loop has returned.
     void exit() { window.reset(); }
 };
 
-QStringList tableTexts(QTableWidget *table)
+QStringList viewTexts(QTableView *view)
 {
+    const QAbstractItemModel *model = view->model();
     QStringList texts;
-    for (int row = 0; row < table->rowCount(); ++row) {
+    for (int row = 0; row < model->rowCount(); ++row) {
         QStringList cells;
-        for (int column = 0; column < table->columnCount(); ++column)
-            cells << (table->item(row, column) ? table->item(row, column)->text() : "-");
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QVariant cell = model->index(row, column).data();
+            cells << (cell.isValid() ? cell.toString() : "-");
+        }
         texts << cells.join('|');
     }
     return texts;
@@ -71,14 +77,20 @@ QStringList tableTexts(QTableWidget *table)
 QStringList shown(MdiChild *window)
 {
     window->settle();
+    QCoreApplication::processEvents();
     QStringList texts;
     for (const char *name : {"tableWidget", "tableWidget_3", "statisticsTable"})
-        texts << name << tableTexts(window->findChild<QTableWidget *>(name));
-    const auto *curve = qobject_cast<QCPCurve *>(
+        texts << name << viewTexts(window->findChild<QTableView *>(name));
+    const auto *graph = qobject_cast<QCPGraph *>(
         window->findChild<QCustomPlot *>(QStringLiteral("widget"))->plottable(0));
-    for (const QCPCurveData &point : *curve->data())
+    for (const QCPGraphData &point : *graph->data())
         texts << QStringLiteral("point %1 %2").arg(point.key).arg(point.value);
     return texts;
+}
+
+QCheckBox *receiveCheck(MdiChild *window)
+{
+    return window->findChild<QCheckBox *>(QStringLiteral("receiveCheck"));
 }
 
 } // namespace
@@ -133,20 +145,30 @@ void TestArchiveWindow::eachWindowIsASession()
 {
     ScriptedPrompts prompts;
     Station station(archivePath());
-    station.read(862);
+    QVERIFY(station.read(862));
     probe::entry(probe::fileMenu(*station.window), "&新建")->trigger();
     QCOMPARE(station.windows().size(), 2);
-    station.read(870);
-    station.read(871);
+    QVERIFY(station.read(870));
+    QVERIFY(station.read(871));
     QCoreApplication::processEvents();
     QCOMPARE(sessionLines(), QStringList({"0 0 3 0", "0 0 2 0"}));
 
     // "新建" in the first window, answered Yes: its session ends, its readings stay.
     prompts.answer(QMessageBox::Yes);
     station.windows().first()->findChild<QPushButton *>("pushButton_4")->click();
-    station.read(880);
+    QVERIFY(station.read(880));
     QCoreApplication::processEvents();
     QCOMPARE(sessionLines(), QStringList({"1 1 3 0", "0 0 3 0", "0 0 1 0"}));
+
+    // The history keeps the ended check as the window showed it before it was cleared: the
+    // last reading its reference. Clearing the rows once also dropped their selection, which
+    // the window took for the user's choice of no reference and journaled into the old session.
+    QString error;
+    const std::optional<RestoredSession> ended = station.archive.restoreSession(1, &error);
+    QVERIFY2(ended, qPrintable(error));
+    QCOMPARE(ended->state.referenceRow, 2);
+    QCOMPARE(ended->state.sample.size(), 1);
+    QCOMPARE(ended->state.sample.first().text(GlossColumn), QString("87.1"));
 }
 
 void TestArchiveWindow::importAndDocumentKeepTheirSource()
@@ -166,15 +188,21 @@ void TestArchiveWindow::importAndDocumentKeepTheirSource()
     const QString workbook = dir->filePath("import.xlsx");
     QVERIFY(book.saveAs(workbook));
     const QString document = dir->filePath("saved.txt");
+    const QString copy = dir->filePath("copy.txt");
 
     Station station(archivePath());
     prompts.answerFile(workbook);
     station.windows().first()->findChild<QPushButton *>("pushButton_5")->click();
-    QCOMPARE(station.windows().first()->readings().standardRows().size(), 3);
-    QVERIFY(station.windows().first()->storeDocument(document));
-    // Saved by this window, the file is this window's; loading it again makes a second one.
-    QVERIFY(station.window->loadIntoNewWindow(document));
+    QCOMPARE(station.windows().first()->session().readings().standardRows().size(), 3);
+    prompts.answerFile(document);
+    probe::entry(probe::fileMenu(*station.window), "&另存为...")->trigger();
+    // Saved by this window, the file is this window's: opening it shows that window. A copy
+    // opens in a second one.
+    QVERIFY(QFile::copy(document, copy));
+    prompts.answerFile(copy);
+    probe::entry(probe::fileMenu(*station.window), "&打开...")->trigger();
     QCOMPARE(station.windows().size(), 2);
+    QVERIFY(prompts.messages.isEmpty());
     QCoreApplication::processEvents();
 
     ArchiveReader reader(archivePath());
@@ -198,8 +226,8 @@ void TestArchiveWindow::ordinaryWaysOutEndSessionsCleanly()
     ScriptedPrompts prompts;
     Station station(archivePath());
     probe::entry(probe::fileMenu(*station.window), "&新建")->trigger();
-    station.read(862);
-    station.read(870);
+    QVERIFY(station.read(862));
+    QVERIFY(station.read(870));
     QCoreApplication::processEvents();
     QCOMPARE(sessionLines(), QStringList({"0 0 2 0", "0 0 2 0"}));
 
@@ -251,9 +279,9 @@ void TestArchiveWindow::archiveOffIsToldOnceAndShown()
     QVERIFY(!probe::entry(probe::fileMenu(*station.window), "历史记录...")->isEnabled());
 
     // Measuring goes on in memory, without another word.
-    station.read(862);
+    QVERIFY(station.read(862));
     QCoreApplication::processEvents();
-    QCOMPARE(station.windows().first()->readings().standardRows().size(), 1);
+    QCOMPARE(station.windows().first()->session().readings().standardRows().size(), 1);
     QCOMPARE(prompts.messages.size(), 1);
 }
 
@@ -265,12 +293,12 @@ void TestArchiveWindow::archiveGoingOffDuringTheRunIsToldOnce()
     QVERIFY(!station.window->statusBar()->findChild<QLabel *>("archiveStatus"));
     QVERIFY(freezeArchiveSize());
     for (int i = 0; i < 200 && station.archive.isOn(); ++i) {
-        station.read(ushort(800 + i));
+        QVERIFY(station.read(ushort(800 + i)));
         QCoreApplication::processEvents();
     }
     QVERIFY(!station.archive.isOn());
     for (int i = 0; i < 5; ++i) {
-        station.read(900);
+        QVERIFY(station.read(900));
         QCoreApplication::processEvents();
     }
     QCOMPARE(prompts.messages.size(), 1);
@@ -295,15 +323,19 @@ void TestArchiveWindow::recoveryOffersWhatACrashLeftOpen()
         Station crashed(archivePath());
         probe::entry(probe::fileMenu(*crashed.window), "&新建")->trigger();
         MdiChild *first = crashed.windows().first();
-        crashed.read(862);
+        QVERIFY(crashed.read(862));
         first->findChild<QPushButton *>("pushButton_sample")->click();
-        crashed.read(864);
-        crashed.read(870);
-        first->sampleTable()->item(1, 1)->setText("edited 09:03:07");
-        crashed.read(855);
+        QVERIFY(crashed.read(864));
+        QVERIFY(crashed.read(870));
+        first->settle();
+        QAbstractItemModel *sample = first->findChild<QTableView *>("tableWidget_3")->model();
+        QVERIFY(sample->setData(sample->index(1, 1), "edited 09:03:07"));
+        QVERIFY(crashed.read(855));
         first->findChild<QPushButton *>("pushButton_standard")->click();
-        crashed.read(900);
-        first->standardTable()->selectRow(0);
+        QVERIFY(crashed.read(900));
+        first->settle();
+        first->findChild<QTableView *>("tableWidget")->selectRow(0);
+        QCOMPARE(first->session().readings().referenceRow(), 0);
         for (MdiChild *window : crashed.windows())
             before << shown(window);
         QCoreApplication::processEvents();
@@ -322,6 +354,7 @@ void TestArchiveWindow::recoveryOffersWhatACrashLeftOpen()
     Station restarted(archivePath());
     QCOMPARE(prompts.messages.size(), 1);
     const MessageRequest &question = prompts.messages.first();
+    QCOMPARE(question.parent, restarted.window.get());
     QCOMPARE(question.title, QString("恢复测量"));
     QCOMPARE(question.text, QString("上次运行未正常结束。是否恢复未关闭的测量窗口？"));
     QCOMPARE(question.buttons, QMessageBox::Yes | QMessageBox::No);
@@ -335,23 +368,32 @@ void TestArchiveWindow::recoveryOffersWhatACrashLeftOpen()
     QCOMPARE(windows.size(), 3);
     QCOMPARE(shown(windows.at(1)), before.at(0));
     QCOMPARE(shown(windows.at(2)), before.at(1));
-    QCOMPARE(windows.at(1)->measuringMode(), MeasuringMode::Plain);
-    // The sessions go on: a reading lands in the session it belongs to.
-    restarted.read(910);
+    QCOMPARE(windows.at(1)->session().mode(), MeasuringMode::Plain);
+    // The checks go on where they stopped: the windows take the instrument's readings, and a
+    // reading lands in the session each belongs to.
+    for (MdiChild *window : windows) {
+        QVERIFY(window->session().isReceiving());
+        QVERIFY(receiveCheck(window)->isChecked());
+    }
+    QVERIFY(restarted.read(910));
     QCoreApplication::processEvents();
     QCOMPARE(sessionLines(), QStringList({"0 0 3 3", "0 0 6 0", "0 0 1 0"}));
     restarted.exit();
     QCOMPARE(sessionLines(), QStringList({"1 1 3 3", "1 1 6 0", "1 1 1 0"}));
 }
 
+// A session from the history is a check that is over: it shows in a window titled with its
+// start, takes no reading of the instrument until "接收读数" is checked, and only then becomes a
+// session of its own. It once took every reading at once, and grew into a new session of its
+// old rows and the new one that the inspector never measured there.
 void TestArchiveWindow::historyOpensASessionInANewWindow()
 {
     ScriptedPrompts prompts;
     QStringList before;
     {
         Station first(archivePath());
-        first.read(862);
-        first.read(870);
+        QVERIFY(first.read(862));
+        QVERIFY(first.read(870));
         before = shown(first.windows().first());
     }
     Station station(archivePath());
@@ -371,14 +413,35 @@ void TestArchiveWindow::historyOpensASessionInANewWindow()
     view->selectRow(0);
     dialog->findChild<QPushButton *>("openButton")->click();
     QCOMPARE(station.windows().size(), 2);
-    QCOMPARE(shown(station.windows().at(1)), before);
+    MdiChild *shownWindow = station.windows().at(1);
+    QCOMPARE(shown(shownWindow), before);
 
-    // Looking adds nothing; measuring on in that window makes a session of its own.
+    const qint64 startedAt = ArchiveReader(archivePath())
+                                 .value("SELECT started_at FROM sessions WHERE id = 1")
+                                 .toLongLong();
+    const QString title =
+        QDateTime::fromMSecsSinceEpoch(startedAt).toString(QStringLiteral("yyyy/MM/dd hh:mm:ss"));
+    QCOMPARE(shownWindow->session().displayName(), title);
+    const QList<QAction *> listed = probe::windowList(*station.window);
+    QCOMPARE(listed.size(), 2);
+    QCOMPARE(listed.at(1)->text(), QStringLiteral("&2 ") + title);
+    QVERIFY(!shownWindow->session().isReceiving());
+    QVERIFY(!receiveCheck(shownWindow)->isChecked());
+
+    // Looking adds nothing, and a reading goes to the new window alone.
     QCoreApplication::processEvents();
     QCOMPARE(sessionLines(), QStringList({"1 1 2 0"}));
-    station.read(880);
+    QVERIFY(station.read(880));
     QCoreApplication::processEvents();
-    QCOMPARE(sessionLines(), QStringList({"1 1 2 0", "0 0 1 0", "0 0 3 0"}));
+    QCOMPARE(sessionLines(), QStringList({"1 1 2 0", "0 0 1 0"}));
+    QCOMPARE(shown(shownWindow), before);
+
+    // Checked, the window measures on, as a session of its own.
+    receiveCheck(shownWindow)->click();
+    QVERIFY(shownWindow->session().isReceiving());
+    QVERIFY(station.read(890));
+    QCoreApplication::processEvents();
+    QCOMPARE(sessionLines(), QStringList({"1 1 2 0", "0 0 2 0", "0 0 3 0"}));
 }
 
 QTEST_MAIN(TestArchiveWindow)

@@ -434,8 +434,9 @@ void TestServerArchive::serverStoppedMidStreamLosesNothing()
 
     // Measuring went on throughout, and the server holds each reading once, in order.
     const QList<int> sent = stream.sentGloss();
-    QCOMPARE(probe::child(probe::subWindows(window).first())->readings().standardRows().size(),
-             sent.size());
+    QCOMPARE(
+        probe::child(probe::subWindows(window).first())->session().readings().standardRows().size(),
+        sent.size());
     ServerReader server(cluster, "outage");
     QStringList gloss;
     for (int value : sent)
@@ -481,8 +482,11 @@ void TestServerArchive::unusableServerLeavesMeasuringAlone()
     stream.stop();
     PtyPeer::pump(300);
 
-    const int shown =
-        int(probe::child(probe::subWindows(window).first())->readings().standardRows().size());
+    const int shown = int(probe::child(probe::subWindows(window).first())
+                              ->session()
+                              .readings()
+                              .standardRows()
+                              .size());
     QCOMPARE(shown, stream.sent.size());
     QCOMPARE(ArchiveReader(archive.path()).value("SELECT count(*) FROM readings"),
              QString::number(shown));

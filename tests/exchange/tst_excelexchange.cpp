@@ -1,19 +1,19 @@
+#include "../app/mainwindowprobe.h"
 #include "app/mainwindow.h"
 #include "exchange/sheetrecords.h"
 #include "exchange/workbook.h"
 #include "measure/mdichild.h"
+#include "measure/measurementarea.h"
 #include "scriptedprompts.h"
 #include "workbookfixtures.h"
 
 #include <QDir>
-#include <QHeaderView>
-#include <QMdiArea>
-#include <QMdiSubWindow>
+#include <QFile>
+#include <QPointer>
+#include <QPushButton>
 #include <QSettings>
-#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QStatusBar>
-#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -26,41 +26,68 @@ namespace {
 using Rows = QList<QStringList>;
 
 const QStringList ReadingHeader{"名称", "测量时间", "测量角度", "温度", "光泽度"};
-
-QMdiArea *area(MainWindow &window)
-{
-    return window.findChild<QMdiArea *>();
-}
+const QString ClearQuestion = "确定要清除当前数据吗?";
 
 MdiChild *childAt(MainWindow &window, int index)
 {
-    return qobject_cast<MdiChild *>(
-        area(window)->subWindowList(QMdiArea::CreationOrder).at(index)->widget());
+    return window.measurementArea().windows().at(index);
 }
 
-void fill(QTableWidget *table, const Rows &rows)
+QList<Reading> readingsOf(const Rows &rows)
 {
-    table->setRowCount(int(rows.size()));
-    for (int row = 0; row < rows.size(); ++row) {
-        for (int column = 0; column < rows[row].size(); ++column) {
-            if (!rows[row][column].isNull())
-                table->setItem(row, column, new QTableWidgetItem(rows[row][column]));
+    QList<Reading> readings;
+    for (const QStringList &texts : rows) {
+        ReadingCells cells;
+        for (int column = 0; column < texts.size(); ++column) {
+            if (!texts[column].isNull())
+                cells[size_t(column)] = texts[column];
         }
+        readings << Reading::fromCells(cells, ReadingSource::Instrument);
     }
+    return readings;
 }
 
-Rows texts(QTableWidget *table)
+// A window showing the rows given, as a loaded document would.
+void fill(MdiChild *child, const Rows &standard, const Rows &sample = {})
+{
+    ReadingsState state;
+    state.standard = readingsOf(standard);
+    state.sample = readingsOf(sample);
+    child->session().restore(state);
+}
+
+// The texts of a table's rows as the window holds them; "<none>" where it holds no cell.
+Rows texts(MdiChild *child, ReadingTable table)
 {
     Rows rows;
-    for (int row = 0; row < table->rowCount(); ++row) {
+    for (const Reading &reading : child->session().readings().rows(table)) {
         QStringList cells;
-        for (int column = 0; column < table->columnCount(); ++column) {
-            const QTableWidgetItem *item = table->item(row, column);
-            cells << (item ? item->text() : QStringLiteral("<none>"));
-        }
+        const int columns =
+            table == ReadingTable::Standard ? StandardColumnCount : SampleColumnCount;
+        for (int column = 0; column < columns; ++column)
+            cells << reading.cell(column).value_or(QStringLiteral("<none>"));
         rows << cells;
     }
     return rows;
+}
+
+// The readings of the standard table as a sheet row would give them, the names left out: a
+// window names its readings itself.
+QList<SheetRecord> filed(MdiChild *child)
+{
+    QList<SheetRecord> records;
+    for (const Reading &reading : child->session().readings().standardRows())
+        records << SheetRecord{QString(), reading.text(TimeColumn), reading.text(AngleColumn),
+                               uchar(reading.temperature().value_or(-1)),
+                               ushort(reading.gloss().value_or(-1))};
+    return records;
+}
+
+QList<SheetRecord> unnamed(QList<SheetRecord> records)
+{
+    for (SheetRecord &record : records)
+        record.name.clear();
+    return records;
 }
 
 // The sheet's cells of rows 1..rows and columns 1..columns; "<null>" marks an empty cell, and
@@ -88,35 +115,31 @@ const Rows StandardRows{{"Gloss0000", "2024/05/17 09:03:07", "60°", "25", "86.2
 const Rows SampleRows{{"Gloss0002", "2024/05/17 09:03:11", "60°", "255", "6553.5", QString()},
                       {"Sample0000", "2024/05/17 09:04:00", "60°", "24", "6553.4", "合格"}};
 
-// Records as the main window emits them, and the windows' answer to the new-table question
-// given by a handler connected after every window, so that its answer is the one that counts.
-// What an import did: the clearing questions it asked and the readings it broadcast.
-struct ImportLog
+void press(MdiChild *child, const char *button)
 {
-    const ScriptedPrompts &prompts;
-    QList<SheetRecord> records;
+    child->findChild<QPushButton *>(QString::fromLatin1(button))->click();
+}
 
-    ImportLog(MainWindow &window, const ScriptedPrompts &prompts) : prompts(prompts)
-    {
-        QObject::connect(
-            &window, &MainWindow::requestMdiChildAddRecord, &window,
-            [this](QString name, QString dt, QString angle, uchar tempture, ushort gloss) {
-                records.append({name, dt, angle, tempture, gloss});
-            });
-    }
-
-    int questions() const
-    {
-        int asked = 0;
-        for (const MessageRequest &request : prompts.messages)
-            asked += request.text == QStringLiteral("确定要清除当前数据吗?");
-        return asked;
-    }
-};
+// "导出" and "打开" of a window.
+void startExport(MdiChild *child)
+{
+    press(child, "pushButton_6");
+}
 
 void startImport(MdiChild *child)
 {
-    emit child->requestMainWindowImportExcel2Table(child->standardTable());
+    press(child, "pushButton_5");
+}
+
+// The windows the import asked whether their readings may be cleared.
+QList<QWidget *> askedToClear(const ScriptedPrompts &prompts)
+{
+    QList<QWidget *> asked;
+    for (const MessageRequest &request : prompts.messages) {
+        if (request.text == ClearQuestion)
+            asked << request.parent;
+    }
+    return asked;
 }
 
 QString messageTitles(const ScriptedPrompts &prompts)
@@ -125,6 +148,11 @@ QString messageTitles(const ScriptedPrompts &prompts)
     for (const MessageRequest &request : prompts.messages)
         titles << request.title;
     return titles.join(u'|');
+}
+
+void fileReading(MdiChild *child, ushort gloss)
+{
+    child->session().file(IncomingReading{"2024/05/17 08:00:00", "60°", 20, gloss});
 }
 
 } // namespace
@@ -294,6 +322,8 @@ private slots:
             QCOMPARE(read.first(), (SheetRecord{"n", "dt", "60°", 25, 862}));
     }
 
+    // The question names the tables; the answer picks the one written, and nothing is asked
+    // of a window with nothing to export.
     void chooser_data()
     {
         QTest::addColumn<int>("standardRows");
@@ -319,31 +349,37 @@ private slots:
         QFETCH(bool, asks);
         QFETCH(int, answer);
         QFETCH(int, exported);
+        const QString file = path(QStringLiteral("chosen.xlsx"));
+        QFile::remove(file);
         ScriptedPrompts prompts;
         if (answer != QMessageBox::NoButton)
             prompts.answer(QMessageBox::StandardButton(answer));
+        prompts.answerFile(file);
         MainWindow window;
         window.show();
         MdiChild *child = childAt(window, 0);
-        fill(child->standardTable(), StandardRows.mid(0, standardRows));
-        fill(child->sampleTable(), SampleRows.mid(0, sampleRows));
-        QSignalSpy requests(child, &MdiChild::requestMainWindowExport2Excel);
+        fill(child, StandardRows.mid(0, standardRows), SampleRows.mid(0, sampleRows));
 
-        child->on_pushButton_6_clicked();
+        startExport(child);
 
-        QCOMPARE(prompts.messages.size(), asks ? 1 : 0);
         if (asks) {
+            QVERIFY(!prompts.messages.isEmpty());
             const MessageRequest &question = prompts.messages.first();
+            QCOMPARE(question.parent, child);
             QCOMPARE(question.title, QString("确认"));
             QCOMPARE(question.text, QString("请选择需要导出的数据集... "));
             QCOMPARE(question.buttonTexts.value(QMessageBox::Yes), QString("导出标样"));
             QCOMPARE(question.buttonTexts.value(QMessageBox::No), QString("导出试样"));
         }
-        QCOMPARE(requests.size(), exported < 0 ? 0 : 1);
-        if (exported >= 0)
-            QCOMPARE(requests.first().first().value<uchar>(), uchar(exported));
-        // The export asked for a file and was cancelled: nothing else was shown.
+        // An empty table is not offered a file.
         QCOMPARE(prompts.files.size(), exported < 0 ? 0 : 1);
+        QCOMPARE(messageTitles(prompts),
+                 QString(asks ? "确认" : "") + QString(exported < 0 ? "" : "|信息"));
+        if (exported == 0)
+            QCOMPARE(sheetRows(file, 1, 6), Rows({ReadingHeader + QStringList{"<null>"}}));
+        if (exported == 1)
+            QCOMPARE(sheetRows(file, 1, 6), Rows({ReadingHeader + QStringList{"结果"}}));
+        QCOMPARE(QFile::exists(file), exported >= 0);
     }
 
     void exportWritesTheTableAsText()
@@ -355,21 +391,21 @@ private slots:
         MainWindow window;
         window.show();
         MdiChild *child = childAt(window, 0);
-        fill(child->standardTable(), StandardRows);
+        fill(child, StandardRows);
 
-        child->on_pushButton_6_clicked();
+        startExport(child);
 
         QCOMPARE(prompts.files.size(), 1);
         const FileRequest &dialog = prompts.files.first();
         QCOMPARE(dialog.kind, FileRequest::Save);
-        QCOMPARE(dialog.parent, nullptr);
+        QCOMPARE(dialog.parent, child);
         QCOMPARE(dialog.caption, QString("保存文件"));
         QCOMPARE(dialog.directory, QString());
         QCOMPARE(dialog.filter, QString("Excel 文件 (*.xlsx)"));
         QCOMPARE(prompts.messages.size(), 2);
         const MessageRequest &done = prompts.messages.last();
         QCOMPARE(done.icon, QMessageBox::Information);
-        QCOMPARE(done.parent, nullptr);
+        QCOMPARE(done.parent, &window);
         QCOMPARE(done.title, QString("信息"));
         QCOMPARE(done.text, QString("导出成功"));
         QCOMPARE(done.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
@@ -381,8 +417,7 @@ private slots:
                   QStringList(6, "<null>")}));
     }
 
-    // A cell without an item is written as empty text; the headers are the table's own,
-    // whatever has become of the header items.
+    // A cell without an item, the reference row's result, is written as empty text.
     void exportFillsGapsOfTheSampleTable()
     {
         ScriptedPrompts prompts;
@@ -392,11 +427,9 @@ private slots:
         MainWindow window;
         window.show();
         MdiChild *child = childAt(window, 0);
-        QTableWidget *sample = child->sampleTable();
-        fill(sample, SampleRows);
-        delete sample->takeHorizontalHeaderItem(2);
+        fill(child, {}, SampleRows);
 
-        child->on_pushButton_6_clicked();
+        startExport(child);
 
         QCOMPARE(messageTitles(prompts), QString("确认|信息"));
         QCOMPARE(sheetRows(file, 3, 6),
@@ -412,10 +445,10 @@ private slots:
         MainWindow window;
         window.show();
         MdiChild *child = childAt(window, 0);
-        fill(child->standardTable(), StandardRows);
+        fill(child, StandardRows);
         const QStringList filesBefore = QDir(dir.path()).entryList(QDir::Files);
 
-        child->on_pushButton_6_clicked();
+        startExport(child);
 
         QCOMPARE(prompts.files.size(), 1);
         QCOMPARE(messageTitles(prompts), QString("确认"));
@@ -431,14 +464,14 @@ private slots:
         MainWindow window;
         window.show();
         MdiChild *child = childAt(window, 0);
-        fill(child->standardTable(), StandardRows);
+        fill(child, StandardRows);
 
-        child->on_pushButton_6_clicked();
+        startExport(child);
 
         QCOMPARE(prompts.messages.size(), 2);
         const MessageRequest &failure = prompts.messages.last();
         QCOMPARE(failure.icon, QMessageBox::Warning);
-        QCOMPARE(failure.parent, nullptr);
+        QCOMPARE(failure.parent, &window);
         QCOMPARE(failure.title, QString("导出失败"));
         QVERIFY2(failure.text.contains(QDir::toNativeSeparators(file)), qPrintable(failure.text));
         Workbook probe;
@@ -447,38 +480,48 @@ private slots:
         QVERIFY(!QFile::exists(file));
     }
 
-    // The menu's export reaches every window in creation order; each answer exports a table of
-    // the active window, whichever window asked.
-    void exportTakesTheActiveWindow()
+    // 文件 ▸ 导出... asks once and exports the active window; a window's own "导出" exports that
+    // window, whichever window is active. The menu once asked every window in turn and wrote
+    // the active window's table at each answer.
+    void exportTakesTheWindowItIsAskedFor_data()
     {
+        QTest::addColumn<bool>("fromMenu");
+        QTest::addColumn<int>("active");
+        QTest::addColumn<int>("exported");
+        QTest::newRow("导出... with the older window active") << true << 0 << 0;
+        QTest::newRow("导出... with the newer window active") << true << 1 << 1;
+        QTest::newRow("the older window's 导出, the newer active") << false << 1 << 0;
+        QTest::newRow("the newer window's 导出, the older active") << false << 0 << 1;
+    }
+    void exportTakesTheWindowItIsAskedFor()
+    {
+        QFETCH(bool, fromMenu);
+        QFETCH(int, active);
+        QFETCH(int, exported);
         ScriptedPrompts prompts;
-        const QString first = path(QStringLiteral("active-standard.xlsx"));
-        const QString second = path(QStringLiteral("active-sample.xlsx"));
+        const QString file = path(QStringLiteral("asked-for.xlsx"));
+        QFile::remove(file);
         prompts.answer(QMessageBox::Yes);
-        prompts.answerFile(first);
-        prompts.answer(QMessageBox::No);
-        prompts.answerFile(second);
+        prompts.answerFile(file);
         MainWindow window;
         window.show();
-        window.show();
-        QVERIFY(QMetaObject::invokeMethod(&window, "newFile"));
-        MdiChild *older = childAt(window, 0);
-        MdiChild *newer = childAt(window, 1);
-        fill(older->standardTable(), StandardRows.mid(0, 1));
-        fill(older->sampleTable(), SampleRows.mid(0, 1));
-        fill(newer->standardTable(), StandardRows.mid(1, 2));
-        fill(newer->sampleTable(), SampleRows);
-        area(window)->setActiveSubWindow(area(window)->subWindowList(QMdiArea::CreationOrder)[0]);
-        QCOMPARE(window.activeChild(), older);
+        probe::entry(probe::fileMenu(window), "&新建")->trigger();
+        const QList<Rows> standard{StandardRows.mid(0, 1), StandardRows.mid(1, 2)};
+        fill(childAt(window, 0), standard[0], SampleRows.mid(0, 1));
+        fill(childAt(window, 1), standard[1], SampleRows);
+        window.measurementArea().activate(childAt(window, active));
+        QCOMPARE(window.measurementArea().activeWindow(), childAt(window, active));
 
-        emit window.requestMdiChildExport();
+        if (fromMenu)
+            probe::entry(probe::fileMenu(window), "导出...")->trigger();
+        else
+            startExport(childAt(window, exported));
 
-        QCOMPARE(messageTitles(prompts), QString("确认|信息|确认|信息"));
-        QCOMPARE(sheetRows(first, 3, 5),
-                 Rows({ReadingHeader, StandardRows[0], QStringList(5, "<null>")}));
-        QCOMPARE(sheetRows(second, 3, 6),
-                 Rows({ReadingHeader + QStringList{"结果"},
-                       SampleRows[0].mid(0, 5) + QStringList{""}, QStringList(6, "<null>")}));
+        QCOMPARE(messageTitles(prompts), QString("确认|信息"));
+        QCOMPARE(prompts.messages.first().parent, childAt(window, exported));
+        QCOMPARE(prompts.files.size(), 1);
+        QCOMPARE(sheetRows(file, int(standard[exported].size()) + 2, 5),
+                 Rows({ReadingHeader}) + standard[exported] + Rows({QStringList(5, "<null>")}));
     }
 
     void cancelledOpenDialogChangesNothing()
@@ -486,19 +529,21 @@ private slots:
         ScriptedPrompts prompts;
         MainWindow window;
         window.show();
-        ImportLog log(window, prompts);
+        MdiChild *child = childAt(window, 0);
+        fileReading(child, 500);
+        const Rows before = texts(child, ReadingTable::Standard);
 
-        startImport(childAt(window, 0));
+        startImport(child);
 
         QCOMPARE(prompts.files.size(), 1);
         const FileRequest &dialog = prompts.files.first();
         QCOMPARE(dialog.kind, FileRequest::Open);
-        QCOMPARE(dialog.parent, nullptr);
+        QCOMPARE(dialog.parent, child);
         QCOMPARE(dialog.caption, QString("选择Excel文件"));
         QCOMPARE(dialog.directory, QString());
         QCOMPARE(dialog.filter, QString("Excel 文件 (*.xlsx)"));
-        QCOMPARE(log.questions(), 0);
         QVERIFY(prompts.messages.isEmpty());
+        QCOMPARE(texts(child, ReadingTable::Standard), before);
     }
 
     void importsWhatOpenpyxlWrites_data()
@@ -532,19 +577,18 @@ private slots:
         prompts.answerFile(path(file));
         MainWindow window;
         window.show();
-        ImportLog log(window, prompts);
+        MdiChild *child = childAt(window, 0);
 
-        // A single empty window has nothing to lose: the import goes ahead unasked.
-        startImport(childAt(window, 0));
+        // An empty window has nothing to lose: the import goes ahead unasked.
+        startImport(child);
 
         QVERIFY(prompts.messages.isEmpty());
-        QCOMPARE(log.records, records);
-        QCOMPARE(childAt(window, 0)->readings().standardRows().size(), records.size());
-        for (const Reading &reading : childAt(window, 0)->readings().standardRows())
-            QCOMPARE(reading.source, ReadingSource::Import);
+        QCOMPARE(filed(child), unnamed(records));
+        for (const Reading &reading : child->session().readings().standardRows())
+            QCOMPARE(reading.source(), ReadingSource::Import);
     }
 
-    // The table is cleared (if the windows agree) and nothing follows.
+    // The table is cleared (if the window agrees) and nothing follows.
     void headerOnlyAndEmptySheets_data()
     {
         QTest::addColumn<Rows>("sheet");
@@ -561,65 +605,63 @@ private slots:
         MainWindow window;
         window.show();
         MdiChild *child = childAt(window, 0);
-        child->addRecord("VG", "2024/05/17 08:00:00", "60°", 20, 500);
-        ImportLog log(window, prompts);
+        fileReading(child, 500);
 
         startImport(child);
 
-        QCOMPARE(log.questions(), 1);
-        QVERIFY(log.records.isEmpty());
-        QCOMPARE(child->standardTable()->rowCount(), 0);
+        QCOMPARE(askedToClear(prompts), QList<QWidget *>{child});
+        QVERIFY(!child->session().readings().holdsReadings());
     }
 
-    // Every window that holds readings is asked before any is cleared; one refusal keeps them
-    // all, and windows with nothing in them consent unasked.
-    void importAsksEveryWindowFirst_data()
+    // Only the window whose "打开" was pressed is asked whether its readings may go, and only
+    // it takes the workbook's; a window with nothing in it consents unasked. Every window that
+    // held readings was once asked, and each was cleared and filled.
+    void importAsksOnlyItsWindow_data()
     {
-        // One letter a window, oldest first: E empty, Y holds readings and agrees, N refuses.
+        // One letter a window, oldest first: E empty, R holds readings.
         QTest::addColumn<QString>("windows");
-        QTest::addColumn<int>("questions");
+        QTest::addColumn<int>("target");
+        // What the target answers when asked.
+        QTest::addColumn<bool>("agrees");
         QTest::addColumn<bool>("imported");
-        QTest::newRow("one empty window") << "E" << 0 << true;
-        QTest::newRow("one agreeing window") << "Y" << 1 << true;
-        QTest::newRow("older agrees, newer empty") << "YE" << 1 << true;
-        QTest::newRow("older refuses, newer empty") << "NE" << 1 << false;
-        QTest::newRow("older empty, newer refuses") << "EN" << 1 << false;
-        QTest::newRow("first agrees, second refuses") << "YN" << 2 << false;
-        QTest::newRow("first refuses, second not asked") << "NY" << 1 << false;
-        QTest::newRow("both agree") << "YY" << 2 << true;
+        QTest::newRow("one empty window") << "E" << 0 << true << true;
+        QTest::newRow("one window, agreeing") << "R" << 0 << true << true;
+        QTest::newRow("one window, refusing") << "R" << 0 << false << false;
+        QTest::newRow("empty window, another with readings") << "ER" << 0 << false << true;
+        QTest::newRow("both with readings, older agrees") << "RR" << 0 << true << true;
+        QTest::newRow("both with readings, older refuses") << "RR" << 0 << false << false;
+        QTest::newRow("both with readings, newer agrees") << "RR" << 1 << true << true;
+        QTest::newRow("newer empty, older with readings") << "RE" << 1 << false << true;
     }
-    void importAsksEveryWindowFirst()
+    void importAsksOnlyItsWindow()
     {
         QFETCH(QString, windows);
-        QFETCH(int, questions);
+        QFETCH(int, target);
+        QFETCH(bool, agrees);
         QFETCH(bool, imported);
         ScriptedPrompts prompts;
         prompts.answerFile(saveRows(QStringLiteral("asked.xlsx"),
                                     {ReadingHeader, StandardRows[1], StandardRows[2]}));
+        prompts.answer(agrees ? QMessageBox::Yes : QMessageBox::No);
         MainWindow window;
         window.show();
         for (int i = 1; i < windows.size(); ++i)
-            QMetaObject::invokeMethod(&window, "newFile");
+            probe::entry(probe::fileMenu(window), "&新建")->trigger();
         QList<Rows> before;
         for (int i = 0; i < windows.size(); ++i) {
-            MdiChild *child = childAt(window, i);
-            if (windows[i] != u'E')
-                child->addRecord("VG", "2024/05/17 08:00:00", "60°", 20, ushort(500 + i));
-            before << texts(child->standardTable());
+            if (windows[i] == u'R')
+                fileReading(childAt(window, i), ushort(500 + i));
+            before << texts(childAt(window, i), ReadingTable::Standard);
         }
-        for (const QChar answer : windows) {
-            if (answer != u'E')
-                prompts.answer(answer == u'Y' ? QMessageBox::Yes : QMessageBox::No);
-        }
-        ImportLog log(window, prompts);
+        MdiChild *importer = childAt(window, target);
 
-        startImport(childAt(window, 0));
+        startImport(importer);
 
-        QCOMPARE(log.questions(), questions);
-        QCOMPARE(log.records.size(), imported ? 2 : 0);
+        const bool asked = windows[target] == u'R';
+        QCOMPARE(askedToClear(prompts), asked ? QList<QWidget *>{importer} : QList<QWidget *>{});
         for (int i = 0; i < windows.size(); ++i) {
-            const Rows shown = texts(childAt(window, i)->standardTable());
-            if (imported) {
+            const Rows shown = texts(childAt(window, i), ReadingTable::Standard);
+            if (i == target && imported) {
                 QCOMPARE(shown.size(), 2);
                 QCOMPARE(shown.at(1).at(4), StandardRows[2].at(4));
             } else {
@@ -627,6 +669,90 @@ private slots:
             }
         }
         QCOMPARE(window.statusBar()->currentMessage() == QStringLiteral("导入已取消"), !imported);
+    }
+
+    // A workbook opened from the File menu, or named on the command line, goes into the active
+    // window, which alone is asked; with no window open, into a new one.
+    void workbookOpenedAsAFile_data()
+    {
+        QTest::addColumn<bool>("commandLine");
+        QTest::addColumn<bool>("windowsOpen");
+        QTest::newRow("文件 ▸ 打开...") << false << true;
+        QTest::newRow("文件 ▸ 打开... with no window open") << false << false;
+        QTest::newRow("command line") << true << true;
+    }
+    void workbookOpenedAsAFile()
+    {
+        QFETCH(bool, commandLine);
+        QFETCH(bool, windowsOpen);
+        const QString workbook = saveRows(QStringLiteral("opened.xlsx"),
+                                          {ReadingHeader, StandardRows[1], StandardRows[2]});
+        ScriptedPrompts prompts;
+        prompts.answerFile(workbook);
+        prompts.answer(QMessageBox::Yes);
+        MainWindow window;
+        window.show();
+        probe::entry(probe::fileMenu(window), "&新建")->trigger();
+        const QPointer<MdiChild> older = childAt(window, 0);
+        fileReading(older, 500);
+        fileReading(childAt(window, 1), 501);
+        window.measurementArea().activate(older);
+        const Rows newerBefore = texts(childAt(window, 1), ReadingTable::Standard);
+        if (!windowsOpen) {
+            probe::entry(probe::windowMenu(window), "关闭所有")->trigger();
+            probe::settle();
+            QVERIFY(window.measurementArea().windows().isEmpty());
+        }
+
+        if (commandLine)
+            window.openAtStart(workbook);
+        else
+            probe::entry(probe::fileMenu(window), "&打开...")->trigger();
+
+        MdiChild *filled = window.measurementArea().activeWindow();
+        QVERIFY(filled);
+        QCOMPARE(older.isNull(), !windowsOpen);
+        QCOMPARE(filled == older, windowsOpen);
+        QCOMPARE(askedToClear(prompts),
+                 windowsOpen ? QList<QWidget *>{older.data()} : QList<QWidget *>{});
+        QCOMPARE(filed(filled), unnamed({{"", "2024/05/17 09:03:09", "60°", 26, 0},
+                                         {"", "2024/05/17 09:03:11", "60°", 255, 65535}}));
+        if (windowsOpen)
+            QCOMPARE(texts(childAt(window, 1), ReadingTable::Standard), newerBefore);
+    }
+
+    // The window whose "打开" was pressed keeps its readings; a box says why.
+    void sampleModeKeepsItsReadings()
+    {
+        const QString workbook = saveRows(QStringLiteral("while-sampling.xlsx"),
+                                          {ReadingHeader, StandardRows[1], StandardRows[2]});
+        ScriptedPrompts prompts;
+        prompts.answerFile(workbook);
+        prompts.answer(QMessageBox::Yes);
+        MainWindow window;
+        window.show();
+        MdiChild *child = childAt(window, 0);
+        fileReading(child, 862);
+        press(child, "pushButton_sample");
+        fileReading(child, 863);
+        const Rows standard = texts(child, ReadingTable::Standard);
+        const Rows sample = texts(child, ReadingTable::Sample);
+        QCOMPARE(sample.size(), 2);
+
+        startImport(child);
+
+        QCOMPARE(prompts.messages.size(), 1);
+        const MessageRequest &warning = prompts.messages.first();
+        QCOMPARE(warning.icon, QMessageBox::Warning);
+        QCOMPARE(warning.parent, child);
+        QCOMPARE(warning.title, QString("导入失败"));
+        QCOMPARE(warning.text,
+                 QString("窗口处于试样测量模式：导入会清除标样，试样读数将无从判定。\n"
+                         "请先结束试样测量，再导入文件 %1。")
+                     .arg(QDir::toNativeSeparators(workbook)));
+        QCOMPARE(child->session().mode(), MeasuringMode::Sample);
+        QCOMPARE(texts(child, ReadingTable::Standard), standard);
+        QCOMPARE(texts(child, ReadingTable::Sample), sample);
     }
 
     // The window asks before clearing its data; "No" keeps the table and imports nothing.
@@ -639,16 +765,16 @@ private slots:
         MainWindow window;
         window.show();
         MdiChild *child = childAt(window, 0);
-        child->addRecord("VG", "2024/05/17 08:00:00", "60°", 20, 500);
-        const Rows before = texts(child->standardTable());
-        QSignalSpy records(&window, &MainWindow::requestMdiChildAddRecord);
+        fileReading(child, 500);
+        const Rows before = texts(child, ReadingTable::Standard);
 
         startImport(child);
 
         QCOMPARE(prompts.messages.size(), 1);
-        QCOMPARE(prompts.messages.first().text, QString("确定要清除当前数据吗?"));
-        QCOMPARE(records.size(), 0);
-        QCOMPARE(texts(child->standardTable()), before);
+        QCOMPARE(prompts.messages.first().text, ClearQuestion);
+        QCOMPARE(prompts.messages.first().parent, child);
+        QCOMPARE(texts(child, ReadingTable::Standard), before);
+        QCOMPARE(window.statusBar()->currentMessage(), QString("导入已取消"));
     }
 
     // Refused before any question: the table that was there stays, and the user is told why.
@@ -680,17 +806,16 @@ private slots:
         MainWindow window;
         window.show();
         MdiChild *child = childAt(window, 0);
-        fill(child->standardTable(), StandardRows);
-        ImportLog log(window, prompts);
+        fill(child, StandardRows);
 
         startImport(child);
 
-        QCOMPARE(log.questions(), 0);
-        QVERIFY(log.records.isEmpty());
-        QCOMPARE(texts(child->standardTable()), StandardRows);
+        QVERIFY(askedToClear(prompts).isEmpty());
+        QCOMPARE(texts(child, ReadingTable::Standard), StandardRows);
         QCOMPARE(prompts.messages.size(), 1);
         const MessageRequest &warning = prompts.messages.first();
         QCOMPARE(warning.icon, QMessageBox::Warning);
+        QCOMPARE(warning.parent, child);
         QCOMPARE(warning.title, QString("导入失败"));
         QVERIFY2(warning.text.contains(QDir::toNativeSeparators(file)), qPrintable(warning.text));
     }
@@ -706,27 +831,25 @@ private slots:
         prompts.answer(QMessageBox::Yes);
         MainWindow window;
         window.show();
-        window.show();
         MdiChild *child = childAt(window, 0);
         const QList<SheetRecord> readings{{"VG", "2024/05/17 09:03:07", "60°", 25, 862},
                                           {"VG", "2024/05/17 09:03:09", "20°", 0, 0},
                                           {"VG", "2024/05/17 09:03:11", "85°", 255, 65535},
                                           {"VG", "", "", 31, 853}};
         for (const SheetRecord &r : readings)
-            child->addRecord(r.name, r.dt, r.angle, r.tempture, r.gloss);
-        QCoreApplication::processEvents();
-        const Rows standard = texts(child->standardTable());
-        const Rows sample = texts(child->sampleTable());
+            child->session().file(IncomingReading{r.dt, r.angle, r.tempture, r.gloss});
+        const Rows standard = texts(child, ReadingTable::Standard);
+        const Rows sample = texts(child, ReadingTable::Sample);
         QCOMPARE(standard.size(), readings.size());
         QCOMPARE(standard.last().at(4), QString("85.3"));
 
-        child->on_pushButton_6_clicked();
+        startExport(child);
         startImport(child);
-        QCoreApplication::processEvents();
 
         QCOMPARE(messageTitles(prompts), QString("确认|信息|确认"));
-        QCOMPARE(texts(child->standardTable()), standard);
-        QCOMPARE(texts(child->sampleTable()), sample);
+        QCOMPARE(texts(child, ReadingTable::Standard), standard);
+        QCOMPARE(texts(child, ReadingTable::Sample), sample);
+        QCOMPARE(filed(child), unnamed(readings));
     }
 };
 

@@ -1,7 +1,8 @@
+#include "measure/measurementarea.h"
 #include "reportfixtures.h"
 #include "scriptedprompts.h"
-#include "whenshown.h"
 #include "tests/app/mainwindowprobe.h"
+#include "whenshown.h"
 
 #include <QApplication>
 #include <QDir>
@@ -31,15 +32,20 @@ void answerInfo(std::function<void()> first = {})
 // A standard of 86.2 GU and five samples, measured in the window as an inspector does.
 void measure(MdiChild *child)
 {
-    child->updateProductInfos(QStringLiteral("GM-60"), QStringLiteral("A1B2C3"), 60);
+    MeasurementSession &session = child->session();
+    session.setInstrument(
+        InstrumentInfo::announced(QStringLiteral("GM-60"), QStringLiteral("A1B2C3"), 60));
     child->findChild<QPushButton *>(QStringLiteral("pushButton_standard"))->click();
-    child->addRecord(QStringLiteral("GM"), QStringLiteral("2024/05/17 09:03:07"),
-                     QStringLiteral("60°"), 23, 862);
+    session.file({QStringLiteral("2024/05/17 09:03:07"), QStringLiteral("60°"), 23, 862});
     child->findChild<QPushButton *>(QStringLiteral("pushButton_sample"))->click();
     const ushort samples[] = {864, 860, 865, 859, 862};
     for (ushort gloss : samples)
-        child->addRecord(QStringLiteral("GM"), QStringLiteral("2024/05/17 09:04:10"),
-                         QStringLiteral("60°"), 24, gloss);
+        session.file({QStringLiteral("2024/05/17 09:04:10"), QStringLiteral("60°"), 24, gloss});
+}
+
+MdiChild *activeWindow(MainWindow &window)
+{
+    return window.measurementArea().activeWindow();
 }
 
 QAction *fileEntry(MainWindow &window, const char *text)
@@ -67,7 +73,7 @@ private slots:
     {
         MainWindow window;
         window.show();
-        MdiChild *child = window.activeChild();
+        MdiChild *child = activeWindow(window);
         QVERIFY(child);
         measure(child);
 
@@ -112,7 +118,7 @@ private slots:
     {
         MainWindow window;
         window.show();
-        measure(window.activeChild());
+        measure(activeWindow(window));
         QMdiSubWindow *subWindow = probe::subWindows(window).first();
 
         ScriptedPrompts prompts;
@@ -129,7 +135,7 @@ private slots:
     {
         MainWindow window;
         window.show();
-        measure(window.activeChild());
+        measure(activeWindow(window));
         answerInfo();
         int pages = 0;
         QString title;

@@ -144,10 +144,12 @@ void tst_Reading::editsKeepTheirText()
     QCOMPARE(reading.gloss(), 800);
     reading.edit(GlossColumn, "—");
     QCOMPARE(reading.gloss(), std::nullopt);
-    // A temperature edited by hand is shown as typed; the instrument's value stays behind it.
+    // An edited temperature reads as its text, as it would once the row is loaded again.
     reading.edit(TemperatureColumn, "hot");
     QCOMPARE(reading.text(TemperatureColumn), "hot");
-    QCOMPARE(reading.temperature(), 25);
+    QCOMPARE(reading.temperature(), std::nullopt);
+    reading.edit(TemperatureColumn, "30");
+    QCOMPARE(reading.temperature(), 30);
     reading.edit(ResultColumn, "合格");
     QCOMPARE(reading.verdict(), Verdict::Pass);
 

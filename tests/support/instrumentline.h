@@ -1,0 +1,58 @@
+#pragma once
+
+#include "../link/replyframes.h"
+#include "app/mainwindow.h"
+#include "measure/mdichild.h"
+#include "measure/measurementarea.h"
+#include "ptypeer.h"
+
+#include <QMetaObject>
+
+// An instrument on a pseudo-terminal that measures when a test says so, its readings reaching
+// the windows the way the program routes them. Make it before the main window it connects to:
+// the window then closes its port before the line goes away.
+class InstrumentLine
+{
+public:
+    // Opens the line in the window as a chosen port and waits for the window's connect frame.
+    bool connectTo(MainWindow &mainWindow)
+    {
+        window = &mainWindow;
+        QMetaObject::invokeMethod(window, "OpenSerialPort", Q_ARG(QString, peer.slavePath()));
+        return peer.waitForBytes(ConnectFrameSize, 5000);
+    }
+
+    // Sends a measurement frame (2024/05/17 09:03:07, 60°, 25) of raw gloss in tenths and runs
+    // the event loop until every window that takes the instrument's readings has filed or
+    // refused it. With no such window there is nothing to wait for, so the loop runs long
+    // enough for the frame to be handled.
+    bool measure(quint16 gloss)
+    {
+        int expected = 0;
+        int handled = 0;
+        QObject context;
+        for (MdiChild *child : window->measurementArea().windows()) {
+            if (!child->session().isReceiving())
+                continue;
+            ++expected;
+            QObject::connect(&child->session(), &MeasurementSession::readingFiled, &context,
+                             [&handled] { ++handled; });
+            QObject::connect(&child->session(), &MeasurementSession::readingRefused, &context,
+                             [&handled] { ++handled; });
+        }
+        if (!peer.write(reply::measurement(gloss)))
+            return false;
+        if (expected == 0) {
+            PtyPeer::pump(UnroutedMs);
+            return true;
+        }
+        return PtyPeer::waitUntil([&] { return handled >= expected; }, 5000);
+    }
+
+private:
+    static constexpr int ConnectFrameSize = 11;
+    static constexpr int UnroutedMs = 300;
+
+    PtyPeer peer;
+    MainWindow *window = nullptr;
+};
