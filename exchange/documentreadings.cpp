@@ -91,7 +91,7 @@ ReadingsState readingsFromDocument(const DocumentContent &content)
             if (gloss && *gloss >= 0 && *gloss / 10 == point.value)
                 value = *gloss / 10.0;
         }
-        state.chart.append(ChartPoint{point.key, value});
+        state.chart.append(ChartPoint{quint16(point.key), value});
     }
     return state;
 }
