@@ -1,10 +1,33 @@
 #include "app/mainwindow.h"
 
 #include "common/prompts.h"
-#include "exchange/workbook.h"
+#include "exchange/sheetexport.h"
 #include "measure/mdichild.h"
 
 #include <QDir>
+
+namespace {
+
+// The rows as the table shows them; a cell without an item is written as empty text.
+class ReadingRows : public WorkbookRowSource
+{
+public:
+    ReadingRows(const QList<Reading> &rows, int columns) : rows(rows), columns(columns) {}
+
+    qsizetype rowCount() const override { return rows.size(); }
+    void row(qsizetype index, SheetRowWriter &cells) const override
+    {
+        const Reading &reading = rows.at(index);
+        for (int column = 0; column < columns; ++column)
+            cells.text(reading.text(column));
+    }
+
+private:
+    const QList<Reading> &rows;
+    const int columns;
+};
+
+} // namespace
 
 void MainWindow::export2excel(uchar flag)
 {
@@ -28,19 +51,13 @@ void MainWindow::exportTable(const QStringList &labels, QList<Reading> rows)
     if (path.isEmpty())
         return;
 
-    Workbook book;
-    for (int column = 0; column < labels.size(); ++column)
-        book.write(1, column + 1, labels.at(column));
-    for (int row = 0; row < rows.size(); ++row) {
-        const Reading &reading = rows.at(row);
-        for (int column = 0; column < labels.size(); ++column)
-            book.write(row + 2, column + 1, reading.text(column));
-    }
-    if (book.saveAs(path)) {
+    const WorkbookExport written =
+        exportWorkbook(path, labels, ReadingRows(rows, int(labels.size())));
+    if (written.ok()) {
         Prompts::information(nullptr, tr("信息"), tr("导出成功"));
         return;
     }
     Prompts::warning(
         nullptr, tr("导出失败"),
-        tr("无法保存文件 %1。\n%2").arg(QDir::toNativeSeparators(path), book.errorString()));
+        tr("无法保存文件 %1。\n%2").arg(QDir::toNativeSeparators(path), written.error));
 }

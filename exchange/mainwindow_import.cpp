@@ -2,7 +2,6 @@
 
 #include "common/prompts.h"
 #include "exchange/sheetrecords.h"
-#include "exchange/workbook.h"
 #include "measure/mdichild.h"
 
 #include <QDir>
@@ -32,15 +31,8 @@ void MainWindow::importWorkbook(const QString &path)
 
     // Everything is read and checked before the windows are asked to drop their data: a file
     // that cannot be imported never costs the user a table.
-    QList<SheetRecord> records;
-    QString problem;
-    {
-        const Workbook book(path);
-        if (!book.isLoaded())
-            problem = book.errorString();
-        else
-            readSheetRecords(book, &records, &problem);
-    }
+    const WorkbookImport imported = importWorkbookReadings(path);
+    const QString problem = imported.error;
     if (!problem.isEmpty()) {
         Prompts::warning(nullptr, tr("导入失败"),
                          tr("无法导入文件 %1。\n%2").arg(QDir::toNativeSeparators(path), problem));
@@ -65,9 +57,10 @@ void MainWindow::importWorkbook(const QString &path)
     // The readings reach every window as the instrument's do, marked as coming from a workbook.
     for (MdiChild *window : std::as_const(windows))
         window->setIncomingSource(ReadingSource::Import);
-    for (const SheetRecord &record : std::as_const(records))
-        emit requestMdiChildAddRecord(record.name, record.dt, record.angle, record.tempture,
-                                      record.gloss);
+    const SheetReadings &readings = imported.readings;
+    for (qsizetype i = 0; i < readings.size(); ++i)
+        emit requestMdiChildAddRecord(QString(), readings.dateTime(i), readings.angle(i),
+                                      readings.temperature(i), readings.gloss(i));
     for (MdiChild *window : std::as_const(windows))
         window->setIncomingSource(ReadingSource::Instrument);
 }
