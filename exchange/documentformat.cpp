@@ -8,8 +8,6 @@
 
 namespace {
 
-using Text = DocumentFormatText;
-
 // Room made ahead for the rows a table announces: a hostile count costs no more than this.
 constexpr qsizetype ReservedRows = 1 << 16;
 
@@ -160,14 +158,14 @@ QString documentLimitExceeded(const DocumentContent &content, const DocumentLimi
         const QString key =
             which == ReadingTable::Standard ? QStringLiteral("standard") : QStringLiteral("sample");
         if (table.rows.size() > limits.rows)
-            return Text::tr("“%1”表有 %2 行，超过文档 %3 行的上限")
+            return DocumentFormatText::tr("“%1”表有 %2 行，超过文档 %3 行的上限")
                 .arg(key)
                 .arg(table.rows.size())
                 .arg(limits.rows);
         for (qsizetype r = 0; r < table.rows.size(); ++r) {
             for (const DocumentCell &cell : table.rows[r]) {
                 if (cell && cell->size() > limits.cellUnits)
-                    return Text::tr("“%1”表第 %2 行有一个单元格长于 %3 个字符的上限")
+                    return DocumentFormatText::tr("“%1”表第 %2 行有一个单元格长于 %3 个字符的上限")
                         .arg(key)
                         .arg(r + 1)
                         .arg(limits.cellUnits);
@@ -175,7 +173,7 @@ QString documentLimitExceeded(const DocumentContent &content, const DocumentLimi
         }
     }
     if (content.chart.size() > limits.chartPoints)
-        return Text::tr("图表有 %1 个点，超过文档 %2 个的上限")
+        return DocumentFormatText::tr("图表有 %1 个点，超过文档 %2 个的上限")
             .arg(content.chart.size())
             .arg(limits.chartPoints);
     return {};

@@ -12,8 +12,6 @@
 
 namespace {
 
-using Text = DocumentFormatText;
-
 // Bytes asked of the device at a time.
 constexpr qint64 BlockBytes = 64 * 1024;
 
@@ -168,7 +166,7 @@ private:
 
     bool fail(const QString &reason)
     {
-        error = Text::tr("第 %1 行：%2").arg(lineNumber).arg(reason);
+        error = DocumentFormatText::tr("第 %1 行：%2").arg(lineNumber).arg(reason);
         return false;
     }
 
@@ -181,7 +179,9 @@ private:
         QByteArrayView line;
         switch (input.next(line)) {
         case LineInput::Status::Failed:
-            error = Text::tr("读取第 %1 行时出错：%2").arg(lineNumber).arg(input.errorString());
+            error = DocumentFormatText::tr("读取第 %1 行时出错：%2")
+                        .arg(lineNumber)
+                        .arg(input.errorString());
             return Line::Failed;
         case LineInput::Status::End:
             return Line::End;
@@ -191,7 +191,7 @@ private:
         bytesRead += line.size();
         longestLine = qMax(longestLine, line.size());
         if (bytesRead > limits.fileBytes) {
-            error = Text::tr("文件长于 %1 字节的上限").arg(limits.fileBytes);
+            error = DocumentFormatText::tr("文件长于 %1 字节的上限").arg(limits.fileBytes);
             return Line::Failed;
         }
         raw = line;
@@ -207,7 +207,7 @@ private:
     {
         const Line line = takeLine();
         if (line == Line::End)
-            return fail(Text::tr("文档在此行之前就结束了"));
+            return fail(DocumentFormatText::tr("文档在此行之前就结束了"));
         return line == Line::Read;
     }
 
@@ -215,10 +215,10 @@ private:
     bool lineFits()
     {
         if (raw.contains('\r'))
-            return fail(
-                Text::tr("行中有单独的回车符（CR）：文档的行须以换行符（LF 或 CR LF）结束"));
+            return fail(DocumentFormatText::tr(
+                "行中有单独的回车符（CR）：文档的行须以换行符（LF 或 CR LF）结束"));
         if (raw.size() > limits.lineBytes)
-            return fail(Text::tr("此行长于 %1 字节的上限").arg(limits.lineBytes));
+            return fail(DocumentFormatText::tr("此行长于 %1 字节的上限").arg(limits.lineBytes));
         return true;
     }
 
@@ -230,7 +230,7 @@ private:
         const QChar *end = decoder.appendToBuffer(scratch.data(), raw);
         decoded = QStringView(scratch.constData(), end - scratch.constData());
         if (decoder.hasError())
-            return fail(Text::tr("不是有效的 UTF-8 文本"));
+            return fail(DocumentFormatText::tr("不是有效的 UTF-8 文本"));
         return true;
     }
 
@@ -247,9 +247,9 @@ private:
         if (!nextFields(fields))
             return false;
         if (fields.first() != key)
-            return fail(Text::tr("此处应为“%1”").arg(key));
+            return fail(DocumentFormatText::tr("此处应为“%1”").arg(key));
         if (fields.size() != values + 1)
-            return fail(Text::tr("“%1”应有 %2 个值，而不是 %3 个")
+            return fail(DocumentFormatText::tr("“%1”应有 %2 个值，而不是 %3 个")
                             .arg(key)
                             .arg(values)
                             .arg(fields.size() - 1));
@@ -262,7 +262,10 @@ private:
         bool ok = false;
         value = field.toLongLong(&ok);
         if (!ok || value < low || value > high || field.trimmed() != field)
-            return fail(Text::tr("“%1”不是 %2 到 %3 之间的整数").arg(field).arg(low).arg(high));
+            return fail(DocumentFormatText::tr("“%1”不是 %2 到 %3 之间的整数")
+                            .arg(field)
+                            .arg(low)
+                            .arg(high));
         return true;
     }
 
@@ -286,22 +289,23 @@ private:
         const QByteArrayView magic(DocumentRules::Magic);
         if (line == Line::End || !raw.startsWith(magic) ||
             (raw.size() > magic.size() && raw[magic.size()] != '\t')) {
-            error = Text::tr("不是 Velmora 文档");
+            error = DocumentFormatText::tr("不是 Velmora 文档");
             return false;
         }
         if (!lineFits() || !decodeLine())
             return false;
         const QList<QStringView> fields = decoded.split(u'\t');
         if (fields.size() < 2 || fields[1].isEmpty())
-            return fail(Text::tr("文档头缺少版本号"));
+            return fail(DocumentFormatText::tr("文档头缺少版本号"));
         if (fields.size() > 2)
-            return fail(Text::tr("文档头应有 2 个字段，而不是 %1 个").arg(fields.size()));
+            return fail(
+                DocumentFormatText::tr("文档头应有 2 个字段，而不是 %1 个").arg(fields.size()));
         if (fields[1] == QString::number(DocumentRules::FirstVersion))
             version = DocumentRules::FirstVersion;
         else if (fields[1] == QString::number(DocumentRules::WideVersion))
             version = DocumentRules::WideVersion;
         else
-            return fail(Text::tr("不支持文档版本“%1”").arg(fields[1]));
+            return fail(DocumentFormatText::tr("不支持文档版本“%1”").arg(fields[1]));
         return true;
     }
 
@@ -336,9 +340,11 @@ private:
             const qsizetype size = unescapeInPlace(field.data(), field.size());
             if (size < 0)
                 return fail(
-                    Text::tr("仪器信息（instrument）的第 %1 个字段的反斜杠转义无效").arg(i + 1));
+                    DocumentFormatText::tr("仪器信息（instrument）的第 %1 个字段的反斜杠转义无效")
+                        .arg(i + 1));
             if (size > limits.cellUnits)
-                return fail(Text::tr("仪器信息（instrument）的第 %1 个字段长于 %2 个字符的上限")
+                return fail(DocumentFormatText::tr(
+                                "仪器信息（instrument）的第 %1 个字段长于 %2 个字符的上限")
                                 .arg(i + 1)
                                 .arg(limits.cellUnits));
             field.truncate(size);
@@ -368,17 +374,20 @@ private:
             !toNumber(fields[1], 0, INT_MAX, rows))
             return false;
         if (declaredColumns != columns)
-            return fail(Text::tr("“%1”表应有 %2 列，而不是 %3 列")
+            return fail(DocumentFormatText::tr("“%1”表应有 %2 列，而不是 %3 列")
                             .arg(key)
                             .arg(columns)
                             .arg(declaredColumns));
         if (rows > limits.rows)
-            return fail(
-                Text::tr("“%1”表有 %2 行，超过 %3 行的上限").arg(key).arg(rows).arg(limits.rows));
+            return fail(DocumentFormatText::tr("“%1”表有 %2 行，超过 %3 行的上限")
+                            .arg(key)
+                            .arg(rows)
+                            .arg(limits.rows));
         // A row is at least its tabs and its line end.
         if (!leftFor(rows, columns))
-            return fail(
-                Text::tr("“%1”表有 %2 行，文件余下的部分却容不下这么多行").arg(key).arg(rows));
+            return fail(DocumentFormatText::tr("“%1”表有 %2 行，文件余下的部分却容不下这么多行")
+                            .arg(key)
+                            .arg(rows));
         const QString contradiction =
             table == ReadingTable::Standard
                 ? DocumentRules::standardTableContradiction(version, header, rows)
@@ -399,7 +408,9 @@ private:
             return false;
         const qsizetype cells = std::count(raw.begin(), raw.end(), '\t') + 1;
         if (cells != columns)
-            return fail(Text::tr("此行有 %1 个单元格，而表格有 %2 列").arg(cells).arg(columns));
+            return fail(DocumentFormatText::tr("此行有 %1 个单元格，而表格有 %2 列")
+                            .arg(cells)
+                            .arg(columns));
         if (!decodeLine())
             return false;
         QChar *text = scratch.data();
@@ -415,9 +426,10 @@ private:
                                            ? unescapeInPlace(text + start, field.size())
                                            : field.size();
                 if (size < 0)
-                    return fail(Text::tr("第 %1 个单元格的反斜杠转义无效").arg(c + 1));
+                    return fail(
+                        DocumentFormatText::tr("第 %1 个单元格的反斜杠转义无效").arg(c + 1));
                 if (size > limits.cellUnits)
-                    return fail(Text::tr("第 %1 个单元格长于 %2 个字符的上限")
+                    return fail(DocumentFormatText::tr("第 %1 个单元格长于 %2 个字符的上限")
                                     .arg(c + 1)
                                     .arg(limits.cellUnits));
                 cellViews.append(QStringView(text + start, size));
@@ -445,7 +457,7 @@ private:
                 return false;
             fields = decoded.toString().split(u'\t');
             if (fields.size() != 2)
-                return fail(Text::tr("图表点应有键和值两个字段"));
+                return fail(DocumentFormatText::tr("图表点应有键和值两个字段"));
             qlonglong slowKey = 0;
             qlonglong slowValue = 0;
             if (!toNumber(fields[0], 0, DocumentRules::largestCount(version), slowKey) ||
@@ -465,11 +477,13 @@ private:
         if (!record(QStringLiteral("chart"), 1, fields) || !toNumber(fields[0], 0, INT_MAX, points))
             return false;
         if (points > limits.chartPoints)
-            return fail(
-                Text::tr("图表有 %1 个点，超过 %2 个的上限").arg(points).arg(limits.chartPoints));
+            return fail(DocumentFormatText::tr("图表有 %1 个点，超过 %2 个的上限")
+                            .arg(points)
+                            .arg(limits.chartPoints));
         // A point is at least a digit, a tab, a digit and its line end.
         if (!leftFor(points, 4))
-            return fail(Text::tr("图表有 %1 个点，文件余下的部分却容不下这么多点").arg(points));
+            return fail(DocumentFormatText::tr("图表有 %1 个点，文件余下的部分却容不下这么多点")
+                            .arg(points));
         if (!refuse(sink.chartStart(points)))
             return false;
         for (qsizetype p = 0; p < points; ++p) {
@@ -486,7 +500,7 @@ private:
         case Line::Failed:
             return false;
         case Line::Read:
-            return fail(Text::tr("文档结束后还有多余的文本"));
+            return fail(DocumentFormatText::tr("文档结束后还有多余的文本"));
         case Line::End:
             break;
         }
@@ -517,8 +531,9 @@ DocumentReadResult readDocument(QIODevice &device, DocumentSink &sink, const Doc
 {
     if (!device.isSequential() && device.size() > limits.fileBytes) {
         DocumentReadResult refused;
-        refused.error =
-            Text::tr("文件有 %1 字节，超过 %2 字节的上限").arg(device.size()).arg(limits.fileBytes);
+        refused.error = DocumentFormatText::tr("文件有 %1 字节，超过 %2 字节的上限")
+                            .arg(device.size())
+                            .arg(limits.fileBytes);
         return refused;
     }
     return Reader(device, sink, limits).read();

@@ -8,8 +8,6 @@
 
 namespace {
 
-using Text = DocumentFormatText;
-
 // The text goes to the device in blocks of about this size.
 constexpr qsizetype FlushBytes = 1 << 20;
 
@@ -153,7 +151,7 @@ private:
     {
         block.append('\n');
         if (checked && flushed + block.size() > limits.fileBytes)
-            return fail(Text::tr("文档长于 %1 字节的上限").arg(limits.fileBytes));
+            return fail(DocumentFormatText::tr("文档长于 %1 字节的上限").arg(limits.fileBytes));
         return block.size() < FlushBytes || flush();
     }
 
@@ -163,20 +161,21 @@ private:
         for (const auto &[table, rows] : {std::pair(ReadingTable::Standard, standardRows),
                                           std::pair(ReadingTable::Sample, sampleRows)}) {
             if (rows > limits.rows)
-                return fail(Text::tr("“%1”表有 %2 行，超过文档 %3 行的上限")
+                return fail(DocumentFormatText::tr("“%1”表有 %2 行，超过文档 %3 行的上限")
                                 .arg(tableKey(table))
                                 .arg(rows)
                                 .arg(limits.rows));
         }
         if (points > limits.chartPoints)
-            return fail(Text::tr("图表有 %1 个点，超过文档 %2 个的上限")
+            return fail(DocumentFormatText::tr("图表有 %1 个点，超过文档 %2 个的上限")
                             .arg(points)
                             .arg(limits.chartPoints));
         const QString *parts[] = {&header.instrument.model, &header.instrument.serial,
                                   &header.instrument.angle, &header.instrument.unit};
         for (int i = 0; i < 4 && version == DocumentRules::WideVersion; ++i) {
             if (parts[i]->size() > limits.cellUnits)
-                return fail(Text::tr("仪器信息（instrument）的第 %1 个字段长于 %2 个字符的上限")
+                return fail(DocumentFormatText::tr(
+                                "仪器信息（instrument）的第 %1 个字段长于 %2 个字符的上限")
                                 .arg(i + 1)
                                 .arg(limits.cellUnits));
         }
@@ -240,13 +239,13 @@ private:
     bool checkRow(const DocumentHeader &header, ReadingTable table, qsizetype row, int columns)
     {
         if (cells != columns)
-            return fail(Text::tr("“%1”表第 %2 行有 %3 个单元格，而表格有 %4 列")
+            return fail(DocumentFormatText::tr("“%1”表第 %2 行有 %3 个单元格，而表格有 %4 列")
                             .arg(tableKey(table))
                             .arg(row + 1)
                             .arg(cells)
                             .arg(columns));
         if (longCell >= 0)
-            return fail(Text::tr("“%1”表第 %2 行有一个单元格长于 %3 个字符的上限")
+            return fail(DocumentFormatText::tr("“%1”表第 %2 行有一个单元格长于 %3 个字符的上限")
                             .arg(tableKey(table))
                             .arg(row + 1)
                             .arg(limits.cellUnits));
