@@ -59,8 +59,9 @@ struct DocumentLimits
     // UTF-16 code units: as many as a table cell's editor accepts and an Excel cell holds, so
     // neither typing nor an import can put a longer text into a table.
     qsizetype cellUnits = 32767;
-    // Rows of each table, and points of the chart: 8,388,608, twice the readings a window can
-    // hold in its memory budget, and the eight sheets of an export's workbook.
+    // Rows of each table, and points of the chart: 8,388,608, more readings than a window holds
+    // in its memory budget (some five million at 40 bytes each), and about what the eight
+    // sheets of an export's workbook hold.
     qsizetype rows = qsizetype(1) << 23;
     qsizetype chartPoints = qsizetype(1) << 23;
 };
@@ -79,8 +80,8 @@ public:
     virtual ~DocumentSink() = default;
 
     virtual QString header(const DocumentHeader &header) = 0;
-    // The rows the table announces; checked against the limits and against what is left of
-    // the file, so a sink may reserve room for them.
+    // The rows the table announces, checked against the limits and, where the device knows its
+    // size, against what is left of the file: only then may a sink reserve room for them all.
     virtual QString tableStart(ReadingTable table, qsizetype rows) = 0;
     virtual QString row(ReadingTable table, qsizetype index, const DocumentCellViews &cells) = 0;
     virtual QString chartStart(qsizetype points) = 0;

@@ -23,12 +23,10 @@ constexpr qsizetype QuotedUnits = 40;
 
 std::optional<ushort> tenthsFromUnits(double units)
 {
-    if (!std::isfinite(units) || units < 0 || units * 10 > LargestGloss + 0.5)
+    // Below 6553.55, what rounds to 6553.5 at most.
+    if (!std::isfinite(units) || units < 0 || units * 10 >= LargestGloss + 0.5)
         return std::nullopt;
-    const qint64 tenths = std::llround(units * 10);
-    if (tenths > LargestGloss)
-        return std::nullopt;
-    return ushort(tenths);
+    return ushort(std::llround(units * 10));
 }
 
 std::optional<ushort> wholeTenths(double tenths)
