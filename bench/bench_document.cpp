@@ -1,11 +1,15 @@
-// Reads hostile and large documents with the document decoder and prints, for each, the time,
-// the bytes read, the longest line held and the peak memory of a process that did nothing else
-// (Linux: read from /proc).
+// Reads hostile and large documents with the whole-document decoder and prints, for each, the
+// time, the bytes read, the longest line held and the peak memory of a process that did nothing
+// else (Linux: read from /proc). Then saves and opens a window of 1,000,000 readings through
+// a record of compact readings (compactwindow.h), streaming: time, file size and peak memory.
 //
 // usage: bench_document              writes every case and reads each in a process of its own
 //        bench_document CASE FILE    reads one case's file
+//        bench_document open FILE    opens a saved window into a compact record
 
+#include "compactwindow.h"
 #include "exchange/documentformat.h"
+#include "exchange/wholefilewriter.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -14,11 +18,13 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 namespace {
 
 constexpr qint64 Megabyte = 1 << 20;
+constexpr int CompactReadings = 1'000'000;
 
 const QByteArray Header =
     "Velmora document\t1\ncounters\t%1\t0\t0\nreference\t-1\nstandardGloss\t0\n";
@@ -55,22 +61,10 @@ bool repeated(const QString &path, const QByteArray &head, const QByteArray &lin
 // A window of plain readings as the program writes it.
 bool readings(const QString &path, int rows)
 {
-    DocumentContent content;
-    content.plainCount = quint16(rows);
-    content.standard.columns = StandardColumnCount;
-    content.sample.columns = SampleColumnCount;
-    content.referenceRow = rows - 1;
-    content.standardGloss = 862;
-    for (int r = 0; r < rows; ++r) {
-        const QString name = QStringLiteral("Gloss%1").arg(r, 4, 10, QLatin1Char('0'));
-        content.standard.rows.append({name, QStringLiteral("2024/05/17 09:03:07"),
-                                      QStringLiteral("60°"), QStringLiteral("25"),
-                                      QStringLiteral("86.2")});
-        content.chart.append(DocumentPoint{quint16(r), 86});
-    }
-    content.sample.rows.append(content.standard.rows.last() + DocumentRow{DocumentCell()});
-    const QByteArray bytes = encodeDocument(content).toUtf8();
-    return writeFile(path, [&](QFile &file) { return file.write(bytes) == bytes.size(); });
+    CompactWindow window;
+    window.fill(rows);
+    WholeFileWriter file(path);
+    return file.open(QIODevice::WriteOnly) && writeDocument(file, window).ok() && file.commit();
 }
 
 struct Case
@@ -94,7 +88,8 @@ const QList<Case> &cases()
          }},
         {"20 MB of 1000-cell rows, five-column header",
          [](const QString &path) {
-             return repeated(path, QByteArray(Header).replace("%1", "0") + "standard\t5\t20000\n",
+             return repeated(path,
+                             QByteArray(Header).replace("%1", "20000") + "standard\t5\t20000\n",
                              QByteArray(999, '\t') + '\n', 20 * Megabyte);
          }},
         {"a 50 MB cell",
@@ -103,11 +98,11 @@ const QList<Case> &cases()
                            QByteArray(Header).replace("%1", "1") + "standard\t5\t1\nGloss0000\t",
                            50 * Megabyte);
          }},
-        {"300 MB file",
-         [](const QString &path) { return sparse(path, "Velmora document\t1\n", 300 * Megabyte); }},
+        {"1.1 GB file",
+         [](const QString &path) {
+             return sparse(path, "Velmora document\t1\n", 1100 * Megabyte);
+         }},
         {"65,535 readings", [](const QString &path) { return readings(path, 65535); }},
-        {"1,048,576 readings, the row limit",
-         [](const QString &path) { return readings(path, 1 << 20); }},
     };
     return all;
 }
@@ -124,6 +119,78 @@ long peakKilobytes()
             return line.mid(6).trimmed().split(' ').first().toLong();
     }
     return -1;
+}
+
+// Wall time and this thread's processor time, so that a figure taken while other programs share
+// the processors still says what the work costs.
+class Stopwatch
+{
+public:
+    Stopwatch() { restart(); }
+    void restart()
+    {
+        wall.start();
+        cpuStart = cpuSeconds();
+    }
+    QString figures() const
+    {
+        return QStringLiteral("%1 s (processor %2 s)")
+            .arg(wall.nsecsElapsed() / 1e9, 0, 'f', 3)
+            .arg(cpuSeconds() - cpuStart, 0, 'f', 3);
+    }
+
+private:
+    static double cpuSeconds()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) + now.tv_nsec / 1e9;
+    }
+
+    QElapsedTimer wall;
+    double cpuStart = 0;
+};
+
+// Takes every cell and keeps nothing: the source's own share of a save.
+class DiscardedCells : public DocumentCellWriter
+{
+public:
+    void text(QStringView text) override { units += text.size(); }
+    void noItem() override {}
+    qint64 units = 0;
+};
+
+// Takes every row and keeps nothing: the reader's own share of an open.
+class NullSink : public DocumentSink
+{
+public:
+    QString header(const DocumentHeader &) override { return {}; }
+    QString tableStart(ReadingTable, qsizetype) override { return {}; }
+    QString row(ReadingTable, qsizetype, const DocumentCellViews &) override { return {}; }
+    QString chartStart(qsizetype) override { return {}; }
+    QString chartPoint(qsizetype, DocumentPoint) override { return {}; }
+};
+
+int openWindow(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 1;
+    Stopwatch timer;
+    NullSink nothing;
+    const DocumentReadResult skimmed = readDocument(file, nothing);
+    std::printf("%-40s %s  %s\n", "open into a sink that keeps nothing",
+                qPrintable(timer.figures()), qPrintable(skimmed.error));
+    file.seek(0);
+    CompactWindow window;
+    timer.restart();
+    const DocumentReadResult read = readDocument(file, window);
+    std::printf("%-40s %s %6.0f MB peak, record %.0f MB, %lld rows, %lld edited cells  %s\n",
+                "open through a compact sink", qPrintable(timer.figures()),
+                peakKilobytes() / 1024.0, window.bytesHeld() / double(Megabyte),
+                qlonglong(window.rowCount(ReadingTable::Standard)), qlonglong(window.editedCells()),
+                read.ok() ? "" : qPrintable(read.error));
+    return read.ok() ? 0 : 1;
 }
 
 int readCase(int index, const QString &path)
@@ -148,6 +215,8 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments();
+    if (arguments.size() == 3 && arguments.at(1) == QStringLiteral("open"))
+        return openWindow(arguments.at(2));
     if (arguments.size() == 3)
         return readCase(arguments.at(1).toInt(), arguments.at(2));
 
@@ -169,5 +238,33 @@ int main(int argc, char *argv[])
         if (reader.exitCode() != 0)
             return 1;
     }
-    return 0;
+
+    const QString path = folder.filePath(QStringLiteral("window.txt"));
+    CompactWindow window;
+    window.fill(CompactReadings);
+    Stopwatch timer;
+    DiscardedCells discarded;
+    for (qsizetype row = 0; row < window.rowCount(ReadingTable::Standard); ++row)
+        window.row(ReadingTable::Standard, row, discarded);
+    std::printf("\n%-40s %s\n", "the compact source's texts alone", qPrintable(timer.figures()));
+    timer.restart();
+    WholeFileWriter file(path);
+    const DocumentWriteResult written =
+        file.open(QIODevice::WriteOnly) ? writeDocument(file, window) : DocumentWriteResult();
+    const bool saved = written.ok() && file.commit();
+    const QString saveFigures = timer.figures();
+    std::printf("%d readings: version %d, %.1f MB\n", CompactReadings, written.version,
+                written.bytesWritten / double(Megabyte));
+    std::printf("%-40s %s %6.0f MB peak, record %.0f MB  %s\n", "save from a compact source",
+                qPrintable(saveFigures), peakKilobytes() / 1024.0,
+                window.bytesHeld() / double(Megabyte),
+                saved ? "" : qPrintable(written.error + file.errorString()));
+    std::fflush(stdout);
+    QProcess opener;
+    opener.setProcessChannelMode(QProcess::ForwardedChannels);
+    opener.start(app.applicationFilePath(), {QStringLiteral("open"), path});
+    opener.waitForFinished(-1);
+    std::printf("goals: save and open, the window built, within 2 s and 3 s; the format's share "
+                "well under 1 s each\n");
+    return opener.exitCode();
 }

@@ -1,13 +1,15 @@
 // The workbook module against openpyxl, Python's reference implementation, on 65,536 rows of
-// six text columns: export and import through the module alone and through the program's own
-// export and import in a shown window, with time, peak memory and file size. openpyxl runs in
-// a child /usr/bin/python3 in the same run, so both sides share the machine's load.
+// six text columns: the streaming export and import alone and through the program's own export
+// and import in a shown window, with time, peak memory and file size. Then 1,100,000 rows, two
+// sheets: the module's export and re-import, and openpyxl reading that workbook back. openpyxl
+// runs in a child /usr/bin/python3 in the same run, so both sides share the machine's load.
 // Run offscreen; the measurement window's debug lines go to stderr, so send it to a file.
 // usage: bench_workbook [folder to keep the workbooks in]
 
 #include "app/mainwindow.h"
 #include "common/prompts.h"
-#include "exchange/workbook.h"
+#include "exchange/sheetexport.h"
+#include "exchange/sheetrecords.h"
 #include "measure/mdichild.h"
 #include "measure/measurementarea.h"
 
@@ -19,12 +21,16 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <cmath>
 #include <cstdio>
+#include <quazip/quazip.h>
+#include <quazip/quazipfileinfo.h>
 
 namespace {
 
 constexpr int Rows = 65536;
 constexpr int Columns = 6;
+constexpr int LargeRows = 1'100'000;
 
 QString cellText(int row, int column)
 {
@@ -46,6 +52,24 @@ QString cellText(int row, int column)
         return row % 7 ? QStringLiteral("合格") : QStringLiteral("不合格");
     }
 }
+
+// The table's rows made up as the export asks for them, as a window's compact record would
+// format its readings.
+class GeneratedRows : public WorkbookRowSource
+{
+public:
+    explicit GeneratedRows(int rows) : rows(rows) {}
+
+    qsizetype rowCount() const override { return rows; }
+    void row(qsizetype index, SheetRowWriter &cells) const override
+    {
+        for (int column = 0; column < Columns; ++column)
+            cells.text(cellText(int(index), column));
+    }
+
+private:
+    const int rows;
+};
 
 const QStringList Header{QStringLiteral("名称"),     QStringLiteral("测量时间"),
                          QStringLiteral("测量角度"), QStringLiteral("温度"),
@@ -84,6 +108,8 @@ struct Phase
 {
     double seconds = 0;
     double peakMb = 0;
+    // What openpyxl read: the filled rows of each sheet.
+    QList<QByteArray> sheetRows;
 };
 
 template <typename Work> Phase measure(Work work)
@@ -92,7 +118,7 @@ template <typename Work> Phase measure(Work work)
     QElapsedTimer clock;
     clock.start();
     work();
-    return {clock.nsecsElapsed() / 1e9, peak.mbAbove()};
+    return {clock.nsecsElapsed() / 1e9, peak.mbAbove(), {}};
 }
 
 // Answers every question with one button and every file dialog with one path.
@@ -129,13 +155,16 @@ if mode == "write":
     wb.save(path)
 else:
     wb = load_workbook(path, read_only=True)
-    cells = 0
-    for row in wb.active.iter_rows(values_only=True):
-        cells += sum(1 for v in row if v is not None)
+    rows = []
+    for ws in wb.worksheets:
+        count = 0
+        for row in ws.iter_rows(values_only=True):
+            count += any(v is not None for v in row)
+        rows.append(count)
     wb.close()
 seconds = time.perf_counter() - start
 peak = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
-print(seconds, (peak - base) / 1024.0)
+print(seconds, (peak - base) / 1024.0, *(rows if mode == "read" else []))
 )";
 
 // openpyxl's time and peak memory for one job; the rows to write go in on stdin, outside the
@@ -153,7 +182,7 @@ Phase runOpenpyxl(const QString &mode, const QString &path, const QByteArray &in
         return {};
     }
     const QList<QByteArray> figures = python.readAllStandardOutput().trimmed().split(' ');
-    return {figures.value(0).toDouble(), figures.value(1).toDouble()};
+    return {figures.value(0).toDouble(), figures.value(1).toDouble(), figures.mid(2)};
 }
 
 // A window whose sample table holds every row: a reference row, then the readings.
@@ -183,6 +212,16 @@ void press(MdiChild *child, const char *button)
     child->findChild<QPushButton *>(QString::fromLatin1(button))->click();
 }
 
+// What a part of a package unpacks to, as its zip directory says.
+qint64 unpackedSize(const QString &path, const QString &part)
+{
+    QuaZip zip(path);
+    QuaZipFileInfo64 info;
+    if (!zip.open(QuaZip::mdUnzip) || !zip.setCurrentFile(part) || !zip.getCurrentFileInfo(&info))
+        return -1;
+    return qint64(info.uncompressedSize);
+}
+
 void printRow(const char *what, const Phase &ours, const Phase &theirs)
 {
     std::printf("%-44s %8.3f s %8.1f MB | %8.3f s %8.1f MB | %6.2f\n", what, ours.seconds,
@@ -210,25 +249,15 @@ int main(int argc, char *argv[])
         rowsForPython += cells.join(u'\t').toUtf8() + '\n';
     }
 
-    const Phase moduleWrite = measure([&] {
-        Workbook book;
-        for (int column = 0; column < Columns; ++column)
-            book.write(1, column + 1, Header[column]);
-        for (int row = 0; row < Rows; ++row) {
-            for (int column = 0; column < Columns; ++column)
-                book.write(row + 2, column + 1, cellText(row, column));
-        }
-        if (!book.saveAs(modulePath))
-            std::fprintf(stderr, "save failed: %s\n", qPrintable(book.errorString()));
-    });
-    qsizetype cellsRead = 0;
-    const Phase moduleRead = measure([&] {
-        const Workbook book(modulePath);
-        for (int row = 1; row <= Rows + 1; ++row) {
-            for (int column = 1; column <= Columns; ++column)
-                cellsRead += !book.read(row, column).isNull();
-        }
-    });
+    WorkbookExport exported;
+    const Phase moduleWrite =
+        measure([&] { exported = exportWorkbook(modulePath, Header, GeneratedRows(Rows)); });
+    if (!exported.ok())
+        std::fprintf(stderr, "export failed: %s\n", qPrintable(exported.error));
+    WorkbookImport imported;
+    const Phase moduleRead = measure([&] { imported = importWorkbookReadings(modulePath); });
+    if (!imported.ok())
+        std::fprintf(stderr, "import failed: %s\n", qPrintable(imported.error));
     const Phase pythonWrite = runOpenpyxl(QStringLiteral("write"), pythonPath, rowsForPython);
     const Phase pythonRead = runOpenpyxl(QStringLiteral("read"), modulePath, {});
 
@@ -253,8 +282,8 @@ int main(int argc, char *argv[])
     const int filed = int(child->session().readings().standardRows().size());
     Prompts::install(nullptr);
 
-    std::printf("%d rows x %d text columns; cells read back %lld of %d\n", Rows, Columns,
-                qlonglong(cellsRead), (Rows + 1) * Columns);
+    std::printf("%d rows x %d text columns; readings imported %lld of %d\n", Rows, Columns,
+                qlonglong(imported.readings.size()), Rows);
     std::printf("%-44s %19s | %19s | %6s\n", "", "this program", "openpyxl", "ratio");
     printRow("export, module alone (write-only writer)", moduleWrite, pythonWrite);
     printRow("export, a window's export button", windowWrite, pythonWrite);
@@ -265,7 +294,35 @@ int main(int argc, char *argv[])
     std::printf("file size: module %lld bytes, window %lld bytes, openpyxl %lld bytes\n",
                 qlonglong(QFileInfo(modulePath).size()), qlonglong(QFileInfo(windowPath).size()),
                 qlonglong(QFileInfo(pythonPath).size()));
-    std::printf("goals: export from a window <= 0.13, module read <= 0.30, whole import <= 1.00 "
-                "of openpyxl\n");
+    std::printf("goals: module export <= 0.10, module import <= 0.45 of openpyxl\n");
+
+    // A scan too long for one sheet: the export goes on onto a second, and all of it comes back.
+    const QString largePath = dir.filePath(QStringLiteral("large.xlsx"));
+    WorkbookExport largeExport;
+    const Phase largeWrite =
+        measure([&] { largeExport = exportWorkbook(largePath, Header, GeneratedRows(LargeRows)); });
+    WorkbookImport largeImport;
+    const Phase largeRead = measure([&] { largeImport = importWorkbookReadings(largePath); });
+    const qsizetype last = largeImport.readings.size() - 1;
+    const bool intact = largeImport.ok() && largeImport.readings.size() == LargeRows &&
+                        largeImport.readings.dateTime(last) == cellText(LargeRows - 1, 1) &&
+                        largeImport.readings.gloss(last) ==
+                            ushort(std::lround(cellText(LargeRows - 1, 4).toDouble() * 10));
+    const Phase largePython = runOpenpyxl(QStringLiteral("read"), largePath, {});
+    std::printf("\n%d rows: %d sheets, %lld bytes%s\n", LargeRows, largeExport.sheets,
+                qlonglong(QFileInfo(largePath).size()),
+                largeExport.ok() ? "" : qPrintable(" - export failed: " + largeExport.error));
+    std::printf("%-44s %8.3f s %8.1f MB\n", "export, module alone", largeWrite.seconds,
+                largeWrite.peakMb);
+    std::printf("%-44s %8.3f s %8.1f MB  %lld readings%s\n", "re-import, module alone",
+                largeRead.seconds, largeRead.peakMb, qlonglong(largeImport.readings.size()),
+                intact ? ", the last as written" : qPrintable(" - " + largeImport.error));
+    const qint64 fullSheet = unpackedSize(largePath, QStringLiteral("xl/worksheets/sheet1.xml"));
+    std::printf("the full sheet unpacks to %lld bytes, %.0f a row; the import takes %lld\n",
+                qlonglong(fullSheet), fullSheet / double(MaxSheetRows),
+                qlonglong(WorkbookLimits().partBytes));
+    std::printf("%-44s %8.3f s %8.1f MB  rows per sheet: %s\n", "openpyxl read-only",
+                largePython.seconds, largePython.peakMb,
+                largePython.sheetRows.join(", ").constData());
     return 0;
 }

@@ -1,8 +1,8 @@
 #include "exchange/documentcontroller.h"
 
 #include "common/prompts.h"
-#include "exchange/documentformat.h"
 #include "exchange/documentreadings.h"
+#include "exchange/documentstream.h"
 #include "exchange/recentfiles.h"
 #include "exchange/wholefilewriter.h"
 #include "measure/mdichild.h"
@@ -155,20 +155,21 @@ bool DocumentController::storeUnderChosenName(MdiChild *window)
 
 bool DocumentController::store(MdiChild *window, const QString &path)
 {
-    const DocumentContent content = documentFromReadings(window->session().readings().state());
-    // A document that could not be read back is not written at all.
-    QString failure = documentLimitExceeded(content);
-    const QByteArray bytes = failure.isEmpty() ? encodeDocument(content).toUtf8() : QByteArray();
-    if (failure.isEmpty() && bytes.size() > DocumentLimits().fileBytes)
-        failure = tr("文档有 %1 字节，超过 %2 字节的上限")
-                      .arg(bytes.size())
-                      .arg(DocumentLimits().fileBytes);
-    if (failure.isEmpty()) {
-        // Written beside the old file and put in its place only when whole: a failed save
-        // leaves the old file as it was.
-        WholeFileWriter file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Text) ||
-            file.write(bytes) != bytes.size() || !file.commit())
+    const MeasurementSession &session = window->session();
+    const ReadingsDocumentSource source(session.readings().state(),
+                                        session.readings().instrument());
+    // Written beside the old file and put in its place only when whole: a failed save leaves
+    // the old file as it was, and a document that could not be read back is not written at all.
+    WholeFileWriter file(path);
+    QString failure;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        failure = file.errorString();
+    } else {
+        const WaitCursor wait;
+        const DocumentWriteResult written = writeDocument(file, source);
+        if (!written.ok())
+            failure = written.error;
+        else if (!file.commit())
             failure = file.errorString();
     }
     if (!failure.isEmpty()) {
@@ -184,24 +185,23 @@ bool DocumentController::load(MdiChild *window, const QString &path)
 {
     QFile file(path);
     QString failure;
+    ReadingsDocumentSink readings;
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         failure = file.errorString();
     } else {
         const WaitCursor wait;
         // Decoded and checked completely before anything is applied: a faulty file changes
         // nothing.
-        const DecodedDocument decoded = readDocument(file);
-        if (!decoded.ok())
-            failure = decoded.error;
-        else if (std::optional<ReadingsState> state =
-                     readingsFromDocument(decoded.content, &failure))
-            window->session().restore(std::move(*state));
+        failure = readDocument(file, readings).error;
     }
     if (!failure.isEmpty()) {
         Prompts::warning(window, tr("打开失败"),
                          tr("无法读取文件 %1。\n%2").arg(QDir::toNativeSeparators(path), failure));
         return false;
     }
-    window->session().setFile(documentPath(path), false);
+    MeasurementSession &session = window->session();
+    session.setInstrument(readings.instrument());
+    session.restore(readings.takeReadings());
+    session.setFile(documentPath(path), false);
     return true;
 }

@@ -1,10 +1,11 @@
 #pragma once
 
-#include <QByteArray>
-#include "measure/windowreadings.h"
+#include "exchange/documentstream.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
+
 #include <optional>
 
 class QIODevice;
@@ -13,10 +14,11 @@ class QIODevice;
 //
 // The file is UTF-8 text, one record a line, fields separated by tabs:
 //
-//   Velmora document	1
+//   Velmora document	<version>
 //   counters	<plain>	<standard>	<sample>
 //   reference	<row of the standard table, or -1>
 //   standardGloss	<raw gloss of the reference, tenths of a gloss unit>
+//   instrument	<model>	<serial>	<angle>	<unit>      (version 2 only)
 //   standard	<columns>	<rows>
 //   <one line per row, one field per column>
 //   sample	<columns>	<rows>
@@ -24,13 +26,20 @@ class QIODevice;
 //   chart	<points>
 //   <key>	<value>, one line per point of the gloss chart
 //
-// Inside a cell a backslash, tab, line feed and carriage return are written \\, \t, \n and
-// \r, so every row stays on one line and survives text-mode line-end translation. A cell
-// that holds no table item at all is written as the bare field \N.
+// Version 1 holds counters and chart keys of 16 bits (0 to 65535) and no instrument; version 2
+// holds counters and chart keys of 32 bits and the instrument that took the readings. A
+// document is written in version 1 whenever its counters and keys fit, so that programs that
+// know only version 1 go on opening it.
+//
+// Inside a cell, and inside an instrument field, a backslash, tab, line feed and carriage
+// return are written \\, \t, \n and \r, so every row stays on one line and survives text-mode
+// line-end translation. A cell that holds no table item at all is written as the bare field \N.
+//
+// The reader and writer stream (documentstream.h); what follows holds a whole document in
+// memory, for tests, tools and small windows.
 
 using DocumentCell = std::optional<QString>;
 using DocumentRow = QList<DocumentCell>;
-
 
 struct DocumentTable
 {
@@ -43,54 +52,56 @@ struct DocumentTable
     }
 };
 
-// A point of the gloss chart: the plain-reading count it was filed at, and whole gloss units.
-struct DocumentPoint
-{
-    quint16 key = 0;
-    quint16 value = 0;
-
-    bool operator==(const DocumentPoint &other) const
-    {
-        return key == other.key && value == other.value;
-    }
-};
-
 struct DocumentContent
 {
-    quint16 plainCount = 0;
-    quint16 standardCount = 0;
-    quint16 sampleCount = 0;
+    quint32 plainCount = 0;
+    quint32 standardCount = 0;
+    quint32 sampleCount = 0;
     int referenceRow = -1;
     int standardGloss = 0;
+    InstrumentInfo instrument;
     DocumentTable standard;
     DocumentTable sample;
     QList<DocumentPoint> chart;
 
+    DocumentHeader header() const;
+    void setHeader(const DocumentHeader &header);
+
     bool operator==(const DocumentContent &other) const
     {
-        return plainCount == other.plainCount && standardCount == other.standardCount &&
-               sampleCount == other.sampleCount && referenceRow == other.referenceRow &&
-               standardGloss == other.standardGloss && standard == other.standard &&
-               sample == other.sample && chart == other.chart;
+        return header() == other.header() && standard == other.standard && sample == other.sample &&
+               chart == other.chart;
     }
 };
 
-// What a document may hold. Each limit lies well above anything the program writes and is
-// checked while reading, before anything beyond it is decoded, so a hostile file costs at
-// most one line of memory before it is refused.
-struct DocumentLimits
+// Fills a DocumentContent from what a reader pushes.
+class DocumentContentSink : public DocumentSink
 {
-    // A window of a million readings writes about 50 MB.
-    qint64 fileBytes = qint64(256) << 20;
-    // Line end excluded. A row of six cells at their longest is under 600 KB.
-    qsizetype lineBytes = qsizetype(1) << 20;
-    // UTF-16 code units: as many as a table cell's editor accepts and an Excel cell holds, so
-    // neither typing nor an import can put a longer text into a table.
-    qsizetype cellUnits = 32767;
-    // Rows of each table, and points of the chart: days of readings at the instrument's pace.
-    // A window that holds more (a huge import) is refused on saving, not written unreadable.
-    qsizetype rows = qsizetype(1) << 20;
-    qsizetype chartPoints = qsizetype(1) << 20;
+public:
+    DocumentContent content;
+
+    QString header(const DocumentHeader &header) override;
+    QString tableStart(ReadingTable table, qsizetype rows) override;
+    QString row(ReadingTable table, qsizetype index, const DocumentCellViews &cells) override;
+    QString chartStart(qsizetype points) override;
+    QString chartPoint(qsizetype index, DocumentPoint point) override;
+};
+
+// Hands a DocumentContent to a writer; rows of another width than their table are given as
+// they are, for the writer to refuse.
+class DocumentContentSource : public DocumentSource
+{
+public:
+    explicit DocumentContentSource(const DocumentContent &content) : content(content) {}
+
+    DocumentHeader header() const override { return content.header(); }
+    qsizetype rowCount(ReadingTable table) const override;
+    void row(ReadingTable table, qsizetype index, DocumentCellWriter &cells) const override;
+    qsizetype chartPointCount() const override { return content.chart.size(); }
+    DocumentPoint chartPoint(qsizetype index) const override { return content.chart.at(index); }
+
+private:
+    const DocumentContent &content;
 };
 
 struct DecodedDocument
@@ -99,6 +110,7 @@ struct DecodedDocument
     // Empty when the input was a complete, consistent document; otherwise why it was refused,
     // naming the line or the part.
     QString error;
+    int version = 0;
     // Bytes taken from the input, and the most of them held at once for one line.
     qint64 bytesRead = 0;
     qsizetype longestLine = 0;
@@ -106,9 +118,12 @@ struct DecodedDocument
     bool ok() const { return error.isEmpty(); }
 };
 
+// The text of the content as it stands, in the version it needs, checked for nothing: tests
+// and tools craft faulty documents with it. Windows are saved through writeDocument().
 QString encodeDocument(const DocumentContent &content);
 
-// Reads a document from an open device line by line, and stops at the first fault.
+// Reads a whole document from an open device line by line, and stops at the first fault; on
+// failure the content is empty.
 DecodedDocument readDocument(QIODevice &device, const DocumentLimits &limits = DocumentLimits());
 DecodedDocument decodeDocument(const QByteArray &bytes,
                                const DocumentLimits &limits = DocumentLimits());

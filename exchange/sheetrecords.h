@@ -1,37 +1,81 @@
 #pragma once
 
-#include <QList>
+#include "exchange/workbook.h"
+
+#include <QByteArray>
 #include <QString>
-#include <QVariant>
+#include <QStringView>
 
-class Workbook;
+#include <optional>
+#include <vector>
 
-// One reading as a sheet row carries it: name, date-time, angle, temperature, gloss in
-// columns A to E.
-struct SheetRecord
+struct SheetCell;
+
+// Readings imported from a workbook, kept compactly: twenty bytes a reading, and the UTF-8 of
+// its date-time and angle in one buffer (an angle the reading before had is not stored again).
+class SheetReadings
 {
-    QString name;
-    QString dt;
-    QString angle;
-    uchar tempture = 0;
-    // tenths of a gloss unit
-    ushort gloss = 0;
+public:
+    qsizetype size() const { return qsizetype(entries.size()); }
+    bool isEmpty() const { return entries.empty(); }
+    // The texts as the cells hold them.
+    QString dateTime(qsizetype index) const;
+    QString angle(qsizetype index) const;
+    uchar temperature(qsizetype index) const { return entries[size_t(index)].temperature; }
+    // Tenths of a gloss unit.
+    ushort gloss(qsizetype index) const { return entries[size_t(index)].gloss; }
 
-    bool operator==(const SheetRecord &other) const
+    void append(QStringView dateTime, QStringView angle, uchar temperature, ushort gloss);
+    void clear();
+    // UTF-8 bytes of the texts kept.
+    qsizetype textBytes() const { return texts.size(); }
+
+private:
+    struct Span
     {
-        return name == other.name && dt == other.dt && angle == other.angle &&
-               tempture == other.tempture && gloss == other.gloss;
-    }
+        quint32 offset;
+        quint32 size;
+    };
+    struct Entry
+    {
+        Span dateTime;
+        Span angle;
+        quint16 gloss;
+        quint8 temperature;
+    };
+
+    Span store(QStringView text);
+    QString text(Span span) const;
+
+    std::vector<Entry> entries;
+    QByteArray texts;
 };
 
-// The temperature as a whole number; its low eight bits (300 gives 44).
-uchar temperatureFromCell(const QVariant &cell);
-// Whole numbers are raw gloss in tenths (853 is 85.3), kept to their low sixteen bits (70000
-// gives 4464). A number with a fraction, or a decimal text as the export writes it ("86.2"),
-// is in gloss units and is rounded to the nearest tenth (862). Anything else gives 0.
-ushort glossFromCell(const QVariant &cell);
+// What an import gives: the readings of every worksheet, or why there are none.
+struct WorkbookImport
+{
+    SheetReadings readings;
+    int sheets = 0;
+    // Empty on success.
+    QString error;
 
-// The records of rows 2 to n, n being the last row of the unbroken run of filled cells down
-// column A. False, with *problem set, when data rows exist but the header row (its unbroken
-// run of filled cells from A1) has fewer than the five columns a record needs.
-bool readSheetRecords(const Workbook &book, QList<SheetRecord> *records, QString *problem);
+    bool ok() const { return error.isEmpty(); }
+};
+
+// Reads the readings of every worksheet of a workbook in order, streaming. Each sheet gives
+// the records of its rows 2 to n, n being the last row of the unbroken run of filled cells
+// down column A: name, date-time, angle, temperature and gloss in columns A to E (the name
+// is not kept). The import fails, with nothing returned, when a sheet with data rows has a
+// header row (its unbroken run of filled cells from A1) of fewer than the five columns a
+// record needs, or when a temperature or gloss cell of a record is not a number in range;
+// the reason names the sheet (when there are several), the row, the column and the cell.
+WorkbookImport importWorkbookReadings(const QString &path,
+                                      const WorkbookLimits &limits = WorkbookLimits());
+
+// A temperature cell: a whole number from 0 to 255, as a number or a text.
+std::optional<uchar> temperatureFromCell(const SheetCell &cell);
+// A gloss cell, in tenths of a gloss unit from 0 to 65535 (6553.5 gloss units, where the
+// instrument's field ends). A whole number is raw gloss in tenths (853 is 85.3); a number with
+// a fraction, or a decimal text as the export writes it ("86.2"), is in gloss units and is
+// rounded to the nearest tenth (862).
+std::optional<ushort> glossFromCell(const SheetCell &cell);

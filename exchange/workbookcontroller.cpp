@@ -1,8 +1,8 @@
 #include "exchange/workbookcontroller.h"
 
 #include "common/prompts.h"
+#include "exchange/sheetexport.h"
 #include "exchange/sheetrecords.h"
-#include "exchange/workbook.h"
 #include "measure/mdichild.h"
 #include "measure/measurementarea.h"
 #include "measure/readingtablemodel.h"
@@ -15,6 +15,25 @@
 namespace {
 
 constexpr int ImportCancelledMs = 3000;
+
+// The rows as the table shows them; a cell without an item is written as empty text.
+class ReadingRows : public WorkbookRowSource
+{
+public:
+    ReadingRows(const QList<Reading> &rows, int columns) : rows(rows), columns(columns) {}
+
+    qsizetype rowCount() const override { return rows.size(); }
+    void row(qsizetype index, SheetRowWriter &cells) const override
+    {
+        const Reading &reading = rows.at(index);
+        for (int column = 0; column < columns; ++column)
+            cells.text(reading.text(column));
+    }
+
+private:
+    const QList<Reading> &rows;
+    const int columns;
+};
 
 } // namespace
 
@@ -64,22 +83,17 @@ void WorkbookController::exportFrom(MdiChild *window)
     if (path.isEmpty())
         return;
 
-    Workbook book;
-    for (int column = 0; column < labels.size(); ++column)
-        book.write(1, column + 1, labels.at(column));
-    for (int row = 0; row < rows.size(); ++row) {
-        const Reading &reading = rows.at(row);
-        for (int column = 0; column < labels.size(); ++column)
-            book.write(row + 2, column + 1, reading.text(column));
-    }
+    // A workbook that holds fewer rows than asked for is a failure, never a success.
+    const WorkbookExport written =
+        exportWorkbook(path, labels, ReadingRows(rows, int(labels.size())));
     QWidget *parent = windows.dialogParent();
-    if (book.saveAs(path)) {
+    if (written.ok() && written.rowsWritten == rows.size()) {
         Prompts::information(parent, tr("信息"), tr("导出成功"));
         return;
     }
     Prompts::warning(
         parent, tr("导出失败"),
-        tr("无法保存文件 %1。\n%2").arg(QDir::toNativeSeparators(path), book.errorString()));
+        tr("无法保存文件 %1。\n%2").arg(QDir::toNativeSeparators(path), written.error));
 }
 
 void WorkbookController::chooseAndImport(MdiChild *window)
@@ -108,18 +122,11 @@ void WorkbookController::importInto(MdiChild *window, const QString &path)
     }
     // Everything is read and checked before the window is asked to drop its data: a file that
     // cannot be imported never costs the user a table.
-    QList<SheetRecord> records;
-    QString problem;
-    {
-        const Workbook book(path);
-        if (!book.isLoaded())
-            problem = book.errorString();
-        else
-            readSheetRecords(book, &records, &problem);
-    }
-    if (!problem.isEmpty()) {
-        Prompts::warning(window, tr("导入失败"),
-                         tr("无法导入文件 %1。\n%2").arg(QDir::toNativeSeparators(path), problem));
+    const WorkbookImport imported = importWorkbookReadings(path);
+    if (!imported.ok()) {
+        Prompts::warning(
+            window, tr("导入失败"),
+            tr("无法导入文件 %1。\n%2").arg(QDir::toNativeSeparators(path), imported.error));
         return;
     }
     // The question runs an event loop, in which the window may be closed.
@@ -132,7 +139,9 @@ void WorkbookController::importInto(MdiChild *window, const QString &path)
         return;
     MeasurementSession &session = window->session();
     session.clear();
-    for (const SheetRecord &record : std::as_const(records))
-        session.file(IncomingReading{record.dt, record.angle, record.tempture, record.gloss,
+    const SheetReadings &readings = imported.readings;
+    for (qsizetype i = 0; i < readings.size(); ++i)
+        session.file(IncomingReading{readings.dateTime(i), readings.angle(i),
+                                     readings.temperature(i), readings.gloss(i),
                                      ReadingSource::Import});
 }

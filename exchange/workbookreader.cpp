@@ -42,10 +42,8 @@ WorkbookReader::WorkbookReader(const WorkbookLimits &limits)
     : limits(limits), package(limits.partBytes, limits.packageBytes, limits.zipEntries)
 {}
 
-bool WorkbookReader::read(const QString &path, SheetCells *sheet)
+bool WorkbookReader::open(const QString &path)
 {
-    cells = sheet;
-    cells->clear();
     if (!package.open(path))
         return false;
     const QString workbook = workbookPart();
@@ -53,23 +51,20 @@ bool WorkbookReader::read(const QString &path, SheetCells *sheet)
         package.fail(WorkbookText::tr("文件不是电子表格工作簿"));
         return false;
     }
-    const QStringList sheets = sheetIds(workbook);
+    const QList<QPair<QString, QString>> listed = listedSheets(workbook);
     const QList<Relationship> links = relationships(PackageReader::relationshipsOf(workbook));
     if (!package.errorString().isEmpty())
         return false;
 
-    QString sheetPart;
-    for (const QString &id : sheets) {
+    for (const auto &[name, id] : listed) {
         for (const Relationship &link : links) {
             if (link.id == id && !link.external && hasType(link.type, u"worksheet")) {
-                sheetPart = PackageReader::resolve(workbook, link.target);
+                sheets.append({name, PackageReader::resolve(workbook, link.target)});
                 break;
             }
         }
-        if (!sheetPart.isEmpty())
-            break;
     }
-    if (sheetPart.isEmpty()) {
+    if (sheets.isEmpty()) {
         package.fail(WorkbookText::tr("工作簿中没有工作表"));
         return false;
     }
@@ -81,9 +76,6 @@ bool WorkbookReader::read(const QString &path, SheetCells *sheet)
             break;
         }
     }
-    if (!readSheet(sheetPart))
-        return false;
-    cells->arrange();
     return true;
 }
 
@@ -145,16 +137,17 @@ QString WorkbookReader::workbookPartByContentType()
     return {};
 }
 
-// The relationship ids of the workbook's sheets, in the order the workbook lists them.
-QStringList WorkbookReader::sheetIds(const QString &workbook)
+// The names and relationship ids of the workbook's sheets, in the order the workbook lists
+// them.
+QList<QPair<QString, QString>> WorkbookReader::listedSheets(const QString &workbook)
 {
-    QStringList ids;
+    QList<QPair<QString, QString>> listed;
     if (!package.openPart(workbook))
-        return ids;
+        return listed;
     for (Token token = package.next(); !isEnd(token); token = package.next()) {
         if (token != QXmlStreamReader::StartElement || package.xml().name() != u"sheet")
             continue;
-        if (ids.size() == MaxRelationships) {
+        if (listed.size() == MaxRelationships) {
             package.fail(WorkbookText::tr("工作簿列出的工作表过多"));
             break;
         }
@@ -162,12 +155,13 @@ QStringList WorkbookReader::sheetIds(const QString &workbook)
         const QXmlStreamAttributes attributes = package.xml().attributes();
         for (const QXmlStreamAttribute &attribute : attributes) {
             if (attribute.name() == u"id" && !attribute.namespaceUri().isEmpty()) {
-                ids.append(attribute.value().toString());
+                listed.append({attributes.value(QStringLiteral("name")).toString(),
+                               attribute.value().toString()});
                 break;
             }
         }
     }
-    return ids;
+    return listed;
 }
 
 // Each item is plain text or a run of formatted pieces; phonetic hints (rPh) are not part of
@@ -195,7 +189,8 @@ bool WorkbookReader::readSharedStrings(const QString &partName)
         } else if (token == QXmlStreamReader::Characters) {
             if (inText)
                 text.append(xml.text());
-            if (text.size() > limits.textUnits) {
+            // Each character written as an escape (_x000D_) takes seven.
+            if (text.size() > 7 * limits.cellUnits) {
                 package.fail(WorkbookText::tr("有一个共享字符串长于上限"));
                 return false;
             }
@@ -217,18 +212,21 @@ bool WorkbookReader::readSharedStrings(const QString &partName)
                         WorkbookText::tr("有一个共享字符串长于 %1 个字符").arg(limits.cellUnits));
                     return false;
                 }
-                sharedStrings.push_back(cells->addText(decoded));
-                if (!withinLimits())
+                sharedStrings.push_back({quint32(sharedText.size()), quint32(decoded.size())});
+                sharedText.append(decoded);
+                if (sharedText.size() > limits.textUnits) {
+                    package.fail(WorkbookText::tr("工作簿的文本总量超过上限"));
                     return false;
+                }
             }
         }
     }
     return package.errorString().isEmpty();
 }
 
-bool WorkbookReader::readSheet(const QString &partName)
+bool WorkbookReader::readSheet(int index, SheetCellSink &sink)
 {
-    if (!package.openPart(partName))
+    if (!package.openPart(sheets.at(index).part))
         return false;
     enum { Before, Inside, After } stage = Before;
     int row = 0;
@@ -246,7 +244,8 @@ bool WorkbookReader::readSheet(const QString &partName)
         if (token == QXmlStreamReader::Characters) {
             if (inValue || inText) {
                 value.append(xml.text());
-                if (value.size() > limits.textUnits) {
+                // Each character written as an escape (_x000D_) takes seven.
+                if (value.size() > 7 * limits.cellUnits) {
                     package.fail(WorkbookText::tr("有一个单元格的文本长于上限"));
                     return false;
                 }
@@ -324,7 +323,10 @@ bool WorkbookReader::readSheet(const QString &partName)
             inInline = false;
         } else if (name == u"c") {
             inCell = false;
-            if (hasValue && !storeCell(row, column, type, value))
+            if (hasValue && !deliver(sink, row, column, type, value))
+                return false;
+        } else if (name == u"row") {
+            if (!refuse(sink.rowEnd(row)))
                 return false;
         } else if (name == u"sheetData") {
             // What follows the cells is not needed, but is read to its end: only then does
@@ -335,57 +337,50 @@ bool WorkbookReader::readSheet(const QString &partName)
     return package.errorString().isEmpty();
 }
 
-bool WorkbookReader::storeCell(int row, int column, CellType type, QStringView value)
+bool WorkbookReader::deliver(SheetCellSink &sink, int row, int column, CellType type,
+                             QStringView value)
 {
-    if (qsizetype(cells->cells().size()) >= limits.cells) {
-        package.fail(WorkbookText::tr("工作表的单元格多于 %1 个").arg(limits.cells));
-        return false;
-    }
+    SheetCell cell;
+    cell.row = row;
+    cell.column = column;
+    cell.text = value;
     bool ok = false;
     if (type == CellType::Number) {
         // A sheet cannot hold NaN or infinity; a file that writes "nan" gets its text back.
-        const double number = value.toDouble(&ok);
-        ok = ok && std::isfinite(number);
-        if (ok)
-            cells->appendNumber(row, column, number);
+        cell.number = value.toDouble(&ok);
+        ok = ok && std::isfinite(cell.number);
+        cell.kind = SheetCell::Kind::Number;
     } else if (type == CellType::Shared) {
         const uint index = value.trimmed().toUInt(&ok);
-        if (!ok || index >= sharedStrings.size()) {
-            package.fail(WorkbookText::tr("单元格 %1 引用了不存在的共享字符串")
-                             .arg(cellReference(row, column)));
-            return false;
-        }
-        cells->appendText(row, column, sharedStrings[index]);
+        if (!ok || index >= sharedStrings.size())
+            return refuse(WorkbookText::tr("单元格 %1 引用了不存在的共享字符串")
+                              .arg(cellReference(row, column)));
+        const TextSpan span = sharedStrings[index];
+        cell.text = QStringView(sharedText).sliced(span.offset, span.length);
+        return refuse(sink.cell(cell));
     } else if (type == CellType::Boolean) {
-        const int truth = value.trimmed().toInt(&ok);
-        if (ok)
-            cells->appendBoolean(row, column, truth != 0);
+        cell.boolean = value.trimmed().toInt(&ok) != 0;
+        cell.kind = SheetCell::Kind::Boolean;
     }
     // Text cells, and a number or truth value that does not parse, keep the file's text.
-    return ok || storeText(row, column, value);
+    if (!ok) {
+        cell.kind = SheetCell::Kind::Text;
+        if (mayHoldEscapes(value)) {
+            unescaped = decodeSheetText(value);
+            cell.text = unescaped;
+        }
+        if (cell.text.size() > limits.cellUnits)
+            return refuse(WorkbookText::tr("单元格 %1 的文本长于 %2 个字符")
+                              .arg(cellReference(row, column))
+                              .arg(limits.cellUnits));
+    }
+    return refuse(sink.cell(cell));
 }
 
-bool WorkbookReader::storeText(int row, int column, QStringView text)
+bool WorkbookReader::refuse(const QString &reason)
 {
-    const bool escaped = mayHoldEscapes(text);
-    const QString decoded = escaped ? decodeSheetText(text) : QString();
-    const QStringView kept = escaped ? QStringView(decoded) : text;
-    if (kept.size() > limits.cellUnits) {
-        package.fail(WorkbookText::tr("单元格 %1 的文本长于 %2 个字符")
-                         .arg(cellReference(row, column))
-                         .arg(limits.cellUnits));
-        return false;
-    }
-    const SheetCells::TextSpan span = cells->addText(kept);
-    cells->appendText(row, column, span);
-    return withinLimits();
-}
-
-bool WorkbookReader::withinLimits()
-{
-    if (cells->textSize() > limits.textUnits) {
-        package.fail(WorkbookText::tr("工作簿的文本总量超过上限"));
-        return false;
-    }
-    return true;
+    if (reason.isEmpty())
+        return true;
+    package.fail(reason);
+    return false;
 }

@@ -1,6 +1,5 @@
 #include "exchange/workbookwriter.h"
 
-#include "exchange/sheetxml.h"
 #include "exchange/wholefilewriter.h"
 #include "exchange/workbooktext.h"
 
@@ -68,7 +67,7 @@ private:
 };
 
 using PartBody = std::function<void(QXmlStreamWriter &)>;
-using PartWriter = std::function<bool(QIODevice &)>;
+using PartWriter = std::function<bool(QIODevice &, QString *)>;
 
 // The file's own reason when the file failed, else what the zip library says.
 QString failureReason(const WholeFileWriter &file, int zipError)
@@ -78,7 +77,7 @@ QString failureReason(const WholeFileWriter &file, int zipError)
 
 PartWriter xmlPart(const PartBody &body)
 {
-    return [body](QIODevice &device) {
+    return [body](QIODevice &device, QString *) {
         QXmlStreamWriter xml(&device);
         xml.writeStartDocument(QStringLiteral("1.0"), true);
         body(xml);
@@ -98,9 +97,14 @@ bool writePart(QuaZip &zip, const WholeFileWriter &file, const QString &name,
         return false;
     }
     ZipEntryDevice device(&entry);
-    const bool bodyWritten = body(device);
+    QString refusal;
+    const bool bodyWritten = body(device, &refusal);
     const bool written = device.finish() && bodyWritten;
     entry.close();
+    if (!refusal.isEmpty()) {
+        *error = refusal;
+        return false;
+    }
     if (!written || entry.getZipError() != ZIP_OK) {
         *error = WorkbookText::tr("无法写入工作簿部件 %1：%2")
                      .arg(name, failureReason(file, entry.getZipError()));
@@ -109,7 +113,12 @@ bool writePart(QuaZip &zip, const WholeFileWriter &file, const QString &name,
     return true;
 }
 
-void writeContentTypes(QXmlStreamWriter &xml)
+QString sheetPartName(int sheet)
+{
+    return QStringLiteral("xl/worksheets/sheet%1.xml").arg(sheet + 1);
+}
+
+void writeContentTypes(QXmlStreamWriter &xml, int sheets)
 {
     xml.writeStartElement(QStringLiteral("Types"));
     xml.writeDefaultNamespace(
@@ -130,9 +139,10 @@ void writeContentTypes(QXmlStreamWriter &xml)
     byPart(QStringLiteral("/xl/workbook.xml"),
            QStringLiteral(
                "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"));
-    byPart(QStringLiteral("/xl/worksheets/sheet1.xml"),
-           QStringLiteral(
-               "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"));
+    for (int sheet = 0; sheet < sheets; ++sheet)
+        byPart(u'/' + sheetPartName(sheet),
+               QStringLiteral(
+                   "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"));
     byPart(
         QStringLiteral("/xl/styles.xml"),
         QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"));
@@ -153,7 +163,7 @@ void writeRelationships(QXmlStreamWriter &xml, const QList<QPair<QString, QStrin
     xml.writeEndElement();
 }
 
-void writeWorkbookPart(QXmlStreamWriter &xml)
+void writeWorkbookPart(QXmlStreamWriter &xml, const QStringList &sheetNames)
 {
     xml.writeStartElement(QStringLiteral("workbook"));
     xml.writeDefaultNamespace(MainNamespace);
@@ -162,10 +172,13 @@ void writeWorkbookPart(QXmlStreamWriter &xml)
     xml.writeEmptyElement(QStringLiteral("workbookView"));
     xml.writeEndElement();
     xml.writeStartElement(QStringLiteral("sheets"));
-    xml.writeEmptyElement(QStringLiteral("sheet"));
-    xml.writeAttribute(QStringLiteral("name"), QStringLiteral("Sheet1"));
-    xml.writeAttribute(QStringLiteral("sheetId"), QStringLiteral("1"));
-    xml.writeAttribute(RelationshipsNamespace, QStringLiteral("id"), QStringLiteral("rId1"));
+    for (int sheet = 0; sheet < sheetNames.size(); ++sheet) {
+        xml.writeEmptyElement(QStringLiteral("sheet"));
+        xml.writeAttribute(QStringLiteral("name"), sheetNames.at(sheet));
+        xml.writeAttribute(QStringLiteral("sheetId"), QString::number(sheet + 1));
+        xml.writeAttribute(RelationshipsNamespace, QStringLiteral("id"),
+                           QStringLiteral("rId%1").arg(sheet + 1));
+    }
     xml.writeEndElement();
     xml.writeEndElement();
 }
@@ -234,7 +247,8 @@ void writeStyles(QXmlStreamWriter &xml)
 
 } // namespace
 
-bool writeWorkbook(const QString &path, const SheetCells &sheet, QString *error)
+bool writeWorkbook(const QString &path, const QStringList &sheetNames,
+                   const SheetPartWriter &writeSheet, QString *error)
 {
     WholeFileWriter file(path);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -249,29 +263,34 @@ bool writeWorkbook(const QString &path, const SheetCells &sheet, QString *error)
             WorkbookText::tr("无法开始写入工作簿：%1").arg(failureReason(file, zip.getZipError()));
         return false;
     }
-    const QString officeDocument = QStringLiteral("officeDocument");
-    const bool written =
-        writePart(zip, file, QStringLiteral("[Content_Types].xml"), xmlPart(writeContentTypes),
+    const int sheets = int(sheetNames.size());
+    // The sheets' relationships come first, so that rId<n> is sheet n; the styles follow.
+    QList<QPair<QString, QString>> workbookLinks;
+    for (int sheet = 0; sheet < sheets; ++sheet)
+        workbookLinks.append({QStringLiteral("worksheet"), sheetPartName(sheet).mid(3)});
+    workbookLinks.append({QStringLiteral("styles"), QStringLiteral("styles.xml")});
+    bool written =
+        writePart(zip, file, QStringLiteral("[Content_Types].xml"),
+                  xmlPart([sheets](QXmlStreamWriter &xml) { writeContentTypes(xml, sheets); }),
                   error) &&
-        writePart(
-            zip, file, QStringLiteral("_rels/.rels"), xmlPart([&](QXmlStreamWriter &xml) {
-                writeRelationships(xml, {{officeDocument, QStringLiteral("xl/workbook.xml")}});
-            }),
-            error) &&
-        writePart(zip, file, QStringLiteral("xl/workbook.xml"), xmlPart(writeWorkbookPart),
-                  error) &&
-        writePart(zip, file, QStringLiteral("xl/_rels/workbook.xml.rels"),
-                  xmlPart([](QXmlStreamWriter &xml) {
-                      writeRelationships(
-                          xml,
-                          {{QStringLiteral("worksheet"), QStringLiteral("worksheets/sheet1.xml")},
-                           {QStringLiteral("styles"), QStringLiteral("styles.xml")}});
+        writePart(zip, file, QStringLiteral("_rels/.rels"), xmlPart([](QXmlStreamWriter &xml) {
+                      writeRelationships(xml, {{QStringLiteral("officeDocument"),
+                                                QStringLiteral("xl/workbook.xml")}});
                   }),
                   error) &&
-        writePart(zip, file, QStringLiteral("xl/styles.xml"), xmlPart(writeStyles), error) &&
-        writePart(
-            zip, file, QStringLiteral("xl/worksheets/sheet1.xml"),
-            [&sheet](QIODevice &device) { return writeSheetXml(device, sheet); }, error);
+        writePart(zip, file, QStringLiteral("xl/workbook.xml"),
+                  xmlPart([&](QXmlStreamWriter &xml) { writeWorkbookPart(xml, sheetNames); }),
+                  error) &&
+        writePart(zip, file, QStringLiteral("xl/_rels/workbook.xml.rels"),
+                  xmlPart([&](QXmlStreamWriter &xml) { writeRelationships(xml, workbookLinks); }),
+                  error) &&
+        writePart(zip, file, QStringLiteral("xl/styles.xml"), xmlPart(writeStyles), error);
+    for (int sheet = 0; written && sheet < sheets; ++sheet) {
+        written = writePart(
+            zip, file, sheetPartName(sheet),
+            [&](QIODevice &device, QString *refusal) { return writeSheet(sheet, device, refusal); },
+            error);
+    }
     zip.close();
     if (!written)
         return false;

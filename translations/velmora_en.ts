@@ -296,6 +296,30 @@
         <source>图表有 %1 个点，超过文档 %2 个的上限</source>
         <translation>The chart has %1 points, more than the limit of %2 points a document holds</translation>
     </message>
+    <message>
+        <source>仪器信息（instrument）的第 %1 个字段的反斜杠转义无效</source>
+        <translation>Field %1 of the instrument (instrument) holds an invalid backslash escape</translation>
+    </message>
+    <message>
+        <source>仪器信息（instrument）的第 %1 个字段长于 %2 个字符的上限</source>
+        <translation>Field %1 of the instrument (instrument) is longer than the limit of %2 characters</translation>
+    </message>
+    <message>
+        <source>“%1”表有 %2 行，文件余下的部分却容不下这么多行</source>
+        <translation>The “%1” table has %2 rows, more than the rest of the file can hold</translation>
+    </message>
+    <message>
+        <source>图表有 %1 个点，文件余下的部分却容不下这么多点</source>
+        <translation>The chart has %1 points, more than the rest of the file can hold</translation>
+    </message>
+    <message>
+        <source>文档长于 %1 字节的上限</source>
+        <translation>The document is longer than the limit of %1 bytes</translation>
+    </message>
+    <message>
+        <source>“%1”表第 %2 行有 %3 个单元格，而表格有 %4 列</source>
+        <translation>Row %2 of the “%1” table has %3 cells, but the table has %4 columns</translation>
+    </message>
 </context>
 <context>
     <name>GlossChart</name>
@@ -685,6 +709,84 @@ Close that program, then click “Refresh”.</translation>
     <message>
         <source>表头只有 %1 列，少于导入所需的 5 列（名称、测量时间、测量角度、温度、光泽度）。</source>
         <translation>The header has only %1 columns, fewer than the 5 an import needs (name, time, angle, temperature, gloss).</translation>
+        <source>保存文件</source>
+        <translation>Save File</translation>
+    </message>
+    <message>
+        <source>Excel 文件 (*.xlsx)</source>
+        <translation>Excel Workbooks (*.xlsx)</translation>
+    </message>
+    <message>
+        <source>导出成功</source>
+        <translation>Export succeeded.</translation>
+    </message>
+    <message>
+        <source>导出失败</source>
+        <translation>Export Failed</translation>
+    </message>
+    <message>
+        <source>无法保存文件 %1。
+%2</source>
+        <translation>Could not save the file %1.
+%2</translation>
+    </message>
+    <message>
+        <source>选择Excel文件</source>
+        <translation>Choose an Excel Workbook</translation>
+    </message>
+    <message>
+        <source>导入失败</source>
+        <translation>Import Failed</translation>
+    </message>
+    <message>
+        <source>无法导入文件 %1。
+%2</source>
+        <translation>Could not import the file %1.
+%2</translation>
+    </message>
+    <message>
+        <source>导入已取消</source>
+        <translation>Import cancelled</translation>
+    </message>
+    <message>
+        <source>历史记录...</source>
+        <translation>&amp;History...</translation>
+    </message>
+    <message>
+        <source>存档已关闭</source>
+        <translation>Archive off</translation>
+    </message>
+    <message>
+        <source>存档不可用</source>
+        <translation>Archive Unavailable</translation>
+    </message>
+    <message>
+        <source>恢复测量</source>
+        <translation>Recover Measurements</translation>
+    </message>
+    <message>
+        <source>上次运行未正常结束。是否恢复未关闭的测量窗口？</source>
+        <translation>The last run did not end normally. Reopen the measurement windows it left open?</translation>
+    </message>
+    <message>
+        <source>历史记录</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>无法打开记录 %1：%2</source>
+        <translation>Could not open check %1: %2</translation>
+    </message>
+    <message>
+        <source>浏览存档中保存的检验记录</source>
+        <translation>Browse the checks kept in the archive</translation>
+    </message>
+    <message>
+        <source>存档设置...</source>
+        <translation>Ar&amp;chive Settings...</translation>
+    </message>
+    <message>
+        <source>服务器存档离线，%1 条待上传</source>
+        <translation>Server archive offline, %1 readings waiting to upload</translation>
     </message>
 </context>
 <context>
@@ -1436,6 +1538,66 @@ Do you want to replace it?</translation>
     <message>
         <source>无法写入工作簿的 zip 目录：%1</source>
         <translation>Could not write the zip directory of the workbook: %1</translation>
+    </message>
+    <message>
+        <source>工作表“%1”的表头只有 %2 列，少于导入所需的 5 列（名称、测量时间、测量角度、温度、光泽度）。</source>
+        <translation>The header of the sheet “%1” has only %2 columns, fewer than the 5 an import needs (name, time, angle, temperature, gloss).</translation>
+    </message>
+    <message>
+        <source>表头只有 %1 列，少于导入所需的 5 列（名称、测量时间、测量角度、温度、光泽度）。</source>
+        <translation>The header has only %1 columns, fewer than the 5 an import needs (name, time, angle, temperature, gloss).</translation>
+    </message>
+    <message>
+        <source>%1没有温度</source>
+        <translation>There is no temperature at %1</translation>
+    </message>
+    <message>
+        <source>%1的温度“%2”不是 0 到 255 之间的整数</source>
+        <translation>The temperature “%2” at %1 is not a whole number from 0 to 255</translation>
+    </message>
+    <message>
+        <source>%1没有光泽度</source>
+        <translation>There is no gloss at %1</translation>
+    </message>
+    <message>
+        <source>%1的光泽度“%2”不是 0 到 6553.5 之间的数值</source>
+        <translation>The gloss “%2” at %1 is not a number from 0 to 6553.5</translation>
+    </message>
+    <message>
+        <source>工作簿的读数多于 %1 条</source>
+        <translation>The workbook holds more than %1 readings</translation>
+    </message>
+    <message>
+        <source>工作表“%1”第 %2 行 %3 列</source>
+        <translation>sheet “%1”, row %2, column %3</translation>
+    </message>
+    <message>
+        <source>第 %1 行 %2 列</source>
+        <translation>row %1, column %2</translation>
+    </message>
+    <message>
+        <source>工作表“%1”的行未按行号排列：第 %2 行出现在第 %3 行之后</source>
+        <translation>The rows of the sheet “%1” are out of order: row %2 comes after row %3</translation>
+    </message>
+    <message>
+        <source>要导出的第 %1 行的单元格多于表头的 %2 列</source>
+        <translation>Row %1 to export has more cells than the %2 columns of the header</translation>
+    </message>
+    <message>
+        <source>要导出的第 %1 行有一个单元格长于 %2 个字符，Excel 的单元格容不下</source>
+        <translation>Row %1 to export has a cell longer than %2 characters, more than an Excel cell holds</translation>
+    </message>
+    <message>
+        <source>工作表“%1”解压后将大于 %2 字节，本程序无法再导入它</source>
+        <translation>The sheet “%1” would be larger than %2 bytes unpacked, more than this program imports again</translation>
+    </message>
+    <message>
+        <source>表头有 %1 列，超过工作表 %2 列的上限</source>
+        <translation>The header has %1 columns, more than the limit of %2 a sheet holds</translation>
+    </message>
+    <message>
+        <source>%1 行需要 %2 个工作表，超过一个工作簿 %3 个工作表的上限</source>
+        <translation>%1 rows need %2 sheets, more than the limit of %3 sheets a workbook holds</translation>
     </message>
 </context>
 <context>

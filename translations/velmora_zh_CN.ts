@@ -294,6 +294,30 @@
         <source>图表有 %1 个点，超过文档 %2 个的上限</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>仪器信息（instrument）的第 %1 个字段的反斜杠转义无效</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>仪器信息（instrument）的第 %1 个字段长于 %2 个字符的上限</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>“%1”表有 %2 行，文件余下的部分却容不下这么多行</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>图表有 %1 个点，文件余下的部分却容不下这么多点</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文档长于 %1 字节的上限</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>“%1”表第 %2 行有 %3 个单元格，而表格有 %4 列</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>GlossChart</name>
@@ -678,6 +702,81 @@
     </message>
     <message>
         <source>表头只有 %1 列，少于导入所需的 5 列（名称、测量时间、测量角度、温度、光泽度）。</source>
+        <source>保存文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Excel 文件 (*.xlsx)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出成功</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法保存文件 %1。
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择Excel文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导入失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法导入文件 %1。
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导入已取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>历史记录...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>存档已关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>存档不可用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>恢复测量</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上次运行未正常结束。是否恢复未关闭的测量窗口？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>历史记录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法打开记录 %1：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>浏览存档中保存的检验记录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>存档设置...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务器存档离线，%1 条待上传</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1427,6 +1526,66 @@
     </message>
     <message>
         <source>无法写入工作簿的 zip 目录：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>工作表“%1”的表头只有 %2 列，少于导入所需的 5 列（名称、测量时间、测量角度、温度、光泽度）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>表头只有 %1 列，少于导入所需的 5 列（名称、测量时间、测量角度、温度、光泽度）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1没有温度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1的温度“%2”不是 0 到 255 之间的整数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1没有光泽度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1的光泽度“%2”不是 0 到 6553.5 之间的数值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>工作簿的读数多于 %1 条</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>工作表“%1”第 %2 行 %3 列</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第 %1 行 %2 列</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>工作表“%1”的行未按行号排列：第 %2 行出现在第 %3 行之后</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>要导出的第 %1 行的单元格多于表头的 %2 列</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>要导出的第 %1 行有一个单元格长于 %2 个字符，Excel 的单元格容不下</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>工作表“%1”解压后将大于 %2 字节，本程序无法再导入它</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>表头有 %1 列，超过工作表 %2 列的上限</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 行需要 %2 个工作表，超过一个工作簿 %3 个工作表的上限</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

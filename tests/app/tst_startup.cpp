@@ -288,7 +288,7 @@ private slots:
 
         ScriptedPrompts prompts;
         MainWindow window;
-        MdiChild *child = window.measurementArea().activeWindow();
+        MdiChild *child = window.measurementArea().windows().first();
         QSignalSpy records(&child->session(), &MeasurementSession::readingFiled);
         window.openAtStart(path);
         QCOMPARE(prompts.messages.size(), 1);

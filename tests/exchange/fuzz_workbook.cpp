@@ -1,3 +1,5 @@
+#include "exchange/sheetexport.h"
+#include "exchange/sheetrecords.h"
 #include "exchange/workbook.h"
 
 #include <QBuffer>
@@ -55,9 +57,57 @@ QByteArray package(const QByteArray &sheet, const QByteArray &strings)
     return bytes;
 }
 
+// Imported readings as the export writes them: a name, then the date-time, angle, temperature
+// and gloss as texts.
+class ImportedRows : public WorkbookRowSource
+{
+public:
+    explicit ImportedRows(const SheetReadings &readings) : readings(readings) {}
+
+    qsizetype rowCount() const override { return readings.size(); }
+    void row(qsizetype index, SheetRowWriter &cells) const override
+    {
+        cells.text(u"n");
+        cells.text(readings.dateTime(index));
+        cells.text(readings.angle(index));
+        cells.text(QString::number(readings.temperature(index)));
+        cells.text(QString::number(readings.gloss(index) / 10.0, 'f', 1));
+    }
+
+private:
+    const SheetReadings &readings;
+};
+
+// The readings of a workbook, exported and imported again, come back as they were.
+void checkImport(const QString &path, const WorkbookLimits &limits)
+{
+    const WorkbookImport imported = importWorkbookReadings(path, limits);
+    if (!imported.ok()) {
+        if (imported.error.isEmpty() || !imported.readings.isEmpty())
+            abort();
+        return;
+    }
+    const QString copyPath = scratch("readings.xlsx");
+    const QStringList header{"名称", "测量时间", "测量角度", "温度", "光泽度"};
+    // The copy may be larger than the input: every cell becomes an inline string.
+    if (!exportWorkbook(copyPath, header, ImportedRows(imported.readings)).ok())
+        abort();
+    const WorkbookImport again = importWorkbookReadings(copyPath);
+    if (!again.ok() || again.readings.size() != imported.readings.size())
+        abort();
+    for (qsizetype i = 0; i < again.readings.size(); ++i) {
+        if (again.readings.dateTime(i) != imported.readings.dateTime(i) ||
+            again.readings.angle(i) != imported.readings.angle(i) ||
+            again.readings.temperature(i) != imported.readings.temperature(i) ||
+            again.readings.gloss(i) != imported.readings.gloss(i))
+            abort();
+    }
+}
+
 } // namespace
 
-// Whatever loads must also survive being written and read again, cell for cell.
+// Whatever loads must also survive being written and read again, cell for cell; so must the
+// readings an import takes from it.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0)
@@ -80,6 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     limits.packageBytes = 8 << 20;
     limits.cells = 100'000;
     limits.textUnits = 1 << 20;
+    checkImport(path, limits);
     const Workbook loaded(path, limits);
     if (!loaded.isLoaded()) {
         if (loaded.errorString().isEmpty() || !loaded.read(1, 1).isNull())

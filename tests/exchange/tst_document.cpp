@@ -1,5 +1,11 @@
 #include "exchange/documentformat.h"
+#include "exchange/wholefilewriter.h"
+#include "fulldisk.h"
+#include "measure/mdichild.h"
+#include "scriptedprompts.h"
 
+#include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QStringDecoder>
@@ -62,6 +68,15 @@ QByteArray withLine(int index, const QByteArray &line)
     return lines.join('\n');
 }
 
+// The document of sampleContent() with several of its lines replaced.
+QByteArray withLines(const QList<QPair<int, QByteArray>> &replacements)
+{
+    QList<QByteArray> lines = documentBytes().split('\n');
+    for (const auto &[index, line] : replacements)
+        lines[index] = line;
+    return lines.join('\n');
+}
+
 QByteArray withContent(const std::function<void(DocumentContent &)> &change)
 {
     DocumentContent content = sampleContent();
@@ -108,6 +123,155 @@ private:
     qint64 position = 0;
 };
 
+// A window of plain, then standard readings and samples judged against the last of them, made
+// up row by row as the writer asks: it holds no row. A chart point per standard-table row,
+// keyed from firstKey on.
+class GeneratedWindow : public DocumentSource
+{
+public:
+    GeneratedWindow(quint32 plain, quint32 standard, quint32 samples, quint32 firstKey)
+        : plain(plain), standard(standard), samples(samples), firstKey(firstKey)
+    {}
+
+    InstrumentInfo instrument;
+
+    QString name(ReadingTable table, qsizetype index) const
+    {
+        const auto named = [](const char *prefix, qsizetype counter) {
+            return QString::fromLatin1(prefix) + QString::number(counter).rightJustified(4, u'0');
+        };
+        if (table == ReadingTable::Sample)
+            return index == 0 ? name(ReadingTable::Standard, plain + standard - 1)
+                              : named("Sample", index - 1);
+        return index < plain ? named("Gloss", index) : named("Std", index - plain);
+    }
+
+    DocumentHeader header() const override
+    {
+        DocumentHeader header;
+        header.plainCount = plain;
+        header.standardCount = standard;
+        header.sampleCount = samples;
+        header.referenceRow = samples ? int(plain + standard) - 1 : -1;
+        header.standardGloss = 862;
+        header.instrument = instrument;
+        return header;
+    }
+    qsizetype rowCount(ReadingTable table) const override
+    {
+        if (table == ReadingTable::Standard)
+            return plain + standard;
+        return samples ? samples + 1 : 0;
+    }
+    void row(ReadingTable table, qsizetype index, DocumentCellWriter &cells) const override
+    {
+        cells.text(name(table, index));
+        cells.text(u"2024/05/17 09:03:07");
+        cells.text(u"60°");
+        cells.text(u"25");
+        cells.text(u"86.2");
+        if (table == ReadingTable::Sample) {
+            if (index == 0)
+                cells.noItem();
+            else
+                cells.text(u"合格");
+        }
+    }
+    qsizetype chartPointCount() const override { return plain + standard; }
+    DocumentPoint chartPoint(qsizetype index) const override
+    {
+        return DocumentPoint{quint32(firstKey + index), 86};
+    }
+
+private:
+    const quint32 plain;
+    const quint32 standard;
+    const quint32 samples;
+    const quint32 firstKey;
+};
+
+// Keeps only counts and the last of each kind, as a window's compact record would keep little.
+class CountingSink : public DocumentSink
+{
+public:
+    DocumentHeader received;
+    qsizetype rows[2] = {0, 0};
+    QString lastName[2];
+    qsizetype points = 0;
+    quint32 lastKey = 0;
+
+    QString header(const DocumentHeader &given) override
+    {
+        received = given;
+        return {};
+    }
+    QString tableStart(ReadingTable, qsizetype) override { return {}; }
+    QString row(ReadingTable table, qsizetype, const DocumentCellViews &cells) override
+    {
+        const int which = table == ReadingTable::Standard ? 0 : 1;
+        ++rows[which];
+        lastName[which] = cells[NameColumn]->toString();
+        return {};
+    }
+    QString chartStart(qsizetype) override { return {}; }
+    QString chartPoint(qsizetype, DocumentPoint point) override
+    {
+        ++points;
+        lastKey = point.key;
+        return {};
+    }
+};
+
+// Takes a document whole, and refuses it at one event: "header", "table" (the table's start),
+// "row", "chart" (the chart's start) or "point", of the given table and index.
+class RefusingSink : public DocumentContentSink
+{
+public:
+    RefusingSink(const QString &event, ReadingTable table, qsizetype index)
+        : event(event), table(table), index(index)
+    {}
+
+    QStringList events;
+
+    QString header(const DocumentHeader &given) override
+    {
+        return answer("header", ReadingTable::Standard, 0, DocumentContentSink::header(given));
+    }
+    QString tableStart(ReadingTable which, qsizetype rows) override
+    {
+        return answer("table", which, 0, DocumentContentSink::tableStart(which, rows));
+    }
+    QString row(ReadingTable which, qsizetype at, const DocumentCellViews &cells) override
+    {
+        return answer("row", which, at, DocumentContentSink::row(which, at, cells));
+    }
+    QString chartStart(qsizetype points) override
+    {
+        return answer("chart", ReadingTable::Standard, 0, DocumentContentSink::chartStart(points));
+    }
+    QString chartPoint(qsizetype at, DocumentPoint point) override
+    {
+        return answer("point", ReadingTable::Standard, at,
+                      DocumentContentSink::chartPoint(at, point));
+    }
+
+private:
+    QString answer(const char *what, ReadingTable which, qsizetype at, const QString &taken)
+    {
+        events << QStringLiteral("%1 %2 %3")
+                      .arg(QLatin1String(what))
+                      .arg(which == ReadingTable::Standard ? "standard" : "sample")
+                      .arg(at);
+        if (event == QLatin1String(what) && table == which && index == at)
+            return QStringLiteral("refused here");
+        return taken;
+    }
+
+    const QString event;
+    const ReadingTable table;
+    const qsizetype index;
+};
+
 QString line(int number, const QString &reason)
 {
     return QString("第 %1 行：%2").arg(number).arg(reason);
@@ -119,14 +283,21 @@ const QString EndsEarly = "文档在此行之前就结束了";
 } // namespace
 
 Q_DECLARE_METATYPE(DocumentContent)
+Q_DECLARE_METATYPE(DocumentLimits)
+Q_DECLARE_METATYPE(ReadingTable)
 
 class TestDocument : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void encodingIsReadableText()
+    // The text each version is written as; version 1 as the program has always written it.
+    void encodingIsReadableText_data()
     {
+        QTest::addColumn<DocumentContent>("content");
+        QTest::addColumn<int>("version");
+        QTest::addColumn<QString>("text");
+
         DocumentContent content;
         content.plainCount = 1;
         content.referenceRow = 0;
@@ -137,18 +308,109 @@ private slots:
         content.sample.rows << row(
             {"Gloss0000", "2024/05/17 09:03:07", "60°", "25", "86.2", nullptr});
         content.chart << DocumentPoint{0, 86};
+        QTest::newRow("version 1")
+            << content << 1
+            << QString::fromUtf8("Velmora document\t1\n"
+                                 "counters\t1\t0\t0\n"
+                                 "reference\t0\n"
+                                 "standardGloss\t862\n"
+                                 "standard\t5\t1\n"
+                                 "Gloss0000\t2024/05/17 09:03:07\t60°\t25\t86.2\n"
+                                 "sample\t6\t1\n"
+                                 "Gloss0000\t2024/05/17 09:03:07\t60°\t25\t86.2\t\\N\n"
+                                 "chart\t1\n"
+                                 "0\t86\n");
 
-        QCOMPARE(encodeDocument(content),
-                 QString::fromUtf8("Velmora document\t1\n"
-                                   "counters\t1\t0\t0\n"
-                                   "reference\t0\n"
-                                   "standardGloss\t862\n"
-                                   "standard\t5\t1\n"
-                                   "Gloss0000\t2024/05/17 09:03:07\t60°\t25\t86.2\n"
-                                   "sample\t6\t1\n"
-                                   "Gloss0000\t2024/05/17 09:03:07\t60°\t25\t86.2\t\\N\n"
-                                   "chart\t1\n"
-                                   "0\t86\n"));
+        // A chart key of 17 bits needs version 2, which brings the instrument along.
+        content.chart.first().key = 70000;
+        content.instrument = InstrumentInfo{"VG\t7000", "SN\\042", "60°", ""};
+        QTest::newRow("version 2")
+            << content << 2
+            << QString::fromUtf8("Velmora document\t2\n"
+                                 "counters\t1\t0\t0\n"
+                                 "reference\t0\n"
+                                 "standardGloss\t862\n"
+                                 "instrument\tVG\\t7000\tSN\\\\042\t60°\t\n"
+                                 "standard\t5\t1\n"
+                                 "Gloss0000\t2024/05/17 09:03:07\t60°\t25\t86.2\n"
+                                 "sample\t6\t1\n"
+                                 "Gloss0000\t2024/05/17 09:03:07\t60°\t25\t86.2\t\\N\n"
+                                 "chart\t1\n"
+                                 "70000\t86\n");
+    }
+
+    void encodingIsReadableText()
+    {
+        QFETCH(DocumentContent, content);
+        QFETCH(int, version);
+        QFETCH(QString, text);
+        QCOMPARE(encodeDocument(content), text);
+
+        QBuffer written;
+        written.open(QIODevice::WriteOnly);
+        const DocumentWriteResult result = writeDocument(written, DocumentContentSource(content));
+        QVERIFY2(result.ok(), qPrintable(result.error));
+        QCOMPARE(result.version, version);
+        QCOMPARE(result.bytesWritten, written.size());
+        QCOMPARE(QString::fromUtf8(written.data()), text);
+
+        const DecodedDocument decoded = decodeDocument(text);
+        QVERIFY2(decoded.ok(), qPrintable(decoded.error));
+        QCOMPARE(decoded.version, version);
+        QVERIFY(decoded.content == content);
+    }
+
+    // Version 2 is written only when a counter or a chart key needs more than 16 bits.
+    void versionAtTheSixteenBitEdge_data()
+    {
+        QTest::addColumn<quint32>("plain");
+        QTest::addColumn<quint32>("standard");
+        QTest::addColumn<quint32>("samples");
+        QTest::addColumn<quint32>("firstKey");
+        QTest::addColumn<int>("version");
+        QTest::newRow("plain counter 65535") << 65535u << 0u << 0u << 0u << 1;
+        QTest::newRow("plain counter 65536") << 65536u << 0u << 0u << 0u << 2;
+        QTest::newRow("standard counter 65536") << 0u << 65536u << 0u << 0u << 2;
+        QTest::newRow("sample counter 65535") << 1u << 0u << 65535u << 0u << 1;
+        QTest::newRow("sample counter 65536") << 1u << 0u << 65536u << 0u << 2;
+        QTest::newRow("chart key 65535") << 2u << 0u << 0u << 65534u << 1;
+        QTest::newRow("chart key 65536") << 2u << 0u << 0u << 65535u << 2;
+    }
+
+    void versionAtTheSixteenBitEdge()
+    {
+        QFETCH(quint32, plain);
+        QFETCH(quint32, standard);
+        QFETCH(quint32, samples);
+        QFETCH(quint32, firstKey);
+        QFETCH(int, version);
+        GeneratedWindow window(plain, standard, samples, firstKey);
+        window.instrument = InstrumentInfo{"VG7000", "042", "60°", "GU"};
+
+        QBuffer file;
+        file.open(QIODevice::WriteOnly);
+        const DocumentWriteResult written = writeDocument(file, window);
+        QVERIFY2(written.ok(), qPrintable(written.error));
+        QCOMPARE(written.version, version);
+        QVERIFY(file.data().startsWith("Velmora document\t" + QByteArray::number(version) + '\n'));
+
+        file.close();
+        file.open(QIODevice::ReadOnly);
+        CountingSink sink;
+        const DocumentReadResult read = readDocument(file, sink);
+        QVERIFY2(read.ok(), qPrintable(read.error));
+        QCOMPARE(read.version, version);
+        DocumentHeader expected = window.header();
+        if (version == 1)
+            expected.instrument = InstrumentInfo();
+        QVERIFY(sink.received == expected);
+        QCOMPARE(sink.rows[0], qsizetype(plain + standard));
+        QCOMPARE(sink.lastName[0], window.name(ReadingTable::Standard, plain + standard - 1));
+        QCOMPARE(sink.rows[1], qsizetype(samples ? samples + 1 : 0));
+        if (samples)
+            QCOMPARE(sink.lastName[1], window.name(ReadingTable::Sample, samples));
+        QCOMPARE(sink.points, qsizetype(plain + standard));
+        QCOMPARE(sink.lastKey, firstKey + plain + standard - 1);
     }
 
     void roundTrip_data()
@@ -236,7 +498,9 @@ private slots:
         QTest::newRow("version empty")
             << withLine(0, "Velmora document\t") << line(1, "文档头缺少版本号");
         QTest::newRow("later version")
-            << withLine(0, "Velmora document\t2") << line(1, "不支持文档版本“2”");
+            << withLine(0, "Velmora document\t3") << line(1, "不支持文档版本“3”");
+        QTest::newRow("version 2 without its instrument")
+            << withLine(0, "Velmora document\t2") << line(5, "此处应为“instrument”");
         QTest::newRow("header not UTF-8")
             << withLine(0, "Velmora document\t\xFF") << line(1, "不是有效的 UTF-8 文本");
 
@@ -261,10 +525,17 @@ private slots:
             << withLine(7, "sample\t5\t3") << line(8, "“sample”表应有 6 列，而不是 5 列");
         QTest::newRow("rows beyond the limit")
             << withLine(4, "standard\t5\t2000000000")
-            << line(5, "“standard”表有 2000000000 行，超过 1048576 行的上限");
+            << line(5, "“standard”表有 2000000000 行，超过 8388608 行的上限");
         QTest::newRow("chart beyond the limit")
-            << withLine(11, "chart\t1048577")
-            << line(12, "图表有 1048577 个点，超过 1048576 个的上限");
+            << withLine(11, "chart\t8388609")
+            << line(12, "图表有 8388609 个点，超过 8388608 个的上限");
+        // Refused before a sink could reserve room for them.
+        QTest::newRow("more rows than the rest of the file holds")
+            << withLine(7, "sample\t6\t40")
+            << line(8, "“sample”表有 40 行，文件余下的部分却容不下这么多行");
+        QTest::newRow("more points than the rest of the file holds")
+            << withLine(11, "chart\t4")
+            << line(12, "图表有 4 个点，文件余下的部分却容不下这么多点");
 
         // Rows and cells.
         QTest::newRow("row with a missing cell")
@@ -300,9 +571,11 @@ private slots:
 
         // The document's own length.
         QTest::newRow("more rows announced than written")
-            << withLine(4, "standard\t5\t3") << line(8, "此行有 3 个单元格，而表格有 5 列");
+            << withLines({{1, "counters\t3\t0\t2"}, {4, "standard\t5\t3"}})
+            << line(8, "此行有 3 个单元格，而表格有 5 列");
         QTest::newRow("fewer rows announced than written")
-            << withLine(4, "standard\t5\t1") << line(7, "此处应为“sample”");
+            << withLines({{1, "counters\t1\t0\t2"}, {2, "reference\t0"}, {4, "standard\t5\t1"}})
+            << line(7, "此处应为“sample”");
         QTest::newRow("rows cut off")
             << good.split('\n').mid(0, 10).join('\n') << line(11, EndsEarly);
         QTest::newRow("chart missing")
@@ -319,37 +592,37 @@ private slots:
         // Parts that contradict each other, which no window ever writes.
         QTest::newRow("counters below the rows they name")
             << withContent([](DocumentContent &content) { content.plainCount = 0; })
-            << "计数器（counters）与标样表不符：标样表有 2 行，普通计数 0 与标样计数 0 "
+            << "第 5 行：计数器（counters）与标样表不符：标样表有 2 行，普通计数 0 与标样计数 0 "
                "之和却不等于它";
         QTest::newRow("counters above the rows")
             << withContent([](DocumentContent &content) { content.standardCount = 5; })
-            << "计数器（counters）与标样表不符：标样表有 2 行，普通计数 2 与标样计数 5 "
+            << "第 5 行：计数器（counters）与标样表不符：标样表有 2 行，普通计数 2 与标样计数 5 "
                "之和却不等于它";
         QTest::newRow("sample counter below the samples")
             << withContent([](DocumentContent &content) { content.sampleCount = 0; })
-            << "计数器（counters）与试样表不符：试样表有 2 个试样，试样计数却是 0";
+            << "第 8 行：计数器（counters）与试样表不符：试样表有 2 个试样，试样计数却是 0";
         QTest::newRow("sample counter without samples")
             << withContent([](DocumentContent &content) {
                    content.sample.rows.resize(1);
                    content.sampleCount = 3;
                })
-            << "计数器（counters）与试样表不符：试样表有 0 个试样，试样计数却是 3";
+            << "第 8 行：计数器（counters）与试样表不符：试样表有 0 个试样，试样计数却是 3";
         QTest::newRow("reference outside the table")
-            << withLine(2, "reference\t2") << "参考行（reference）2 不在标样表的 2 行之内";
+            << withLine(2, "reference\t2") << "第 5 行：参考行（reference）2 不在标样表的 2 行之内";
         QTest::newRow("sample rows without a reference")
-            << withLine(2, "reference\t-1") << "试样表（sample）有 3 行，但文档没有参考行";
+            << withLine(2, "reference\t-1") << "第 8 行：试样表（sample）有 3 行，但文档没有参考行";
         QTest::newRow("reference gloss other than the reference row's")
             << withLine(3, "standardGloss\t500")
-            << "参考光泽度（standardGloss）50.0 与参考行的光泽度“86.2”不符";
+            << "第 9 行：参考光泽度（standardGloss）50.0 与参考行的光泽度“86.2”不符";
         QTest::newRow("reference gloss beyond any number")
             << withContent([](DocumentContent &content) { content.sample.rows[0][4] = "6e82"; })
-            << "参考光泽度（standardGloss）86.2 与参考行的光泽度“6e82”不符";
+            << "第 9 行：参考光泽度（standardGloss）86.2 与参考行的光泽度“6e82”不符";
         QTest::newRow("reference gloss not a number")
             << withContent([](DocumentContent &content) { content.sample.rows[0][4] = "nan"; })
-            << "参考光泽度（standardGloss）86.2 与参考行的光泽度“nan”不符";
+            << "第 9 行：参考光泽度（standardGloss）86.2 与参考行的光泽度“nan”不符";
         QTest::newRow("reference row without gloss")
             << withContent([](DocumentContent &content) { content.sample.rows[0][4].reset(); })
-            << "试样表（sample）的参考行没有光泽度";
+            << "第 9 行：试样表（sample）的参考行没有光泽度";
     }
 
     void refusedDocuments()
@@ -360,6 +633,112 @@ private slots:
         QCOMPARE(decoded.error, reason);
         QVERIFY(decoded.content == DocumentContent());
         QVERIFY(decoded.bytesRead <= bytes.size());
+    }
+
+    // A sink's refusal ends the reading at once, on the line it came with.
+    void sinkRefusesTheDocument_data()
+    {
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<ReadingTable>("table");
+        QTest::addColumn<qsizetype>("index");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("events");
+        const ReadingTable standard = ReadingTable::Standard;
+        const ReadingTable sample = ReadingTable::Sample;
+        QTest::newRow("header") << "header" << standard << qsizetype(0) << 4 << 1;
+        QTest::newRow("standard table") << "table" << standard << qsizetype(0) << 5 << 2;
+        QTest::newRow("second standard row") << "row" << standard << qsizetype(1) << 7 << 4;
+        QTest::newRow("sample table") << "table" << sample << qsizetype(0) << 8 << 5;
+        QTest::newRow("last sample row") << "row" << sample << qsizetype(2) << 11 << 8;
+        QTest::newRow("chart") << "chart" << standard << qsizetype(0) << 12 << 9;
+        QTest::newRow("last chart point") << "point" << standard << qsizetype(1) << 14 << 11;
+    }
+
+    void sinkRefusesTheDocument()
+    {
+        QFETCH(QString, event);
+        QFETCH(ReadingTable, table);
+        QFETCH(qsizetype, index);
+        QFETCH(int, line);
+        QFETCH(int, events);
+        QBuffer file;
+        file.setData(documentBytes());
+        file.open(QIODevice::ReadOnly);
+        RefusingSink sink(event, table, index);
+
+        const DocumentReadResult read = readDocument(file, sink);
+        QCOMPARE(read.error, ::line(line, "refused here"));
+        QCOMPARE(sink.events.size(), events);
+        const QByteArray bytes = documentBytes();
+        qsizetype through = 0;
+        for (int i = 0; i < line; ++i)
+            through = bytes.indexOf('\n', through) + 1;
+        QCOMPARE(read.bytesRead, through);
+    }
+
+    // What the writer refuses, so that no document it writes fails to open.
+    void writerRefusesWhatWouldNotOpen_data()
+    {
+        QTest::addColumn<DocumentContent>("content");
+        QTest::addColumn<DocumentLimits>("limits");
+        QTest::addColumn<QString>("reason");
+        const DocumentLimits limits;
+        DocumentLimits fewRows;
+        fewRows.rows = 1;
+        QTest::newRow("rows beyond the limit")
+            << sampleContent() << fewRows << "“standard”表有 2 行，超过文档 1 行的上限";
+        DocumentLimits fewPoints;
+        fewPoints.chartPoints = 1;
+        QTest::newRow("chart beyond the limit")
+            << sampleContent() << fewPoints << "图表有 2 个点，超过文档 1 个的上限";
+        DocumentLimits shortCells;
+        shortCells.cellUnits = 10;
+        QTest::newRow("cell beyond the limit")
+            << sampleContent() << shortCells
+            << "“standard”表第 1 行有一个单元格长于 10 个字符的上限";
+        DocumentLimits smallFile;
+        smallFile.fileBytes = 200;
+        QTest::newRow("file beyond the limit")
+            << sampleContent() << smallFile << "文档长于 200 字节的上限";
+        DocumentContent narrow = sampleContent();
+        narrow.sample.rows[1].removeLast();
+        QTest::newRow("row narrower than its table")
+            << narrow << limits << "“sample”表第 2 行有 5 个单元格，而表格有 6 列";
+        DocumentContent counted = sampleContent();
+        counted.plainCount = 7;
+        QTest::newRow("counters other than the rows")
+            << counted << limits
+            << "计数器（counters）与标样表不符：标样表有 2 行，普通计数 7 与标样计数 0 "
+               "之和却不等于它";
+        DocumentContent judged = sampleContent();
+        judged.standardGloss = 500;
+        QTest::newRow("reference gloss other than the reference row's")
+            << judged << limits << "参考光泽度（standardGloss）50.0 与参考行的光泽度“86.2”不符";
+    }
+
+    void writerRefusesWhatWouldNotOpen()
+    {
+        QFETCH(DocumentContent, content);
+        QFETCH(DocumentLimits, limits);
+        QFETCH(QString, reason);
+        QBuffer file;
+        file.open(QIODevice::WriteOnly);
+        const DocumentWriteResult written =
+            writeDocument(file, DocumentContentSource(content), limits);
+        QCOMPARE(written.error, reason);
+    }
+
+    // The system's reason for a failed write is the writer's.
+    void writerSaysWhyTheDiskRefused()
+    {
+        FullDisk disk(64 * 1024);
+        if (!disk.isUsable())
+            QSKIP("neither a tmpfs nor a file size limit is available here");
+        WholeFileWriter file(disk.filePath("readings.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const DocumentWriteResult written = writeDocument(file, GeneratedWindow(20000, 0, 0, 0));
+        QCOMPARE(written.error, disk.reason());
+        QVERIFY(!file.commit());
     }
 
     // Huge inputs are refused having read and held no more than the limit they break.
@@ -374,7 +753,11 @@ private slots:
 
         const qint64 megabyte = 1 << 20;
         const qint64 fileLimit = DocumentLimits().fileBytes;
-        const QByteArray header = documentBytes().split('\n').mid(0, 4).join('\n') + '\n';
+        // The header of a window of `plain` plain readings and no reference.
+        const auto header = [](int plain) {
+            return "Velmora document\t1\ncounters\t" + QByteArray::number(plain) +
+                   "\t0\t0\nreference\t-1\nstandardGloss\t0\n";
+        };
         QTest::newRow("200 MB on one line, not a document")
             << QByteArray() << QByteArray("A") << 200 * megabyte << fileLimit << NotADocument
             << megabyte + 2;
@@ -383,21 +766,23 @@ private slots:
             << line(1, "此行长于 1048576 字节的上限") << megabyte + 2;
         const QByteArray wideRow = QByteArray(999, '\t') + '\n';
         QTest::newRow("20 MB of 1000-column rows")
-            << header + "standard\t1000\t20000\n"
+            << header(20000) + "standard\t1000\t20000\n"
             << wideRow << 20 * megabyte << fileLimit
-            << line(5, "“standard”表应有 5 列，而不是 1000 列") << qint64(header.size()) + 22;
+            << line(5, "“standard”表应有 5 列，而不是 1000 列")
+            << qint64(header(20000).size()) + 22;
         QTest::newRow("20 MB of 1000-cell rows under a five-column header")
-            << header + "standard\t5\t20000\n"
+            << header(20000) + "standard\t5\t20000\n"
             << wideRow << 20 * megabyte << fileLimit
             << line(6, "此行有 1000 个单元格，而表格有 5 列")
-            << qint64(header.size()) + 19 + wideRow.size();
+            << qint64(header(20000).size()) + 19 + wideRow.size();
         QTest::newRow("a 50 MB cell")
-            << header + "standard\t5\t2\nGloss0000\t" << QByteArray("x") << 50 * megabyte
+            << header(2) + "standard\t5\t2\nGloss0000\t" << QByteArray("x") << 50 * megabyte
             << fileLimit << line(6, "此行长于 1048576 字节的上限")
-            << qint64(header.size()) + 16 + megabyte + 2;
+            << qint64(header(2).size()) + 16 + megabyte + 2;
         const QByteArray longRow = QByteArray(30000, 'x') + "\tx\tx\tx\tx\n";
         QTest::newRow("rows beyond the file limit")
-            << header + "standard\t5\t1048576\n"
+            // 1,048,576 is 0 in the 16 bits of version 1's counters.
+            << header(0) + "standard\t5\t1048576\n"
             << longRow << 8 * megabyte << 2 * megabyte << QString("文件长于 2097152 字节的上限")
             << 2 * megabyte + longRow.size();
     }
@@ -432,12 +817,12 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             QVERIFY(file.write(documentBytes()) > 0);
             // Sparse: the test asks for no disk space.
-            QVERIFY(file.resize(300 << 20));
+            QVERIFY(file.resize(qint64(1100) << 20));
         }
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const DecodedDocument decoded = readDocument(file);
-        QCOMPARE(decoded.error, QString("文件有 314572800 字节，超过 268435456 字节的上限"));
+        QCOMPARE(decoded.error, QString("文件有 1153433600 字节，超过 1073741824 字节的上限"));
         QCOMPARE(decoded.bytesRead, 0);
         QCOMPARE(file.pos(), 0);
     }

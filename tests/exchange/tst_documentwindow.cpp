@@ -467,10 +467,6 @@ private slots:
         MdiChild *loaded = documents(window).newDocument();
         QVERIFY(documents(window).load(loaded, path));
         QVERIFY2(prompts.messages.isEmpty(), qPrintable(prompts.messages.value(0).text));
-        QEXPECT_FAIL("counters past 65,535",
-                     "a version 1 document holds its counters and chart keys in 16 bits: loaded, "
-                     "they have wrapped, and the chart's points come back in another order",
-                     Continue);
         QVERIFY(contentOf(loaded) == content);
     }
 
@@ -483,9 +479,10 @@ private slots:
         QTest::newRow("foreign") << QByteArray("PK\x03\x04 not a document") << "不是 Velmora 文档";
         QTest::newRow("cut short")
             << documentBytes().left(100) << line(6, "此行有 2 个单元格，而表格有 5 列");
-        QTest::newRow("contradictory") << withLine(1, "counters\t0\t0\t2")
-                                       << "计数器（counters）与标样表不符：标样表有 2 行，普通计数 "
-                                          "0 与标样计数 0 之和却不等于它";
+        QTest::newRow("contradictory")
+            << withLine(1, "counters\t0\t0\t2")
+            << "第 5 行：计数器（counters）与标样表不符：标样表有 2 行，普通计数 "
+               "0 与标样计数 0 之和却不等于它";
     }
 
     void unreadableFiles()

@@ -19,9 +19,23 @@
 
 using namespace fixtures;
 
-Q_DECLARE_METATYPE(SheetRecord)
-
 namespace {
+
+// A reading as the main window hands it to the windows.
+struct FiledRecord
+{
+    QString name;
+    QString dt;
+    QString angle;
+    uchar tempture = 0;
+    ushort gloss = 0;
+
+    bool operator==(const FiledRecord &other) const
+    {
+        return name == other.name && dt == other.dt && angle == other.angle &&
+               tempture == other.tempture && gloss == other.gloss;
+    }
+};
 
 using Rows = QList<QStringList>;
 
@@ -73,19 +87,19 @@ Rows texts(MdiChild *child, ReadingTable table)
 
 // The readings of the standard table as a sheet row would give them, the names left out: a
 // window names its readings itself.
-QList<SheetRecord> filed(MdiChild *child)
+QList<FiledRecord> filed(MdiChild *child)
 {
-    QList<SheetRecord> records;
+    QList<FiledRecord> records;
     for (const Reading &reading : child->session().readings().standardRows())
-        records << SheetRecord{QString(), reading.text(TimeColumn), reading.text(AngleColumn),
+        records << FiledRecord{QString(), reading.text(TimeColumn), reading.text(AngleColumn),
                                uchar(reading.temperature().value_or(-1)),
                                ushort(reading.gloss().value_or(-1))};
     return records;
 }
 
-QList<SheetRecord> unnamed(QList<SheetRecord> records)
+QList<FiledRecord> unnamed(QList<FiledRecord> records)
 {
-    for (SheetRecord &record : records)
+    for (FiledRecord &record : records)
         record.name.clear();
     return records;
 }
@@ -157,6 +171,8 @@ void fileReading(MdiChild *child, ushort gloss)
 
 } // namespace
 
+Q_DECLARE_METATYPE(FiledRecord)
+
 class TestExcelExchange : public QObject
 {
     Q_OBJECT
@@ -204,7 +220,7 @@ wb = Workbook()
 ws = wb.active
 ws.append(header)
 ws.append(["a", "dt", "60°", 25, 853])
-ws.append(["b", "dt", "60°", 300, 70000])
+ws.append(["b", "dt", "60°", 255, 65535])
 ws.append(["c", "dt", "60°", 25.0, 86.2])
 wb.save(folder + "/numbers.xlsx")
 wb = Workbook()
@@ -229,56 +245,6 @@ private slots:
         QVERIFY(dir.isValid());
     }
     void init() { QSettings().clear(); }
-
-    void glossFromCell_data()
-    {
-        QTest::addColumn<QVariant>("cell");
-        QTest::addColumn<int>("gloss");
-        QTest::newRow("whole text is tenths") << QVariant("853") << 853;
-        QTest::newRow("whole text with blanks") << QVariant(" 853 ") << 853;
-        QTest::newRow("exported decimal text") << QVariant("86.2") << 862;
-        QTest::newRow("exported zero") << QVariant("0.0") << 0;
-        QTest::newRow("exported top of range") << QVariant("6553.5") << 65535;
-        QTest::newRow("decimal text rounds to a tenth") << QVariant("86.25") << 863;
-        QTest::newRow("decimal text in exponent form") << QVariant("8.62e1") << 862;
-        QTest::newRow("whole text wraps") << QVariant("70000") << 4464;
-        QTest::newRow("decimal text wraps like whole tenths") << QVariant("7000.0") << 4464;
-        QTest::newRow("whole number is tenths") << QVariant(853.0) << 853;
-        QTest::newRow("whole number wraps") << QVariant(70000.0) << 4464;
-        QTest::newRow("number with a fraction") << QVariant(86.2) << 862;
-        QTest::newRow("small fraction rounds up") << QVariant(0.06) << 1;
-        QTest::newRow("small fraction rounds down") << QVariant(0.04) << 0;
-        QTest::newRow("not a number") << QVariant("abc") << 0;
-        QTest::newRow("empty text") << QVariant("") << 0;
-        QTest::newRow("negative text") << QVariant("-5") << 0;
-        QTest::newRow("negative decimal text") << QVariant("-86.2") << 0;
-        QTest::newRow("negative fraction") << QVariant(-86.2) << 0;
-        QTest::newRow("empty cell") << QVariant() << 0;
-    }
-    void glossFromCell()
-    {
-        QFETCH(QVariant, cell);
-        QFETCH(int, gloss);
-        QCOMPARE(int(::glossFromCell(cell)), gloss);
-    }
-
-    void temperatureFromCell_data()
-    {
-        QTest::addColumn<QVariant>("cell");
-        QTest::addColumn<int>("tempture");
-        QTest::newRow("text") << QVariant("25") << 25;
-        QTest::newRow("number") << QVariant(25.0) << 25;
-        QTest::newRow("text wraps") << QVariant("300") << 44;
-        QTest::newRow("number wraps") << QVariant(300.0) << 44;
-        QTest::newRow("not a number") << QVariant("warm") << 0;
-        QTest::newRow("empty cell") << QVariant() << 0;
-    }
-    void temperatureFromCell()
-    {
-        QFETCH(QVariant, cell);
-        QFETCH(int, tempture);
-        QCOMPARE(int(::temperatureFromCell(cell)), tempture);
-    }
 
     // n runs down column A from A1, m along row 1 from A1; both stop at the first empty cell.
     void sheetRecordsFollowTheCounts_data()
@@ -313,13 +279,17 @@ private slots:
                     book.write(row + 1, column + 1, sheet[row][column]);
             }
         }
-        QList<SheetRecord> read;
-        QString problem;
-        QCOMPARE(readSheetRecords(book, &read, &problem), accepted);
-        QCOMPARE(problem.isEmpty(), accepted);
-        QCOMPARE(read.size(), records);
-        if (records > 0)
-            QCOMPARE(read.first(), (SheetRecord{"n", "dt", "60°", 25, 862}));
+        const QString file = path(QStringLiteral("counts.xlsx"));
+        QVERIFY(book.saveAs(file));
+        const WorkbookImport imported = importWorkbookReadings(file);
+        QCOMPARE(imported.ok(), accepted);
+        QCOMPARE(imported.readings.size(), records);
+        if (records > 0) {
+            QCOMPARE(imported.readings.dateTime(0), QString("dt"));
+            QCOMPARE(imported.readings.angle(0), QString("60°"));
+            QCOMPARE(int(imported.readings.temperature(0)), 25);
+            QCOMPARE(int(imported.readings.gloss(0)), 862);
+        }
     }
 
     // The question names the tables; the answer picks the one written, and nothing is asked
@@ -549,27 +519,27 @@ private slots:
     void importsWhatOpenpyxlWrites_data()
     {
         QTest::addColumn<QString>("file");
-        QTest::addColumn<QList<SheetRecord>>("records");
+        QTest::addColumn<QList<FiledRecord>>("records");
+        // The name is not filed: the window names its readings itself.
         QTest::newRow("shared strings")
             << "shared.xlsx"
-            << QList<SheetRecord>{{"Gloss0000", "2024/05/17 09:03:07", "60°", 25, 862},
-                                  {"Gloss0001", "2024/05/17 09:04:00", "20°", 26, 853}};
+            << QList<FiledRecord>{{"", "2024/05/17 09:03:07", "60°", 25, 862},
+                                  {"", "2024/05/17 09:04:00", "20°", 26, 853}};
         QTest::newRow("inline strings, six columns")
-            << "inline.xlsx"
-            << QList<SheetRecord>{{"Sample0000", "2024/05/17 10:00:00", "85°", 24, 915}};
-        QTest::newRow("numbers, wrapping at 8 and 16 bits")
+            << "inline.xlsx" << QList<FiledRecord>{{"", "2024/05/17 10:00:00", "85°", 24, 915}};
+        QTest::newRow("numbers, up to the top of their range")
             << "numbers.xlsx"
-            << QList<SheetRecord>{{"a", "dt", "60°", 25, 853},
-                                  {"b", "dt", "60°", 44, 4464},
-                                  {"c", "dt", "60°", 25, 862}};
+            << QList<FiledRecord>{{"", "dt", "60°", 25, 853},
+                                  {"", "dt", "60°", 255, 65535},
+                                  {"", "dt", "60°", 25, 862}};
         QTest::newRow("a gap in column A ends the rows")
             << "gap.xlsx"
-            << QList<SheetRecord>{{"a", "dt", "60°", 25, 862}, {"b", "dt", "60°", 26, 863}};
+            << QList<FiledRecord>{{"", "dt", "60°", 25, 862}, {"", "dt", "60°", 26, 863}};
     }
     void importsWhatOpenpyxlWrites()
     {
         QFETCH(QString, file);
-        QFETCH(QList<SheetRecord>, records);
+        QFETCH(QList<FiledRecord>, records);
         if (!openpyxlAvailable())
             QSKIP("/usr/bin/python3 has no openpyxl; the README's set-up installs it");
         QVERIFY2(makeOpenpyxlFiles(), qPrintable(openpyxlProblem));
@@ -795,6 +765,11 @@ private slots:
         QTest::newRow("short header")
             << saveRows(QStringLiteral("short-header.xlsx"),
                         {{"名称", "测量时间", "测量角度"}, StandardRows[0]});
+        QTest::newRow("gloss past the instrument's field")
+            << saveRows(QStringLiteral("out-of-range.xlsx"),
+                        {ReadingHeader,
+                         StandardRows[0],
+                         {"Gloss0001", "2024/05/17 09:03:09", "60°", "25", "7000.0"}});
         QTest::newRow("missing file") << path(QStringLiteral("gone.xlsx"));
     }
     void refusedFilesLeaveTheTablesAlone()
@@ -832,11 +807,11 @@ private slots:
         MainWindow window;
         window.show();
         MdiChild *child = childAt(window, 0);
-        const QList<SheetRecord> readings{{"VG", "2024/05/17 09:03:07", "60°", 25, 862},
+        const QList<FiledRecord> readings{{"VG", "2024/05/17 09:03:07", "60°", 25, 862},
                                           {"VG", "2024/05/17 09:03:09", "20°", 0, 0},
                                           {"VG", "2024/05/17 09:03:11", "85°", 255, 65535},
                                           {"VG", "", "", 31, 853}};
-        for (const SheetRecord &r : readings)
+        for (const FiledRecord &r : readings)
             child->session().file(IncomingReading{r.dt, r.angle, r.tempture, r.gloss});
         const Rows standard = texts(child, ReadingTable::Standard);
         const Rows sample = texts(child, ReadingTable::Sample);

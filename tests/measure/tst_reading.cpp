@@ -158,7 +158,7 @@ void tst_Reading::editsKeepTheirText()
     copy.edit(NameColumn, "mine");
     QCOMPARE(copy.text(NameColumn), "mine");
     QCOMPARE(reading.text(NameColumn), "Gloss0000");
-    QCOMPARE(copy.text(TemperatureColumn), "hot");
+    QCOMPARE(copy.text(TemperatureColumn), "30");
 }
 
 void tst_Reading::referenceCopyHasNoResult()

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "exchange/documentstream.h"
+
+#include <QCoreApplication>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+// What the document reader, the writer and whole-document content share: the translation
+// context, the header line, and the rules by which a document's parts agree.
+
+class DocumentFormatText
+{
+    Q_DECLARE_TR_FUNCTIONS(DocumentFormat)
+};
+
+namespace DocumentRules {
+
+inline constexpr char Magic[] = "Velmora document";
+inline constexpr int FirstVersion = 1;
+inline constexpr int WideVersion = 2;
+
+// The largest counter or chart key a version holds.
+quint32 largestCount(int version);
+
+// Every row of the standard table was named by the plain or the standard counter, and every
+// sample row below the reference by the sample counter; only a new table or a new reference
+// restarts them. So each count of rows equals its counters, modulo the counters' width.
+// Counters below the rows would name the next reading after one already there.
+QString standardTableContradiction(int version, const DocumentHeader &header,
+                                   qsizetype standardRows);
+QString sampleTableContradiction(int version, const DocumentHeader &header, qsizetype sampleRows);
+// Row 0 of the sample table is the reference every verdict below it was judged against.
+QString referenceGlossContradiction(const DocumentHeader &header,
+                                    std::optional<QStringView> glossCell);
+
+// Writes the source as it stands, checked for nothing, for encodeDocument().
+DocumentWriteResult writeAsGiven(QIODevice &device, const DocumentSource &source);
+
+} // namespace DocumentRules
