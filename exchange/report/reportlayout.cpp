@@ -82,7 +82,7 @@ ReportLayout::ReportLayout(const ReportContent &content, const QPaintDevice *dev
         noteText->lineCount() * measures.lineHeight(measures.textFont) + signatures;
     if (notesAndSignatures <= measures.body.height())
         keepTogether(notesAndSignatures);
-    placeNotes();
+    placeNotes(measures.sectionGap + signatures);
     keepTogether(measures.sectionGap + signatures);
     if (!atPageTop())
         y += measures.sectionGap;
@@ -219,14 +219,19 @@ void ReportLayout::placeTable(int section, int part)
     }
 }
 
-void ReportLayout::placeNotes()
+void ReportLayout::placeNotes(qreal following)
 {
     const qreal lineHeight = measures.lineHeight(measures.textFont);
     const int count = noteText->lineCount();
     placeCaption(NotesSection, false, lineHeight);
     for (int line = 0;;) {
         const int fit = qMax(1, int(std::floor((room() + Slack) / lineHeight)));
-        const int last = qMin(count, line + fit);
+        int last = qMin(count, line + fit);
+        // What follows the notes never stands alone on a page: where it does not fit below
+        // their last line, that line goes over with it.
+        if (last == count && last - line > 1 &&
+            (last - line) * lineHeight + following > room() + Slack)
+            --last;
         place({PagePiece::Notes, 0, line, last, 0, (last - line) * lineHeight});
         line = last;
         if (line >= count)

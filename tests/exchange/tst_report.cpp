@@ -289,6 +289,27 @@ private slots:
             QVERIFY(text.contains(QStringLiteral("备注（续）")));
     }
 
+    // However long the notes, the signatures share their page with the end of them: a note
+    // that ends where the signatures no longer fit leaves its last line to go over with them.
+    void signaturesNeverStandAlone()
+    {
+        for (int lines = 40; lines <= 200; ++lines) {
+            ReportInfo info;
+            QStringList notes;
+            for (int i = 1; i <= lines; ++i)
+                notes << QStringLiteral("备注第 %1 行。").arg(i);
+            info.notes = notes.join(QLatin1Char('\n'));
+            const PdfLayout layout(readingsReport(knownReadings(), info, 2, knownTime()));
+            const QList<PagePiece> &last = layout.layout->pieces(layout.layout->pageCount() - 1);
+            const auto has = [&last](PagePiece::Kind kind) {
+                return std::any_of(last.cbegin(), last.cend(),
+                                   [kind](const PagePiece &piece) { return piece.kind == kind; });
+            };
+            QVERIFY2(has(PagePiece::Signatures) && has(PagePiece::Notes),
+                     qPrintable(QStringLiteral("%1 lines of notes").arg(lines)));
+        }
+    }
+
     // With the chart above it, the sample table of a standard and five samples would open with
     // a row or two at the foot of the first page; it opens with three or more, or on the next.
     void tablesOpenWithSeveralRows()
