@@ -22,16 +22,18 @@ QString windowText(const char *text)
     return QCoreApplication::translate("MdiChild", text);
 }
 
-// Every row as the window's table shows it, numbered as its row header numbers it.
+// Every row as the window's table shows it, numbered as its row header numbers it. The rows
+// are the window's as they are now: the copy shares them with the window until the window
+// changes them, so a report shows what it was made from whatever is filed meanwhile.
 ReportTable readingTable(const WindowReadings &readings, ReadingTable which)
 {
-    const QList<Reading> &rows = readings.rows(which);
+    const QList<Reading> rows = readings.rows(which);
     const QStringList labels = MdiChild::columnLabels(which);
     const int columns = int(labels.size());
     ReportTable table;
     table.headers = QStringList{ReportText::tr("序号")} + labels;
-    table.rows.reserve(rows.size());
-    for (qsizetype row = 0; row < rows.size(); ++row) {
+    table.rowCount = int(rows.size());
+    table.row = [rows, columns](int row) {
         const Reading &reading = rows.at(row);
         ReportRow line;
         line.cells.reserve(columns + 1);
@@ -39,8 +41,11 @@ ReportTable readingTable(const WindowReadings &readings, ReadingTable which)
         for (int column = 0; column < columns; ++column)
             line.cells.append(reading.text(column));
         line.failed = reading.verdict == Verdict::Fail;
-        table.rows.append(std::move(line));
-    }
+        return line;
+    };
+    // The numbers are the report's own; the readings' cells hold whatever a file or a hand put
+    // there, and are measured.
+    table.cellForms = {{QString(QString::number(table.rowCount).size(), u'0')}};
     if (columns > ResultColumn)
         table.verdictColumn = ResultColumn + 1;
     return table;
@@ -53,11 +58,10 @@ ReportTable statisticsTable(const WindowReadings &readings)
                              windowText("合格"),   windowText("不合格"), windowText("合格率")};
     const QStringList standard = statisticsTexts(readings.standardStatistics(), false);
     const QStringList sample = statisticsTexts(readings.sampleStatistics(), true);
-    ReportTable table;
-    table.headers = QStringList{windowText("统计"), windowText("数据"), windowText("试样")};
+    QList<ReportRow> rows;
     for (int row = 0; row < StatisticsRowCount; ++row)
-        table.rows.append(ReportRow{{labels.at(row), standard.value(row), sample.value(row)}});
-    return table;
+        rows.append(ReportRow{{labels.at(row), standard.value(row), sample.value(row)}});
+    return ReportTable::ofRows({windowText("统计"), windowText("数据"), windowText("试样")}, rows);
 }
 
 // The lowest and highest instrument temperature of the readings: the standard table's and the
@@ -72,9 +76,9 @@ QString temperatureRange(const WindowReadings &readings)
         lowest = qMin(lowest.value_or(*reading.tempture), *reading.tempture);
         highest = qMax(highest.value_or(*reading.tempture), *reading.tempture);
     };
-    for (const Reading &reading : readings.standardRows())
+    for (const Reading &reading : readings.rows(ReadingTable::Standard))
         take(reading);
-    const QList<Reading> &sample = readings.sampleRows();
+    const QList<Reading> &sample = readings.rows(ReadingTable::Sample);
     for (qsizetype row = 1; row < sample.size(); ++row)
         take(sample.at(row));
     if (!lowest)
@@ -90,7 +94,7 @@ QString temperatureRange(const WindowReadings &readings)
 QString toleranceText(const WindowReadings &readings, int tolerance)
 {
     QList<int> used;
-    const QList<Reading> &sample = readings.sampleRows();
+    const QList<Reading> &sample = readings.rows(ReadingTable::Sample);
     for (qsizetype row = 1; row < sample.size(); ++row) {
         const std::optional<int> judged = sample.at(row).judgedTolerance;
         if (judged && !used.contains(*judged))
@@ -132,8 +136,8 @@ ReportContent readingsReport(const WindowReadings &readings, const ReportInfo &i
     content.temperatureRange = temperatureRange(readings);
 
     // The sample table's row 0 is the reference, as the window shows it.
-    if (readings.referenceRow() >= 0 && !readings.sampleRows().isEmpty()) {
-        const Reading &reference = readings.sampleRows().constFirst();
+    if (readings.referenceRow() >= 0 && !readings.rows(ReadingTable::Sample).isEmpty()) {
+        const Reading &reference = readings.rows(ReadingTable::Sample).constFirst();
         content.referenceName = reference.text(NameColumn);
         content.referenceTime = reference.text(TimeColumn);
         const QString gloss = reference.text(GlossColumn);

@@ -192,15 +192,14 @@ void ReportLayout::placeCaption(int section, bool continued, qreal following)
 
 void ReportLayout::placeTable(int section, int part)
 {
-    const ReportTable &rows = table(part);
     const TableGeometry &geometry = geometries[part];
-    if (rows.rows.isEmpty()) {
+    const int count = table(part).rowCount;
+    if (count == 0) {
         const qreal height = geometry.headerHeight + geometry.lineHeight + 2 * geometry.padding;
         placeCaption(section, false, height);
         place({PagePiece::EmptyTable, part, 0, 0, 0, height});
         return;
     }
-    const int count = int(rows.rows.size());
     // A table does not start with a row or two at the foot of a page.
     qreal opening = geometry.headerHeight;
     for (int row = 0; row < qMin(count, OpeningRows); ++row)
@@ -209,8 +208,7 @@ void ReportLayout::placeTable(int section, int part)
     for (int row = 0;;) {
         const int first = row;
         qreal height = geometry.headerHeight + geometry.rowHeight(row++);
-        while (row < count && height + geometry.rowHeight(row) <= room() + Slack)
-            height += geometry.rowHeight(row++);
+        row = geometry.fit(row, room() + Slack, height);
         place({PagePiece::Table, part, first, row, 0, height});
         if (row == count)
             return;

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -345,6 +346,92 @@ private slots:
         const PdfLayout layout(content);
         QVERIFY(layout.layout->geometry(ReportLayout::SampleTable).lines(2) >= 3);
         QCOMPARE(layout.layout->geometry(ReportLayout::SampleTable).lines(1), 1);
+    }
+
+    void cellForms_data()
+    {
+        QTest::addColumn<bool>("formsForAll");
+        QTest::addColumn<QList<int>>("freeRows");
+        QTest::newRow("forms for every column") << true << QList<int>{};
+        QTest::newRow("a free row") << true << QList<int>{57};
+        QTest::newRow("a column without forms") << false << QList<int>{};
+    }
+    // Where the forms say how wide a column's cells are, its rows are not asked for until a page
+    // shows them; a free row is measured, and wraps when its text is wider than its column.
+    void cellForms()
+    {
+        QFETCH(bool, formsForAll);
+        QFETCH(QList<int>, freeRows);
+        const QString longName = QStringLiteral("手工输入的很长很长的试样名称").repeated(6);
+        QSet<int> asked;
+        ReportContent content = readingsReport(knownReadings(), knownInfo(), 2, knownTime());
+        ReportTable &table = content.sampleTable;
+        table.headers = QStringList{"序号", "名称", "光泽度"};
+        table.rowCount = 200;
+        table.verdictColumn = -1;
+        table.row = [&asked, &freeRows, longName](int row) {
+            asked.insert(row);
+            const QString name = freeRows.contains(row)
+                                     ? longName
+                                     : QStringLiteral("Sample%1").arg(row, 5, 10, QChar(u'8'));
+            return ReportRow{{QString::number(row + 1), name, QStringLiteral("8888.8")}, false};
+        };
+        table.cellForms = {{QStringLiteral("000")}};
+        if (formsForAll)
+            table.cellForms << QStringList{QStringLiteral("Sample00000")}
+                            << QStringList{QStringLiteral("0000.0")};
+        table.freeRows = freeRows;
+
+        const PdfLayout layout(content);
+        const TableGeometry &geometry = layout.layout->geometry(ReportLayout::SampleTable);
+        if (formsForAll)
+            QCOMPARE(asked, QSet<int>(freeRows.cbegin(), freeRows.cend()));
+        else
+            QCOMPARE(asked.size(), 200);
+        for (int row : freeRows)
+            QVERIFY(geometry.lines(row) > 1);
+        QCOMPARE(geometry.tallRows.size(), freeRows.size());
+
+        asked.clear();
+        const QString path =
+            written(dir, QStringLiteral("forms-%1.pdf").arg(QTest::currentDataTag()), content);
+        QCOMPARE(asked.size(), 200);
+        const QString raw = poppler(QStringLiteral("pdftotext"), {path, QStringLiteral("-")})
+                                .remove(QRegularExpression(QStringLiteral("\\s")));
+        QVERIFY(raw.contains(QStringLiteral("200Sample881998888.8")));
+        if (!freeRows.isEmpty())
+            // The row's number and gloss sit beside its wrapped name, the next row below it.
+            QVERIFY(QString(raw)
+                        .remove(QStringLiteral("8888.8"))
+                        .contains(QStringLiteral("58") + longName + QStringLiteral("59Sample")));
+    }
+
+    // A long table: every row once and in order, the last of them on the table's last page
+    // with its verdict, and the page count in every footer.
+    void longTable()
+    {
+        const int count = 65536;
+        const QStringList pages = pdfPages(written(
+            dir, "long.pdf", readingsReport(manyReadings(count), ReportInfo(), 2, knownTime())));
+        QVERIFY(pages.size() > 1000);
+        checkPages(pages);
+        QCOMPARE(rowNumbers(pages), oneTo(count) << 1);
+        int lastRowPage = -1;
+        for (int page = 0; page < pages.size(); ++page) {
+            for (const QStringList &row : tableRows(pages[page])) {
+                if (row.first() == QString::number(count))
+                    lastRowPage = page;
+            }
+        }
+        const QList<QStringList> rows = tableRows(pages[lastRowPage]);
+        const QStringList last =
+            *std::find_if(rows.cbegin(), rows.cend(), [](const QStringList &row) {
+                return row.first() == QString::number(count);
+            });
+        QCOMPARE(last.mid(0, 2), (QStringList{QString::number(count), "Sample65534"}));
+        QVERIFY(last.last() == QStringLiteral("合格") || last.last() == QStringLiteral("不合格"));
+        // The standard table follows on the same page or the next.
+        QVERIFY(pages.size() - lastRowPage <= 2);
     }
 
     void toleranceStated_data()
