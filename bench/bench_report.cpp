@@ -4,10 +4,8 @@
 // the pages and the file size.
 // Run offscreen. usage: bench_report [folder to keep the reports in [readings, once]]
 
-#include "exchange/report/plotchart.h"
 #include "exchange/report/readingsreport.h"
 #include "exchange/report/reportinfodialog.h"
-#include "exchange/report/reportstyle.h"
 #include "exchange/report/reportwriter.h"
 #include "measure/mdichild.h"
 #include "measure/windowreadings.h"
@@ -71,9 +69,8 @@ Run writeOnce(MdiChild &window, const QString &path)
     const double cpu = cpuSeconds();
     QElapsedTimer timer;
     timer.start();
-    ReportContent content =
-        readingsReport(window.readings(), info, 2, QDateTime::currentDateTime());
-    content.chart = plotChart(*window.chart(), ReportStyle::chartSizeMm());
+    const ReportContent content = readingsReport(
+        window.readings(), info, 2, QDateTime::currentDateTime(), window.measuringMode());
     const ReportOutcome outcome = writeReportPdf(content, path, nullptr);
     const Run run{timer.nsecsElapsed() / 1e9, cpuSeconds() - cpu, QFileInfo(path).size()};
     if (outcome.status != ReportOutcome::Written)

@@ -1,9 +1,7 @@
 #include "app/mainwindow.h"
 
-#include "exchange/report/plotchart.h"
 #include "exchange/report/readingsreport.h"
 #include "exchange/report/reportexport.h"
-#include "exchange/report/reportstyle.h"
 #include "measure/mdichild.h"
 #include "params/singleton.h"
 
@@ -12,7 +10,7 @@
 namespace {
 
 // The report of a window as it is when the inspector has answered the dialogs: its readings,
-// the tolerance in force and its chart as it is drawn then.
+// the tolerance in force and the mode its chart is shown in.
 ReportSource windowReport(MdiChild *child)
 {
     return [window = QPointer<MdiChild>(child)](
@@ -20,10 +18,8 @@ ReportSource windowReport(MdiChild *child)
         if (!window)
             return std::nullopt;
         window->settle();
-        ReportContent content =
-            readingsReport(window->readings(), info, Singleton::instance()->tolerance, made);
-        content.chart = plotChart(*window->chart(), ReportStyle::chartSizeMm());
-        return content;
+        return readingsReport(window->readings(), info, Singleton::instance()->tolerance, made,
+                              window->measuringMode());
     };
 }
 

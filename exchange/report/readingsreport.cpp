@@ -1,6 +1,8 @@
 #include "exchange/report/readingsreport.h"
 
+#include "exchange/report/glosschart.h"
 #include "exchange/report/reportinfodialog.h"
+#include "exchange/report/reportstyle.h"
 #include "exchange/report/reporttext.h"
 #include "measure/glossstatistics.h"
 #include "measure/mdichild.h"
@@ -49,6 +51,31 @@ ReportTable readingTable(const WindowReadings &readings, ReadingTable which)
     if (columns > ResultColumn)
         table.verdictColumn = ResultColumn + 1;
     return table;
+}
+
+// The chart as the window draws it: its points in the order they were filed, the samples from
+// the sample table's row 1 on, and the reference with the tolerance in force.
+GlossChartData chartData(const WindowReadings &readings, int tolerance, MeasuringMode mode)
+{
+    GlossChartData chart;
+    const QList<ChartPoint> &points = readings.state().chart;
+    chart.readings.reserve(points.size());
+    for (const ChartPoint &point : points)
+        chart.readings.append(QPointF(point.key, point.value));
+    const QList<Reading> &sample = readings.rows(ReadingTable::Sample);
+    chart.samples.reserve(sample.size());
+    for (qsizetype row = 1; row < sample.size(); ++row) {
+        const Reading &reading = sample.at(row);
+        if (reading.gloss)
+            chart.samples.append(
+                {int(row), *reading.gloss / 10.0, reading.verdict == Verdict::Pass});
+    }
+    chart.samplesShown = mode == MeasuringMode::Sample;
+    if (readings.referenceRow() >= 0) {
+        chart.reference = readings.referenceGloss() / 10.0;
+        chart.tolerance = tolerance / 10.0;
+    }
+    return chart;
 }
 
 ReportTable statisticsTable(const WindowReadings &readings)
@@ -111,7 +138,7 @@ QString toleranceText(const WindowReadings &readings, int tolerance)
 } // namespace
 
 ReportContent readingsReport(const WindowReadings &readings, const ReportInfo &info, int tolerance,
-                             const QDateTime &made)
+                             const QDateTime &made, MeasuringMode mode)
 {
     ReportContent content;
     content.made = made.toString(QLatin1String(TimeFormat));
@@ -149,5 +176,6 @@ ReportContent readingsReport(const WindowReadings &readings, const ReportInfo &i
     content.statisticsTable = statisticsTable(readings);
     content.sampleTable = readingTable(readings, ReadingTable::Sample);
     content.standardTable = readingTable(readings, ReadingTable::Standard);
+    content.chart = glossChart(chartData(readings, tolerance, mode), ReportStyle::chartSizeMm());
     return content;
 }

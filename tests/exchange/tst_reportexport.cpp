@@ -54,7 +54,8 @@ void answerInfo(bool accept, const QString &operatorName = QStringLiteral("å¼ ä¼
 ReportSource readingsSource(const WindowReadings &readings)
 {
     return [&readings](const ReportInfo &info, const QDateTime &made) {
-        return std::optional<ReportContent>(readingsReport(readings, info, 2, made));
+        return std::optional<ReportContent>(
+            readingsReport(readings, info, 2, made, MeasuringMode::Sample));
     };
 }
 
