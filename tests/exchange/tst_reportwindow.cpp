@@ -1,13 +1,12 @@
+#include "exchange/report/reportpreview.h"
 #include "reportfixtures.h"
 #include "scriptedprompts.h"
-#include "whenshown.h"
 #include "tests/app/mainwindowprobe.h"
+#include "whenshown.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -133,9 +132,9 @@ private slots:
         answerInfo();
         int pages = 0;
         QString title;
-        whenShown<QPrintPreviewDialog>([&](QPrintPreviewDialog *preview) {
+        whenShown<ReportPreview>([&](ReportPreview *preview) {
             title = preview->windowTitle();
-            pages = preview->findChild<QPrintPreviewWidget *>()->pageCount();
+            pages = preview->pageCount();
             preview->reject();
         });
         fileEntry(window, "打印预览...")->trigger();
