@@ -9,6 +9,7 @@
 #include "exchange/report/reporttext.h"
 
 #include <QAction>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
@@ -189,8 +190,12 @@ void ReportPreview::print()
     if (!job->begin()) {
         Prompts::warning(this, tr("打印失败"), tr("打印机未能开始打印。"));
     } else if (!drawAllPages(*job, this)) {
+        // A spooler takes what was drawn when the painter ends unless the printer can abort the
+        // job; a file printed to would keep the pages drawn and pass for the whole report.
         printer.abort();
         job->end();
+        if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+            QFile::remove(printer.outputFileName());
     } else if (!job->end()) {
         Prompts::warning(this, tr("打印失败"), tr("打印未能完成。"));
     }

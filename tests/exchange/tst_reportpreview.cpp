@@ -5,12 +5,14 @@
 #include "reportfixtures.h"
 #include "scriptedprompts.h"
 #include "tests/app/uiwalk.h"
+#include "whenshown.h"
 
 #include <QAction>
 #include <QDir>
 #include <QLabel>
 #include <QPainter>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QSet>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -296,6 +298,34 @@ private slots:
         }
         if (range == QPrinter::AllPages)
             QVERIFY(pages.last().contains(QStringLiteral("审核：")));
+    }
+
+    // A long print shows its progress and stops between two pages when cancelled; a file
+    // printed to is not left holding the pages drawn so far.
+    void cancelWhilePrinting()
+    {
+        ReportPreview preview(readingsReport(manyReadings(20000), knownInfo(), 2, knownTime(),
+                                             MeasuringMode::Sample));
+        show(preview);
+        const QString path = dir.filePath(QStringLiteral("cancelled.pdf"));
+        ScriptedPrompts prompts;
+        prompts.answerPrint([&path](const PrintRequest &request) {
+            request.printer->setOutputFormat(QPrinter::PdfFormat);
+            request.printer->setOutputFileName(path);
+            request.printer->setPrintRange(QPrinter::AllPages);
+            return true;
+        });
+        int drawnAtCancel = -1;
+        whenShown<QProgressDialog>([&drawnAtCancel](QProgressDialog *progress) {
+            drawnAtCancel = progress->value();
+            progress->cancel();
+        });
+        action(preview, "printAction")->trigger();
+
+        QVERIFY(drawnAtCancel >= 0);
+        QVERIFY(drawnAtCancel < preview.pageCount());
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(prompts.messages.size(), 0);
     }
 
     // The window keeps its title, and an assistive technology has a name for every control.
