@@ -34,20 +34,23 @@ ReportPreview::ReportPreview(ReportContent report, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    setUpToolBar();
+    const QToolBar *bar = setUpToolBar();
     layout->addWidget(view);
     connect(view, &ReportPageView::currentPageChanged, this, &ReportPreview::pageChanged);
     connect(view, &ReportPageView::zoomChanged, this, &ReportPreview::zoomChanged);
 
+    showRenderer(std::make_unique<ReportRenderer>(content, &printer));
+
     const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
     const QRect room = screen->availableGeometry();
-    resize(qMin(room.width() * 4 / 5, room.height()), room.height() * 9 / 10);
-    showRenderer(std::make_unique<ReportRenderer>(content, &printer));
+    // Taller than wide, as a page is, but wide enough for the tool bar with its page count.
+    resize(qMin(room.width() * 4 / 5, qMax(room.height(), bar->sizeHint().width())),
+           room.height() * 9 / 10);
 }
 
 ReportPreview::~ReportPreview() = default;
 
-void ReportPreview::setUpToolBar()
+QToolBar *ReportPreview::setUpToolBar()
 {
     auto *bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("previewToolBar"));
@@ -109,6 +112,7 @@ void ReportPreview::setUpToolBar()
     QAction *printAction = add("printAction", "document-print", tr("打印..."));
     printAction->setShortcut(QKeySequence::Print);
     connect(printAction, &QAction::triggered, this, &ReportPreview::print);
+    return bar;
 }
 
 int ReportPreview::pageCount() const

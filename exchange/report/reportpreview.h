@@ -10,6 +10,7 @@
 class QAction;
 class QLabel;
 class QSpinBox;
+class QToolBar;
 class ReportPageView;
 class ReportRenderer;
 
@@ -33,7 +34,7 @@ public:
     void print();
 
 private:
-    void setUpToolBar();
+    QToolBar *setUpToolBar();
     // Shows the pages as the renderer lays them out.
     void showRenderer(std::unique_ptr<ReportRenderer> laidOut);
     QImage pageImage(int page, const QSize &size);
