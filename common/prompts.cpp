@@ -1,6 +1,7 @@
 #include "common/prompts.h"
 
 #include <QFileDialog>
+#include <QPrintDialog>
 #include <QPushButton>
 
 namespace {
@@ -51,6 +52,11 @@ QMessageBox::StandardButton Prompts::question(QWidget *parent, const QString &ti
                                               const QString &text)
 {
     return notice(QMessageBox::Question, parent, title, text, QMessageBox::Yes | QMessageBox::No);
+}
+
+bool Prompts::printDialog(const PrintRequest &)
+{
+    return false;
 }
 
 std::unique_ptr<QMessageBox> InteractivePrompts::buildMessageBox(const MessageRequest &request)
@@ -105,4 +111,12 @@ QString InteractivePrompts::fileName(const FileRequest &request)
     if (dialog->exec() != QDialog::Accepted)
         return QString();
     return dialog->selectedFiles().value(0);
+}
+
+bool InteractivePrompts::printDialog(const PrintRequest &request)
+{
+    QPrintDialog dialog(request.printer, request.parent);
+    dialog.setMinMax(1, request.pageCount);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage);
+    return dialog.exec() == QDialog::Accepted;
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 class QFileDialog;
+class QPrinter;
 class QWidget;
 
 // Every modal message box and file dialog of the program is described by one of these
@@ -36,6 +37,15 @@ struct FileRequest
     QString filter;
 };
 
+// The print dialog for a document of pageCount pages: it sets the printer up, the pages to print
+// among them included.
+struct PrintRequest
+{
+    QWidget *parent = nullptr;
+    QPrinter *printer = nullptr;
+    int pageCount = 0;
+};
+
 class Prompts
 {
 public:
@@ -45,6 +55,9 @@ public:
     virtual QMessageBox::StandardButton message(const MessageRequest &request) = 0;
     // Returns the chosen path, or an empty string when the dialog was cancelled.
     virtual QString fileName(const FileRequest &request) = 0;
+    // Returns false when the dialog was cancelled. Prompts made before there was printing
+    // cancel it.
+    virtual bool printDialog(const PrintRequest &request);
 
     static Prompts &current();
     // Replaces the prompts in use; nullptr restores the interactive ones.
@@ -64,6 +77,7 @@ class InteractivePrompts : public Prompts
 public:
     QMessageBox::StandardButton message(const MessageRequest &request) override;
     QString fileName(const FileRequest &request) override;
+    bool printDialog(const PrintRequest &request) override;
 
     // The box and the dialog shown for a request, built and not yet shown: a test reads them
     // as the user would see them.

@@ -68,6 +68,8 @@ public:
     ReadingCell cell(int column) const;
     QString text(int column) const { return cell(column).value_or(QString()); }
     ReadingCells cells() const;
+    // Some cell shows a text of its own rather than its value's.
+    bool hasOwnText() const { return texts && (cellStates & OwnTextMask) != 0; }
 
     // Tenths of a gloss unit; empty when the gloss cell holds no number.
     std::optional<int> gloss() const;
@@ -93,6 +95,8 @@ public:
 
 private:
     enum class CellState : quint8 { Value, Text, Missing };
+    // The low bit of every column's state, which Text alone sets.
+    static constexpr quint16 OwnTextMask = 0x555;
     struct Texts : QSharedData
     {
         std::array<QString, SampleColumnCount> cells;

@@ -1,6 +1,8 @@
 #include "exchange/report/readingsreport.h"
 
+#include "exchange/report/glosschart.h"
 #include "exchange/report/reportinfodialog.h"
+#include "exchange/report/reportstyle.h"
 #include "exchange/report/reporttext.h"
 #include "measure/glossstatistics.h"
 #include "measure/readingtablemodel.h"
@@ -10,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -22,16 +25,18 @@ QString windowText(const char *text)
     return QCoreApplication::translate("MdiChild", text);
 }
 
-// Every row as the window's table shows it, numbered as its row header numbers it.
+// Every row as the window's table shows it, numbered as its row header numbers it. The rows
+// are the window's as they are now: the copy shares them with the window until the window
+// changes them, so a report shows what it was made from whatever is filed meanwhile.
 ReportTable readingTable(const WindowReadings &readings, ReadingTable which)
 {
-    const QList<Reading> &rows = readings.rows(which);
+    const QList<Reading> rows = readings.rows(which);
     const QStringList labels = ReadingTableModel::columnLabels(which);
     const int columns = int(labels.size());
     ReportTable table;
     table.headers = QStringList{ReportText::tr("序号")} + labels;
-    table.rows.reserve(rows.size());
-    for (qsizetype row = 0; row < rows.size(); ++row) {
+    table.rowCount = int(rows.size());
+    table.row = [rows, columns](int row) {
         const Reading &reading = rows.at(row);
         ReportRow line;
         line.cells.reserve(columns + 1);
@@ -39,11 +44,54 @@ ReportTable readingTable(const WindowReadings &readings, ReadingTable which)
         for (int column = 0; column < columns; ++column)
             line.cells.append(reading.text(column));
         line.failed = reading.verdict() == Verdict::Fail;
-        table.rows.append(std::move(line));
+        return line;
+    };
+    // A cell shows its value in a form the value's kind fixes, unless it has a text of its own:
+    // only the rows holding such texts need measuring.
+    const auto digits = [](qint64 value) { return QString(QString::number(value).size(), u'0'); };
+    const ReadingsState &state = readings.state();
+    const QString counter =
+        digits(std::max({state.plainCount, state.standardCount, state.sampleCount, 1000u}));
+    table.cellForms = {{digits(table.rowCount)},
+                       {QStringLiteral("Gloss") + counter, QStringLiteral("Std") + counter,
+                        QStringLiteral("Sample") + counter},
+                       {QStringLiteral("00000/00/00 00:00:00")},
+                       {QStringLiteral("-000°")},
+                       {QStringLiteral("000")},
+                       {QStringLiteral("-000000.0")}};
+    if (columns > ResultColumn)
+        table.cellForms.append({verdictText(Verdict::Pass), verdictText(Verdict::Fail)});
+    for (qsizetype row = 0; row < rows.size(); ++row) {
+        if (rows.at(row).hasOwnText())
+            table.freeRows.append(int(row));
     }
     if (columns > ResultColumn)
         table.verdictColumn = ResultColumn + 1;
     return table;
+}
+
+// The chart as the window draws it: its points in the order they were filed, the samples from
+// the sample table's row 1 on, and the reference with the tolerance in force.
+GlossChartData chartData(const WindowReadings &readings, int tolerance, MeasuringMode mode)
+{
+    GlossChartData chart;
+    const QList<ChartPoint> &points = readings.state().chart;
+    chart.readings.reserve(points.size());
+    for (const ChartPoint &point : points)
+        chart.readings.append(QPointF(point.key, point.value));
+    const QList<Reading> &sample = readings.rows(ReadingTable::Sample);
+    chart.samples.reserve(sample.size());
+    for (qsizetype row = 1; row < sample.size(); ++row) {
+        const Reading &reading = sample.at(row);
+        if (const std::optional<int> gloss = reading.gloss())
+            chart.samples.append({int(row), *gloss / 10.0, reading.verdict() == Verdict::Pass});
+    }
+    chart.samplesShown = mode == MeasuringMode::Sample;
+    if (readings.referenceRow() >= 0) {
+        chart.reference = readings.referenceGloss() / 10.0;
+        chart.tolerance = tolerance / 10.0;
+    }
+    return chart;
 }
 
 ReportTable statisticsTable(const WindowReadings &readings)
@@ -53,11 +101,10 @@ ReportTable statisticsTable(const WindowReadings &readings)
                              windowText("合格"),   windowText("不合格"), windowText("合格率")};
     const QStringList standard = statisticsTexts(readings.standardStatistics(), false);
     const QStringList sample = statisticsTexts(readings.sampleStatistics(), true);
-    ReportTable table;
-    table.headers = QStringList{windowText("统计"), windowText("数据"), windowText("试样")};
+    QList<ReportRow> rows;
     for (int row = 0; row < StatisticsRowCount; ++row)
-        table.rows.append(ReportRow{{labels.at(row), standard.value(row), sample.value(row)}});
-    return table;
+        rows.append(ReportRow{{labels.at(row), standard.value(row), sample.value(row)}});
+    return ReportTable::ofRows({windowText("统计"), windowText("数据"), windowText("试样")}, rows);
 }
 
 // The lowest and highest instrument temperature of the readings: the standard table's and the
@@ -73,9 +120,9 @@ QString temperatureRange(const WindowReadings &readings)
         lowest = qMin(lowest.value_or(*temperature), *temperature);
         highest = qMax(highest.value_or(*temperature), *temperature);
     };
-    for (const Reading &reading : readings.standardRows())
+    for (const Reading &reading : readings.rows(ReadingTable::Standard))
         take(reading);
-    const QList<Reading> &sample = readings.sampleRows();
+    const QList<Reading> &sample = readings.rows(ReadingTable::Sample);
     for (qsizetype row = 1; row < sample.size(); ++row)
         take(sample.at(row));
     if (!lowest)
@@ -91,7 +138,7 @@ QString temperatureRange(const WindowReadings &readings)
 QString toleranceText(const WindowReadings &readings, int tolerance)
 {
     QList<int> used;
-    const QList<Reading> &sample = readings.sampleRows();
+    const QList<Reading> &sample = readings.rows(ReadingTable::Sample);
     for (qsizetype row = 1; row < sample.size(); ++row) {
         const std::optional<int> judged = sample.at(row).judgedTolerance();
         if (judged && !used.contains(*judged))
@@ -108,7 +155,7 @@ QString toleranceText(const WindowReadings &readings, int tolerance)
 } // namespace
 
 ReportContent readingsReport(const WindowReadings &readings, const ReportInfo &info, int tolerance,
-                             const QDateTime &made)
+                             const QDateTime &made, MeasuringMode mode)
 {
     ReportContent content;
     content.made = made.toString(QLatin1String(TimeFormat));
@@ -133,8 +180,8 @@ ReportContent readingsReport(const WindowReadings &readings, const ReportInfo &i
     content.temperatureRange = temperatureRange(readings);
 
     // The sample table's row 0 is the reference, as the window shows it.
-    if (readings.referenceRow() >= 0 && !readings.sampleRows().isEmpty()) {
-        const Reading &reference = readings.sampleRows().constFirst();
+    if (readings.referenceRow() >= 0 && !readings.rows(ReadingTable::Sample).isEmpty()) {
+        const Reading &reference = readings.rows(ReadingTable::Sample).constFirst();
         content.referenceName = reference.text(NameColumn);
         content.referenceTime = reference.text(TimeColumn);
         const QString gloss = reference.text(GlossColumn);
@@ -146,5 +193,6 @@ ReportContent readingsReport(const WindowReadings &readings, const ReportInfo &i
     content.statisticsTable = statisticsTable(readings);
     content.sampleTable = readingTable(readings, ReadingTable::Sample);
     content.standardTable = readingTable(readings, ReadingTable::Standard);
+    content.chart = glossChart(chartData(readings, tolerance, mode), ReportStyle::chartSizeMm());
     return content;
 }

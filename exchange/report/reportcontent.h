@@ -19,12 +19,30 @@ struct ReportRow
     bool failed = false;
 };
 
+// A table of the report. Its rows are not held here: they are asked for one at a time, when a
+// page that shows them is drawn and when the layout must measure them, so that a table of a
+// million readings costs nothing until then. Whatever the row function reads must stay as it
+// was for as long as the content lives.
 struct ReportTable
 {
     QStringList headers;
-    QList<ReportRow> rows;
+    int rowCount = 0;
+    // Row i's cells, column by column (missing ones are empty), and its verdict.
+    std::function<ReportRow(int row)> row;
     // The column that holds the verdict, if any.
     int verdictColumn = -1;
+
+    // What spares the layout from measuring every row. For a column whose cells take known
+    // forms, those forms ("Sample00000", "000.0": a digit stands for any digit); the column is
+    // sized to the widest of them and its cells are not measured one by one, except in the free
+    // rows. A column without forms has each of its cells measured.
+    QList<QStringList> cellForms;
+    // The rows whose cells may hold any text (edited by hand, read from a file): measured in
+    // every column. Ascending.
+    QList<int> freeRows;
+
+    // A small table held as it is: every row is measured.
+    static ReportTable ofRows(const QStringList &headers, const QList<ReportRow> &rows);
 };
 
 // Everything an inspection report shows, as the texts it shows them in. The renderer lays these

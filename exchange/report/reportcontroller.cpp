@@ -1,31 +1,26 @@
 #include "exchange/report/reportcontroller.h"
 
-#include "exchange/report/plotchart.h"
 #include "exchange/report/readingsreport.h"
 #include "exchange/report/reportexport.h"
-#include "exchange/report/reportstyle.h"
 #include "measure/mdichild.h"
 #include "measure/measurementarea.h"
 #include "params/singleton.h"
 
 #include <QAction>
 #include <QPointer>
-#include <qcustomplot.h>
 
 namespace {
 
 // The report of a window as it is when the inspector has answered the dialogs: its readings,
-// the tolerance in force and its chart.
+// the tolerance in force and the mode its chart is shown in.
 ReportSource windowReport(MdiChild *child)
 {
     return [window = QPointer<MdiChild>(child)](
                const ReportInfo &info, const QDateTime &made) -> std::optional<ReportContent> {
         if (!window)
             return std::nullopt;
-        ReportContent content = readingsReport(window->session().readings(), info,
-                                               Singleton::instance()->tolerance, made);
-        content.chart = plotChart(*window->findChild<QCustomPlot *>(), ReportStyle::chartSizeMm());
-        return content;
+        return readingsReport(window->session().readings(), info, Singleton::instance()->tolerance,
+                              made, window->session().mode());
     };
 }
 

@@ -3,17 +3,13 @@
 #include "common/prompts.h"
 #include "exchange/report/reportinfodialog.h"
 #include "exchange/report/reportlayout.h"
-#include "exchange/report/reportprogress.h"
-#include "exchange/report/reportrenderer.h"
-#include "exchange/report/reportstyle.h"
+#include "exchange/report/reportpreview.h"
 #include "exchange/report/reporttext.h"
 #include "exchange/report/reportwriter.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 
 namespace {
 
@@ -81,27 +77,9 @@ void previewReport(QWidget *parent, const ReportSource &source)
     const std::optional<ReportInfo> info = askReportInfo(parent);
     if (!info)
         return;
-    const std::optional<ReportContent> made = source(*info, QDateTime::currentDateTime());
+    std::optional<ReportContent> made = source(*info, QDateTime::currentDateTime());
     if (!made)
         return;
-    const ReportContent &content = *made;
-
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(ReportStyle::pageLayout());
-    printer.setDocName(ReportLayout::title());
-    printer.setCreator(content.program);
-    QPrintPreviewDialog preview(&printer, parent);
-    preview.setObjectName(QStringLiteral("reportPreview"));
-    preview.setWindowTitle(ReportText::tr("打印预览"));
-    // The preview asks again whenever its printer changes (page set-up, printing); the report
-    // is laid out afresh for the printer it is given.
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-                     [&content, &preview](QPrinter *target) {
-                         ReportRenderer renderer(content, target);
-                         if (!renderer.begin())
-                             return;
-                         drawAllPages(renderer, &preview);
-                         renderer.end();
-                     });
+    ReportPreview preview(std::move(*made), parent);
     preview.exec();
 }

@@ -18,6 +18,6 @@ using ReportSource =
 // went. Cancelling either dialog or the progress writes nothing.
 void exportReport(QWidget *parent, const ReportSource &source);
 
-// "打印预览...": asks for the report's information and shows the report in Qt's print preview,
-// from which it is printed. The preview and the PDF come from the same renderer.
+// "打印预览...": asks for the report's information and shows the report in its preview, from
+// which it is printed. The preview, the print and the PDF come from the same renderer.
 void previewReport(QWidget *parent, const ReportSource &source);

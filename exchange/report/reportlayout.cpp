@@ -82,7 +82,7 @@ ReportLayout::ReportLayout(const ReportContent &content, const QPaintDevice *dev
         noteText->lineCount() * measures.lineHeight(measures.textFont) + signatures;
     if (notesAndSignatures <= measures.body.height())
         keepTogether(notesAndSignatures);
-    placeNotes();
+    placeNotes(measures.sectionGap + signatures);
     keepTogether(measures.sectionGap + signatures);
     if (!atPageTop())
         y += measures.sectionGap;
@@ -192,15 +192,14 @@ void ReportLayout::placeCaption(int section, bool continued, qreal following)
 
 void ReportLayout::placeTable(int section, int part)
 {
-    const ReportTable &rows = table(part);
     const TableGeometry &geometry = geometries[part];
-    if (rows.rows.isEmpty()) {
+    const int count = table(part).rowCount;
+    if (count == 0) {
         const qreal height = geometry.headerHeight + geometry.lineHeight + 2 * geometry.padding;
         placeCaption(section, false, height);
         place({PagePiece::EmptyTable, part, 0, 0, 0, height});
         return;
     }
-    const int count = int(rows.rows.size());
     // A table does not start with a row or two at the foot of a page.
     qreal opening = geometry.headerHeight;
     for (int row = 0; row < qMin(count, OpeningRows); ++row)
@@ -209,8 +208,7 @@ void ReportLayout::placeTable(int section, int part)
     for (int row = 0;;) {
         const int first = row;
         qreal height = geometry.headerHeight + geometry.rowHeight(row++);
-        while (row < count && height + geometry.rowHeight(row) <= room() + Slack)
-            height += geometry.rowHeight(row++);
+        row = geometry.fit(row, room() + Slack, height);
         place({PagePiece::Table, part, first, row, 0, height});
         if (row == count)
             return;
@@ -219,14 +217,19 @@ void ReportLayout::placeTable(int section, int part)
     }
 }
 
-void ReportLayout::placeNotes()
+void ReportLayout::placeNotes(qreal following)
 {
     const qreal lineHeight = measures.lineHeight(measures.textFont);
     const int count = noteText->lineCount();
     placeCaption(NotesSection, false, lineHeight);
     for (int line = 0;;) {
         const int fit = qMax(1, int(std::floor((room() + Slack) / lineHeight)));
-        const int last = qMin(count, line + fit);
+        int last = qMin(count, line + fit);
+        // What follows the notes never stands alone on a page: where it does not fit below
+        // their last line, that line goes over with it.
+        if (last == count && last - line > 1 &&
+            (last - line) * lineHeight + following > room() + Slack)
+            --last;
         place({PagePiece::Notes, 0, line, last, 0, (last - line) * lineHeight});
         line = last;
         if (line >= count)

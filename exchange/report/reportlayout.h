@@ -92,7 +92,8 @@ private:
     void layOutGrids();
     void placeCaption(int section, bool continued, qreal following);
     void placeTable(int section, int part);
-    void placeNotes();
+    // following: the height of what comes after the notes.
+    void placeNotes(qreal following);
     void newPage();
     void place(PagePiece piece);
     qreal room() const { return measures.body.bottom() - y; }

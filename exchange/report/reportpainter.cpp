@@ -141,11 +141,11 @@ void ReportPainter::drawTable(QPainter &painter, const PagePiece &piece)
     painter.setFont(style.tableFont);
     for (int row = piece.first; row < piece.last; ++row) {
         const qreal height = geometry.rowHeight(row);
-        const bool failedRow = table.rows.at(row).failed;
+        const ReportRow line = table.row(row);
         for (int column = 0; column < geometry.columnCount(); ++column) {
-            const bool fail = failedRow && column == table.verdictColumn;
+            const bool fail = line.failed && column == table.verdictColumn;
             GlyphBatch &batch = fail ? failed : passed;
-            const QString text = cellText(table, row, column);
+            const QString text = cellText(line, column);
             const qreal left = geometry.columnLeft.at(column) + geometry.padding;
             const qreal room = geometry.textWidth(column);
             const std::optional<qreal> plain = cells.plainWidth(text);

@@ -20,7 +20,7 @@ const int ShowAfterMs = 400;
 bool drawAllPages(ReportRenderer &renderer, QWidget *parent)
 {
     QProgressDialog progress(ReportText::tr("正在生成报告……"), ReportText::tr("取消"), 0,
-                             renderer.pageCount(), parent);
+                             renderer.pagesToDraw(), parent);
     progress.setWindowTitle(ReportText::tr("报告"));
     progress.setWindowModality(Qt::ApplicationModal);
     progress.setMinimumDuration(ShowAfterMs);

@@ -3,8 +3,14 @@
 #include <QPagedPaintDevice>
 
 ReportRenderer::ReportRenderer(const ReportContent &content, QPagedPaintDevice *device)
-    : device(device), layout(content, device), pages(layout)
+    : device(device), layout(content, device), pages(layout), lastPage(layout.pageCount() - 1)
 {}
+
+void ReportRenderer::selectPages(int first, int last)
+{
+    firstPage = qBound(0, first, pageCount() - 1);
+    lastPage = qBound(firstPage, last, pageCount() - 1);
+}
 
 bool ReportRenderer::begin()
 {
@@ -19,7 +25,7 @@ void ReportRenderer::drawNextPage()
 {
     if (drawn > 0)
         device->newPage();
-    pages.drawPage(painter, drawn++);
+    pages.drawPage(painter, firstPage + drawn++);
 }
 
 bool ReportRenderer::end()

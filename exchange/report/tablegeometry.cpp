@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <optional>
 
 namespace {
 
@@ -19,24 +21,100 @@ qreal widestLine(const QString &text, const QFontMetricsF &metrics)
     return widest;
 }
 
-QList<qreal> naturalWidths(const ReportTable &table, const ReportStyle &style,
-                           const CellTextFont &cells)
+// How a cell's text is set: on one line by the fast path, or by the text engine.
+qreal cellWidth(const QString &text, const CellTextFont &cells, const QFontMetricsF &metrics,
+                bool *plain = nullptr)
+{
+    const std::optional<qreal> width = cells.plainWidth(text);
+    if (plain)
+        *plain = width.has_value();
+    return width ? *width : widestLine(text, metrics);
+}
+
+// The widest of a column's forms, every digit in them as wide as the font's widest digit.
+qreal formWidth(const QStringList &forms, const CellTextFont &cells, const QFontMetricsF &metrics)
+{
+    QChar widestDigit = u'0';
+    qreal digitWidth = 0;
+    for (char16_t digit = u'0'; digit <= u'9'; ++digit) {
+        const qreal width = cellWidth(QString(QChar(digit)), cells, metrics);
+        if (width > digitWidth) {
+            digitWidth = width;
+            widestDigit = QChar(digit);
+        }
+    }
+    qreal widest = 0;
+    for (QString form : forms) {
+        for (QChar &c : form) {
+            if (c >= u'0' && c <= u'9')
+                c = widestDigit;
+        }
+        widest = qMax(widest, cellWidth(form, cells, metrics));
+    }
+    return widest;
+}
+
+struct NaturalWidths
+{
+    // Text widths with the padding.
+    QList<qreal> widths;
+    // The width of the widest form of each column, without the padding; nothing for a column
+    // without forms.
+    QList<std::optional<qreal>> forms;
+    // Rows with a measured cell the fast path cannot set (a line break, say), ascending.
+    QList<int> unusual;
+};
+
+NaturalWidths naturalWidths(const ReportTable &table, const ReportStyle &style,
+                            const CellTextFont &cells)
 {
     const QFontMetricsF headerMetrics(style.tableHeaderFont, style.device);
     const QFontMetricsF cellMetrics(style.tableFont, style.device);
-    QList<qreal> widths;
-    for (const QString &header : table.headers)
-        widths.append(widestLine(header, headerMetrics));
-    for (const ReportRow &row : table.rows) {
-        for (int column = 0; column < widths.size() && column < row.cells.size(); ++column) {
-            const QString &text = row.cells.at(column);
-            const std::optional<qreal> plain = cells.plainWidth(text);
-            widths[column] = qMax(widths[column], plain ? *plain : widestLine(text, cellMetrics));
+    const int columns = int(table.headers.size());
+    NaturalWidths natural;
+    QList<int> every;
+    QList<int> formless;
+    for (int column = 0; column < columns; ++column) {
+        qreal width = widestLine(table.headers.at(column), headerMetrics);
+        const QStringList forms = table.cellForms.value(column);
+        if (forms.isEmpty()) {
+            formless.append(column);
+            natural.forms.append(std::nullopt);
+        } else {
+            natural.forms.append(formWidth(forms, cells, cellMetrics));
+            width = qMax(width, *natural.forms.constLast());
+        }
+        natural.widths.append(width);
+        every.append(column);
+    }
+
+    const auto measure = [&](int row, const QList<int> &which) {
+        const ReportRow line = table.row(row);
+        bool usual = true;
+        for (int column : which) {
+            bool plain = true;
+            const qreal width = cellWidth(cellText(line, column), cells, cellMetrics, &plain);
+            natural.widths[column] = qMax(natural.widths[column], width);
+            usual = usual && plain;
+        }
+        if (!usual)
+            natural.unusual.append(row);
+    };
+    if (formless.isEmpty()) {
+        for (int row : table.freeRows)
+            measure(row, every);
+    } else {
+        auto free = table.freeRows.cbegin();
+        for (int row = 0; row < table.rowCount; ++row) {
+            const bool isFree = free != table.freeRows.cend() && *free == row;
+            if (isFree)
+                ++free;
+            measure(row, isFree ? every : formless);
         }
     }
-    for (qreal &width : widths)
+    for (qreal &width : natural.widths)
         width += 2 * style.cellPadding;
-    return widths;
+    return natural;
 }
 
 QList<qreal> shareWidth(const QList<qreal> &natural, qreal available)
@@ -79,6 +157,42 @@ QList<qreal> shareWidth(const QList<qreal> &natural, qreal available)
 
 } // namespace
 
+int TableGeometry::lines(int row) const
+{
+    const auto tall = std::lower_bound(
+        tallRows.cbegin(), tallRows.cend(), row,
+        [](const QPair<int, quint16> &entry, int key) { return entry.first < key; });
+    return tall != tallRows.cend() && tall->first == row ? tall->second : 1;
+}
+
+int TableGeometry::fit(int first, qreal room, qreal &used) const
+{
+    const qreal oneLine = lineHeight + 2 * padding;
+    auto tall = std::lower_bound(
+        tallRows.cbegin(), tallRows.cend(), first,
+        [](const QPair<int, quint16> &entry, int key) { return entry.first < key; });
+    int row = first;
+    while (row < rowCount) {
+        const int nextTall = tall == tallRows.cend() ? rowCount : tall->first;
+        if (row < nextTall) {
+            const qreal fitting = std::floor((room - used) / oneLine);
+            const int taken = int(qBound(0.0, fitting, qreal(nextTall - row)));
+            used += taken * oneLine;
+            row += taken;
+            if (row < nextTall)
+                return row;
+            continue;
+        }
+        const qreal height = tall->second * lineHeight + 2 * padding;
+        if (used + height > room)
+            return row;
+        used += height;
+        ++row;
+        ++tall;
+    }
+    return row;
+}
+
 TableGeometry measureTable(const ReportTable &table, const ReportStyle &style,
                            const CellTextFont &cells, qreal maxRowHeight)
 {
@@ -88,7 +202,9 @@ TableGeometry measureTable(const ReportTable &table, const ReportStyle &style,
     geometry.padding = style.cellPadding;
     geometry.lineHeight = style.lineHeight(style.tableFont);
     geometry.headerLineHeight = style.lineHeight(style.tableHeaderFont);
-    geometry.columnWidth = shareWidth(naturalWidths(table, style, cells), geometry.width);
+    geometry.rowCount = table.rowCount;
+    const NaturalWidths natural = naturalWidths(table, style, cells);
+    geometry.columnWidth = shareWidth(natural.widths, geometry.width);
     qreal x = geometry.left;
     for (qreal width : geometry.columnWidth) {
         geometry.columnLeft.append(x);
@@ -105,10 +221,11 @@ TableGeometry measureTable(const ReportTable &table, const ReportStyle &style,
     const int maxLines =
         qMax(1, int(std::floor((maxRowHeight - geometry.headerHeight - 2 * geometry.padding) /
                                geometry.lineHeight)));
-    for (int row = 0; row < table.rows.size(); ++row) {
+    const auto note = [&](int row) {
+        const ReportRow line = table.row(row);
         int lines = 1;
         for (int column = 0; column < geometry.columnCount(); ++column) {
-            const QString text = cellText(table, row, column);
+            const QString text = cellText(line, column);
             const std::optional<qreal> plain = cells.plainWidth(text);
             if (plain && *plain <= geometry.textWidth(column))
                 continue;
@@ -116,10 +233,28 @@ TableGeometry measureTable(const ReportTable &table, const ReportStyle &style,
                                       geometry.textWidth(column), geometry.lineHeight);
             lines = qMax(lines, qMin(maxLines, wrapped.lineCount()));
         }
-        if (lines > 1 && geometry.rowLines.isEmpty())
-            geometry.rowLines = QList<quint16>(table.rows.size(), 1);
-        if (!geometry.rowLines.isEmpty())
-            geometry.rowLines[row] = quint16(lines);
+        if (lines > 1)
+            geometry.tallRows.append({row, quint16(lines)});
+    };
+    // A cell takes more than one line only where it is not one plain line, or where its
+    // column had to give way to others. A column of forms that gave way less than its forms
+    // ask still holds every cell but the free rows'.
+    bool everyRow = false;
+    for (int column = 0; column < geometry.columnCount(); ++column) {
+        const std::optional<qreal> &forms = natural.forms.at(column);
+        everyRow =
+            everyRow || (forms ? *forms > geometry.textWidth(column)
+                               : geometry.columnWidth.at(column) < natural.widths.at(column));
     }
+    if (everyRow) {
+        for (int row = 0; row < table.rowCount; ++row)
+            note(row);
+        return geometry;
+    }
+    QList<int> rows;
+    std::set_union(table.freeRows.cbegin(), table.freeRows.cend(), natural.unusual.cbegin(),
+                   natural.unusual.cend(), std::back_inserter(rows));
+    for (int row : rows)
+        note(row);
     return geometry;
 }

@@ -3,6 +3,7 @@
 #include "exchange/report/reportcontent.h"
 
 #include <QList>
+#include <QPair>
 #include <QString>
 
 class CellTextFont;
@@ -21,24 +22,29 @@ struct TableGeometry
     qreal lineHeight = 0;
     qreal headerLineHeight = 0;
     qreal padding = 0;
-    // Lines per row; empty while every row takes one.
-    QList<quint16> rowLines;
+    int rowCount = 0;
+    // The rows that take more than one line, ascending, with their lines.
+    QList<QPair<int, quint16>> tallRows;
 
     int columnCount() const { return int(columnWidth.size()); }
-    int lines(int row) const { return rowLines.isEmpty() ? 1 : rowLines.at(row); }
+    int lines(int row) const;
     qreal rowHeight(int row) const { return lines(row) * lineHeight + 2 * padding; }
     qreal textWidth(int column) const { return columnWidth.at(column) - 2 * padding; }
+    // The rows from first on that fit, one after the other, below height already used of room:
+    // the end of their range, with their heights added to used. Runs of one-line rows are
+    // counted, not walked, so that a page of a million-row table is placed in a few steps.
+    int fit(int first, qreal room, qreal &used) const;
 };
 
-// The cell a table shows at (row, column); a row shorter than the header has empty cells.
-inline QString cellText(const ReportTable &table, int row, int column)
+// The cell a row shows in a column; a row shorter than the header has empty cells.
+inline QString cellText(const ReportRow &row, int column)
 {
-    const QStringList &cells = table.rows.at(row).cells;
-    return column < cells.size() ? cells.at(column) : QString();
+    return column < row.cells.size() ? row.cells.at(column) : QString();
 }
 
 // Columns share the body's width: each gets the width its widest text asks for when they all
 // fit, and columns wider than an even share give way (their cells wrap) when they do not. A
-// row is cut to maxRowHeight, so that every row fits on a page under the header.
+// row is cut to maxRowHeight, so that every row fits on a page under the header. Cells are
+// measured only where the table's cell forms do not already say how wide they are.
 TableGeometry measureTable(const ReportTable &table, const ReportStyle &style,
                            const CellTextFont &cells, qreal maxRowHeight);

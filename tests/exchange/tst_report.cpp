@@ -1,5 +1,4 @@
 #include "exchange/report/celltext.h"
-#include "exchange/report/plotchart.h"
 #include "exchange/report/readingsreport.h"
 #include "exchange/report/reportlayout.h"
 #include "exchange/report/reportstyle.h"
@@ -11,10 +10,10 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <qcustomplot.h>
 
 using namespace reportfixtures;
 
@@ -131,7 +130,8 @@ private slots:
 
     void knownWindow()
     {
-        const ReportContent content = readingsReport(knownReadings(), knownInfo(), 2, knownTime());
+        const ReportContent content =
+            readingsReport(knownReadings(), knownInfo(), 2, knownTime(), MeasuringMode::Sample);
         const QStringList pages = pdfPages(written(dir, "known.pdf", content));
         QVERIFY(!pages.isEmpty());
         checkPages(pages);
@@ -189,7 +189,8 @@ private slots:
 
     void fontsAreEmbedded()
     {
-        const ReportContent content = readingsReport(knownReadings(), knownInfo(), 2, knownTime());
+        const ReportContent content =
+            readingsReport(knownReadings(), knownInfo(), 2, knownTime(), MeasuringMode::Sample);
         const QString fonts =
             poppler(QStringLiteral("pdffonts"), {written(dir, "fonts.pdf", content)});
         const QStringList lines = fonts.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
@@ -206,15 +207,17 @@ private slots:
     void emptyWindow()
     {
         const ReportContent content =
-            readingsReport(WindowReadings(), ReportInfo(), 2, knownTime());
+            readingsReport(WindowReadings(), ReportInfo(), 2, knownTime(), MeasuringMode::Sample);
         const QStringList pages = pdfPages(written(dir, "empty.pdf", content));
-        QCOMPARE(pages.size(), 1);
+        // The first page, and the tables below the empty chart on the second.
+        QCOMPARE(pages.size(), 2);
         checkPages(pages);
-        QCOMPARE(pages[0].count(QStringLiteral("无记录")), 2);
+        const QString text = pages.join(QLatin1Char('\n'));
+        QCOMPARE(text.count(QStringLiteral("无记录")), 2);
         // Fields without a value stay empty; nothing is made up for them.
         QVERIFY(hasLine(pages[0], {"型号：", "序列号："}));
         QVERIFY(hasLine(pages[0], {"参比：", "参比时间："}));
-        QVERIFY(!pages[0].contains(QStringLiteral("定标：")));
+        QVERIFY(!text.contains(QStringLiteral("定标：")));
         QVERIFY(hasLine(pages[0], {"数量", "0", "0"}));
     }
 
@@ -235,7 +238,8 @@ private slots:
         // a negative rowsPast keeps the table short.
         int rows = 6;
         if (rowsPast >= 0) {
-            const PdfLayout probe(readingsReport(manyReadings(400), ReportInfo(), 2, knownTime()));
+            const PdfLayout probe(readingsReport(manyReadings(400), ReportInfo(), 2, knownTime(),
+                                                 MeasuringMode::Sample));
             const auto pieces = probe.tablePieces(ReportLayout::SampleTable);
             QVERIFY(pieces.size() > 2);
             rows = pieces[1].second.last + rowsPast;
@@ -245,7 +249,8 @@ private slots:
         for (int i = 1; i <= noteLines; ++i)
             notes << QStringLiteral("备注第 %1 行。").arg(i);
         info.notes = notes.join(QLatin1Char('\n'));
-        const ReportContent content = readingsReport(manyReadings(rows), info, 2, knownTime());
+        const ReportContent content =
+            readingsReport(manyReadings(rows), info, 2, knownTime(), MeasuringMode::Sample);
 
         const PdfLayout layout(content);
         const auto pieces = layout.tablePieces(ReportLayout::SampleTable);
@@ -293,7 +298,8 @@ private slots:
     // a row or two at the foot of the first page; it opens with three or more, or on the next.
     void tablesOpenWithSeveralRows()
     {
-        ReportContent content = readingsReport(knownReadings(), knownInfo(), 2, knownTime());
+        ReportContent content =
+            readingsReport(knownReadings(), knownInfo(), 2, knownTime(), MeasuringMode::Sample);
         content.chart = [](QPainter &, const QRectF &) {};
         const PdfLayout layout(content);
         const auto pieces = layout.tablePieces(ReportLayout::SampleTable);
@@ -309,7 +315,8 @@ private slots:
                                  QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ").repeated(3);
         readings.editCell(ReadingTable::Sample, 2, NameColumn,
                           longName + QStringLiteral("\n第二段"));
-        const ReportContent content = readingsReport(readings, knownInfo(), 2, knownTime());
+        const ReportContent content =
+            readingsReport(readings, knownInfo(), 2, knownTime(), MeasuringMode::Sample);
         const QString path = written(dir, "wrapped.pdf", content);
         // The row's other cells sit beside the wrapped lines, in the text's reading order.
         const QString raw = poppler(QStringLiteral("pdftotext"), {path, QStringLiteral("-")})
@@ -324,6 +331,95 @@ private slots:
         const PdfLayout layout(content);
         QVERIFY(layout.layout->geometry(ReportLayout::SampleTable).lines(2) >= 3);
         QCOMPARE(layout.layout->geometry(ReportLayout::SampleTable).lines(1), 1);
+    }
+
+    void cellForms_data()
+    {
+        QTest::addColumn<bool>("formsForAll");
+        QTest::addColumn<QList<int>>("freeRows");
+        QTest::newRow("forms for every column") << true << QList<int>{};
+        QTest::newRow("a free row") << true << QList<int>{57};
+        QTest::newRow("a column without forms") << false << QList<int>{};
+    }
+    // Where the forms say how wide a column's cells are, its rows are not asked for until a page
+    // shows them; a free row is measured, and wraps when its text is wider than its column.
+    void cellForms()
+    {
+        QFETCH(bool, formsForAll);
+        QFETCH(QList<int>, freeRows);
+        const QString longName = QStringLiteral("手工输入的很长很长的试样名称").repeated(6);
+        QSet<int> asked;
+        ReportContent content =
+            readingsReport(knownReadings(), knownInfo(), 2, knownTime(), MeasuringMode::Sample);
+        ReportTable &table = content.sampleTable;
+        table.headers = QStringList{"序号", "名称", "光泽度"};
+        table.rowCount = 200;
+        table.verdictColumn = -1;
+        table.row = [&asked, &freeRows, longName](int row) {
+            asked.insert(row);
+            const QString name = freeRows.contains(row)
+                                     ? longName
+                                     : QStringLiteral("Sample%1").arg(row, 5, 10, QChar(u'8'));
+            return ReportRow{{QString::number(row + 1), name, QStringLiteral("8888.8")}, false};
+        };
+        table.cellForms = {{QStringLiteral("000")}};
+        if (formsForAll)
+            table.cellForms << QStringList{QStringLiteral("Sample00000")}
+                            << QStringList{QStringLiteral("0000.0")};
+        table.freeRows = freeRows;
+
+        const PdfLayout layout(content);
+        const TableGeometry &geometry = layout.layout->geometry(ReportLayout::SampleTable);
+        if (formsForAll)
+            QCOMPARE(asked, QSet<int>(freeRows.cbegin(), freeRows.cend()));
+        else
+            QCOMPARE(asked.size(), 200);
+        for (int row : freeRows)
+            QVERIFY(geometry.lines(row) > 1);
+        QCOMPARE(geometry.tallRows.size(), freeRows.size());
+
+        asked.clear();
+        const QString path =
+            written(dir, QStringLiteral("forms-%1.pdf").arg(QTest::currentDataTag()), content);
+        QCOMPARE(asked.size(), 200);
+        const QString raw = poppler(QStringLiteral("pdftotext"), {path, QStringLiteral("-")})
+                                .remove(QRegularExpression(QStringLiteral("\\s")));
+        QVERIFY(raw.contains(QStringLiteral("200Sample881998888.8")));
+        if (!freeRows.isEmpty())
+            // The row's number and gloss sit beside its wrapped name, the next row below it.
+            QVERIFY(QString(raw)
+                        .remove(QStringLiteral("8888.8"))
+                        .contains(QStringLiteral("58") + longName + QStringLiteral("59Sample")));
+    }
+
+    // A long table: every row once and in order, the last of them on the table's last page
+    // with its verdict, and the page count in every footer.
+    void longTable()
+    {
+        const int count = 65536;
+        const QStringList pages =
+            pdfPages(written(dir, "long.pdf",
+                             readingsReport(manyReadings(count), ReportInfo(), 2, knownTime(),
+                                            MeasuringMode::Sample)));
+        QVERIFY(pages.size() > 1000);
+        checkPages(pages);
+        QCOMPARE(rowNumbers(pages), oneTo(count) << 1);
+        int lastRowPage = -1;
+        for (int page = 0; page < pages.size(); ++page) {
+            for (const QStringList &row : tableRows(pages[page])) {
+                if (row.first() == QString::number(count))
+                    lastRowPage = page;
+            }
+        }
+        const QList<QStringList> rows = tableRows(pages[lastRowPage]);
+        const QStringList last =
+            *std::find_if(rows.cbegin(), rows.cend(), [](const QStringList &row) {
+                return row.first() == QString::number(count);
+            });
+        QCOMPARE(last.mid(0, 2), (QStringList{QString::number(count), "Sample65534"}));
+        QVERIFY(last.last() == QStringLiteral("合格") || last.last() == QStringLiteral("不合格"));
+        // The standard table follows on the same page or the next.
+        QVERIFY(pages.size() - lastRowPage <= 2);
     }
 
     void toleranceStated_data()
@@ -349,7 +445,9 @@ private slots:
         for (int tolerance : judgedWith)
             readings.file({QStringLiteral("2024/05/17 09:04:00"), QStringLiteral("60°"), 23, 864},
                           MeasuringMode::Sample, tolerance);
-        QCOMPARE(readingsReport(readings, ReportInfo(), inForce, knownTime()).tolerance, stated);
+        QCOMPARE(readingsReport(readings, ReportInfo(), inForce, knownTime(), MeasuringMode::Sample)
+                     .tolerance,
+                 stated);
     }
 
     void plainCells_data()
@@ -385,57 +483,6 @@ private slots:
             QVERIFY2(qAbs(*width - expected) <= expected * 0.01 + 0.5,
                      qPrintable(QStringLiteral("%1 against %2").arg(*width).arg(expected)));
         }
-    }
-
-    void chartFillsItsRectangle_data()
-    {
-        QTest::addColumn<int>("dpi");
-        QTest::newRow("screen") << 96;
-        QTest::newRow("print") << 300;
-        QTest::newRow("fine print") << 600;
-    }
-    // The chart is recorded once and scaled to the rectangle it is given, on a device of any
-    // resolution: it neither spills over it nor leaves most of it blank.
-    void chartFillsItsRectangle()
-    {
-        QFETCH(int, dpi);
-        QCustomPlot plot;
-        plot.resize(900, 400);
-        QCPGraph *graph = plot.addGraph();
-        for (int i = 0; i < 20; ++i)
-            graph->addData(i, 86 + (i % 5) * 0.1);
-        plot.rescaleAxes();
-        const QSizeF size = ReportStyle::chartSizeMm();
-        const ChartPainter chart = plotChart(plot, size);
-
-        const qreal perMm = dpi / 25.4;
-        QImage image(qRound((size.width() + 40) * perMm), qRound((size.height() + 40) * perMm),
-                     QImage::Format_Grayscale8);
-        image.setDotsPerMeterX(qRound(perMm * 1000));
-        image.setDotsPerMeterY(qRound(perMm * 1000));
-        image.fill(Qt::white);
-        const QRectF rect(20 * perMm, 20 * perMm, size.width() * perMm, size.height() * perMm);
-        {
-            QPainter painter(&image);
-            chart(painter, rect);
-        }
-        QRect ink;
-        for (int y = 0; y < image.height(); ++y) {
-            const uchar *line = image.constScanLine(y);
-            for (int x = 0; x < image.width(); ++x) {
-                if (line[x] < 200)
-                    ink |= QRect(x, y, 1, 1);
-            }
-        }
-        QVERIFY(!ink.isEmpty());
-        QVERIFY2(rect.adjusted(-2, -2, 2, 2).contains(QRectF(ink)),
-                 qPrintable(QStringLiteral("ink %1,%2 %3x%4")
-                                .arg(ink.x())
-                                .arg(ink.y())
-                                .arg(ink.width())
-                                .arg(ink.height())));
-        QVERIFY(ink.width() > rect.width() * 0.9);
-        QVERIFY(ink.height() > rect.height() * 0.8);
     }
 };
 

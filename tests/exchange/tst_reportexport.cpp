@@ -1,5 +1,6 @@
 #include "exchange/report/reportexport.h"
 #include "exchange/report/reportinfodialog.h"
+#include "exchange/report/reportpreview.h"
 #include "reportfixtures.h"
 #include "scriptedprompts.h"
 #include "whenshown.h"
@@ -9,8 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSettings>
@@ -54,7 +53,8 @@ void answerInfo(bool accept, const QString &operatorName = QStringLiteral("å¼ ä¼
 ReportSource readingsSource(const WindowReadings &readings)
 {
     return [&readings](const ReportInfo &info, const QDateTime &made) {
-        return std::optional<ReportContent>(readingsReport(readings, info, 2, made));
+        return std::optional<ReportContent>(
+            readingsReport(readings, info, 2, made, MeasuringMode::Sample));
     };
 }
 
@@ -322,10 +322,9 @@ private slots:
         int previewPages = -1;
         QString title;
         answerInfo(true);
-        whenShown<QPrintPreviewDialog>([&](QPrintPreviewDialog *preview) {
+        whenShown<ReportPreview>([&](ReportPreview *preview) {
             title = preview->windowTitle();
-            auto *widget = preview->findChild<QPrintPreviewWidget *>();
-            previewPages = widget ? widget->pageCount() : -1;
+            previewPages = preview->pageCount();
             preview->reject();
         });
         previewReport(nullptr, readingsSource(readings));

@@ -1,4 +1,5 @@
 #include "measure/measurementarea.h"
+#include "exchange/report/reportpreview.h"
 #include "reportfixtures.h"
 #include "scriptedprompts.h"
 #include "tests/app/mainwindowprobe.h"
@@ -7,8 +8,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -139,9 +138,9 @@ private slots:
         answerInfo();
         int pages = 0;
         QString title;
-        whenShown<QPrintPreviewDialog>([&](QPrintPreviewDialog *preview) {
+        whenShown<ReportPreview>([&](ReportPreview *preview) {
             title = preview->windowTitle();
-            pages = preview->findChild<QPrintPreviewWidget *>()->pageCount();
+            pages = preview->pageCount();
             preview->reject();
         });
         fileEntry(window, "打印预览...")->trigger();

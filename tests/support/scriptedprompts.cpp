@@ -30,6 +30,11 @@ void ScriptedPrompts::answerFile(FileAnswer answer)
     fileAnswers.append(std::move(answer));
 }
 
+void ScriptedPrompts::answerPrint(PrintAnswer answer)
+{
+    printAnswers.append(std::move(answer));
+}
+
 QMessageBox::StandardButton ScriptedPrompts::message(const MessageRequest &request)
 {
     messages.append(request);
@@ -48,4 +53,12 @@ QString ScriptedPrompts::fileName(const FileRequest &request)
     if (!fileAnswers.isEmpty())
         return fileAnswers.takeFirst()(request);
     return {};
+}
+
+bool ScriptedPrompts::printDialog(const PrintRequest &request)
+{
+    prints.append(request);
+    if (!printAnswers.isEmpty())
+        return printAnswers.takeFirst()(request);
+    return false;
 }
