@@ -24,6 +24,8 @@ void MainWindow::useArchive(ReadingArchive *readingArchive)
             tellAboutArchive();
         },
         Qt::QueuedConnection);
+    connect(archive, &ReadingArchive::noticeAdded, this, &MainWindow::tellAboutArchive,
+            Qt::QueuedConnection);
     showArchiveState();
     // Before any question: the uploader works on while a box waits for its answer.
     startUploader();
@@ -55,6 +57,9 @@ void MainWindow::tellAboutArchive()
     const QString notice = archive->takeNotice();
     if (!notice.isEmpty())
         Prompts::warning(this, tr("存档不可用"), notice);
+    const QString station = archive->takeStationNotice();
+    if (!station.isEmpty())
+        Prompts::information(this, tr("存档"), station);
 }
 
 void MainWindow::offerRecovery()
@@ -84,9 +89,12 @@ void MainWindow::openArchivedSessions(const QList<qint64> &ids, bool carryOn)
             Prompts::warning(this, tr("历史记录"), tr("无法打开记录 %1：%2").arg(id).arg(error));
             continue;
         }
+        // What could be read is shown; the session stays open for a later attempt.
+        if (!session->complete)
+            Prompts::warning(this, tr("恢复测量"), ReadingArchive::incompleteText(*session));
         MdiChild *window = createMdiChild();
-        window->findChild<WindowJournal *>()->restore(*session, carryOn ? WindowJournal::Continue
-                                                                        : WindowJournal::Show);
+        window->findChild<WindowJournal *>()->restore(
+            *session, carryOn && session->complete ? WindowJournal::Continue : WindowJournal::Show);
     }
 }
 
@@ -94,29 +102,13 @@ void MainWindow::showHistory()
 {
     if (!archive || !archive->isOn())
         return;
-    const ServerSettings settings = ServerSettings::load();
-    // The server's history, with its connection, lives as long as the dialog's connection
-    // to this window, which holds it.
-    std::shared_ptr<SessionSource> server;
-    if (settings.useServer)
-        server = std::make_shared<ServerHistory>(settings);
-    SessionSource *source = server ? server.get() : static_cast<SessionSource *>(archive);
-    auto *dialog = new HistoryDialog(*source, this);
+    auto *dialog = new HistoryDialog(*archive, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &HistoryDialog::openRequested, this,
-            [this, source, server](const QList<SessionSummary> &sessions) {
-                for (const SessionSummary &session : sessions) {
-                    QString error;
-                    const std::optional<RestoredSession> restored =
-                        source->restoreListed(session, &error);
-                    if (!restored) {
-                        Prompts::warning(this, tr("历史记录"),
-                                         tr("无法打开记录 %1：%2").arg(session.id).arg(error));
-                        continue;
-                    }
-                    createMdiChild()->findChild<WindowJournal *>()->restore(*restored,
-                                                                            WindowJournal::Show);
-                }
-            });
+    const ServerSettings settings = ServerSettings::load();
+    if (settings.useServer)
+        dialog->offerServer(new ServerHistory(settings, dialog));
+    connect(dialog, &HistoryDialog::sessionRestored, this, [this](const RestoredSession &session) {
+        createMdiChild()->findChild<WindowJournal *>()->restore(session, WindowJournal::Show);
+    });
     dialog->open();
 }

@@ -15,7 +15,7 @@ void MainWindow::startUploader()
     const ServerSettings settings = ServerSettings::load();
     if (!settings.useServer || !archive || !archive->isOn())
         return;
-    uploader = new ServerUploader(archive->path(), archive->stationId(), settings, this);
+    uploader = new ServerUploader(*archive, settings, this);
     connect(uploader, &ServerUploader::stateChanged, this, &MainWindow::showServerState);
 }
 
@@ -26,14 +26,10 @@ void MainWindow::showServerState()
         serverStatus->setObjectName(QStringLiteral("serverStatus"));
         statusBar()->addPermanentWidget(serverStatus);
     }
-    // The readings are safe in the local archive meanwhile; the count tells how far behind the
-    // server is.
-    const bool offline = uploader && !uploader->isOnline();
-    serverStatus->setVisible(offline);
-    if (!offline)
-        return;
-    serverStatus->setText(tr("服务器存档离线，%1 条待上传").arg(uploader->pending()));
-    serverStatus->setToolTip(uploader->problem());
+    const ServerStatusText status = uploader ? uploader->status() : ServerStatusText();
+    serverStatus->setVisible(!status.text.isEmpty());
+    serverStatus->setText(status.text);
+    serverStatus->setToolTip(status.toolTip);
 }
 
 void MainWindow::editArchiveSettings()

@@ -110,7 +110,7 @@ void benchBacklog(const QString &folder, const ServerSettings &settings)
     }
     station.archive.flush();
     const qint64 start = clock_.nsecsElapsed();
-    ServerUploader uploader(station.archive.path(), station.archive.stationId(), settings);
+    ServerUploader uploader(station.archive, settings);
     if (!waitUntilUploaded(uploader, 600000)) {
         std::printf("backlog: not cleared: %s\n", qPrintable(uploader.problem()));
         return;
@@ -125,8 +125,8 @@ void benchTwoStations(const QString &folder, const ServerSettings &settings, int
 {
     Station first(folder + QStringLiteral("/first.sqlite"));
     Station second(folder + QStringLiteral("/second.sqlite"));
-    ServerUploader firstUploader(first.archive.path(), first.archive.stationId(), settings);
-    ServerUploader secondUploader(second.archive.path(), second.archive.stationId(), settings);
+    ServerUploader firstUploader(first.archive, settings);
+    ServerUploader secondUploader(second.archive, settings);
 
     // Readings due by the wire's clock are filed on each turn of the event loop; the journal
     // commits them before the loop waits, as in the program.
