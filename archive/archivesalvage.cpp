@@ -48,16 +48,17 @@ QStringList columnsOf(QSqlDatabase &db, const QString &schema, const QString &ta
     return columns;
 }
 
-// The rows of one part of a damaged table (a session's readings, or every session), copied one
-// by one in the order of their key. Where a page cannot be read, the next readable key is
-// found by probing ever further ahead, then back to the first key that reads: only keys on the
-// damaged pages are lost.
+// The rows of one part of a damaged table (a session's readings, or every session), copied in
+// the order of their key. Where a page cannot be read, the next readable key is found by
+// probing ever further ahead, then back to the first key that reads: only keys on the damaged
+// pages are lost. Rows are read outside any transaction and written in batches: after SQLite
+// met damage inside a transaction, that transaction writes nothing more.
 class CarefulCopy
 {
 public:
     CarefulCopy(QSqlDatabase &db, const QString &table, const QString &columns,
                 const QString &key, const QString &part)
-        : db(db), key(key),
+        : db(db),
           read(QStringLiteral("SELECT %1, %2 FROM damaged.%3 WHERE %4 AND %1 >= ? ORDER BY %1")
                    .arg(key, columns, table, part)),
           probeSql(QStringLiteral("SELECT %1 FROM damaged.%2 WHERE %3 AND %1 >= ? ORDER BY %1"
@@ -69,45 +70,67 @@ public:
                               .join(QLatin1Char(','))))
     {}
 
-    qint64 run()
+    void run()
     {
         qint64 next = 0;
         while (next <= LastKey) {
             qint64 last = next - 1;
-            if (copyFrom(next, &last))
+            const bool ended = readFrom(next, &last);
+            write();
+            if (ended)
                 break;
             const std::optional<qint64> resume = readableAfter(last + 1);
             if (!resume)
                 break;
             next = *resume;
         }
-        return copied;
     }
 
 private:
     enum class Probe { Unreadable, Readable, Beyond };
+    static constexpr int WriteEvery = 5000;
 
-    // True when the rows ran out; false when a row could not be read, the last copied in *last.
-    bool copyFrom(qint64 from, qint64 *last)
+    // True when the rows ran out; false when a row could not be read, the last read in *last.
+    bool readFrom(qint64 from, qint64 *last)
     {
         QSqlQuery rows(db);
         rows.setForwardOnly(true);
-        QSqlQuery add(db);
-        if (!rows.prepare(read) || !add.prepare(insert))
+        if (!rows.prepare(read))
             return false;
         rows.addBindValue(from);
         if (!rows.exec())
             return false;
         while (rows.next()) {
             const QSqlRecord record = rows.record();
+            QVariantList values;
             for (int column = 1; column < record.count(); ++column)
-                add.addBindValue(record.value(column));
-            if (!add.exec())
-                return false;
+                values << record.value(column);
+            buffer.push_back(std::move(values));
             *last = record.value(0).toLongLong();
-            ++copied;
+            if (buffer.size() >= WriteEvery) {
+                rows.finish();
+                write();
+                return readFrom(*last + 1, last);
+            }
         }
         return !rows.lastError().isValid();
+    }
+
+    void write()
+    {
+        if (buffer.empty())
+            return;
+        QSqlQuery add(db);
+        bool ok = add.exec(QStringLiteral("BEGIN IMMEDIATE")) && add.prepare(insert);
+        for (auto row = buffer.cbegin(); ok && row != buffer.cend(); ++row) {
+            for (const QVariant &value : *row)
+                add.addBindValue(value);
+            ok = add.exec();
+        }
+        if (!ok)
+            qCWarning(lcArchive) << "Cannot write carried rows:" << add.lastError().text();
+        add.exec(ok ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+        buffer.clear();
     }
 
     Probe probe(qint64 from, qint64 *found = nullptr)
@@ -157,11 +180,10 @@ private:
     }
 
     QSqlDatabase &db;
-    QString key;
     QString read;
     QString probeSql;
     QString insert;
-    qint64 copied = 0;
+    std::vector<QVariantList> buffer;
 };
 
 // Every table at once, in one statement each; false when any of them stops at damage.
@@ -184,23 +206,17 @@ bool copyWhole(QSqlDatabase &db, const QString &sessionColumns)
 }
 
 // One session's rows of a table: at once where they read, else one by one around the damage.
+// Each statement is a transaction of its own, which damage met takes back alone.
 void copySessionRows(QSqlDatabase &db, const QString &table, const QString &columns, qint64 id)
 {
     const QString part = QStringLiteral("session_id = %1").arg(id);
-    if (run(db, QStringLiteral("SAVEPOINT part")) &&
-        run(db, QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM damaged.%1 WHERE %3")
-                    .arg(table, columns, part))) {
-        run(db, QStringLiteral("RELEASE part"));
-        return;
-    }
-    run(db, QStringLiteral("ROLLBACK TO part"));
-    run(db, QStringLiteral("RELEASE part"));
-    CarefulCopy(db, table, columns, QStringLiteral("seq"), part).run();
+    if (!run(db, QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM damaged.%1 WHERE %3")
+                     .arg(table, columns, part)))
+        CarefulCopy(db, table, columns, QStringLiteral("seq"), part).run();
 }
 
 void copyAroundDamage(QSqlDatabase &db, const QString &sessionColumns)
 {
-    run(db, QStringLiteral("BEGIN IMMEDIATE"));
     if (!sessionColumns.isEmpty())
         CarefulCopy(db, QStringLiteral("sessions"), sessionColumns, QStringLiteral("id"),
                     QStringLiteral("1"))
@@ -216,13 +232,14 @@ void copyAroundDamage(QSqlDatabase &db, const QString &sessionColumns)
         copySessionRows(db, QStringLiteral("readings"), ReadingColumns, id);
         copySessionRows(db, QStringLiteral("events"), EventColumns, id);
     }
-    run(db, QStringLiteral("COMMIT"));
 }
 
 // After the copy: rows for sessions that lost theirs, the readings that did not come along,
 // counts that match what did, and ids never given again.
 void settle(QSqlDatabase &db, SalvageResult *result)
 {
+    const std::optional<qint64> given = number(
+        db, QStringLiteral("SELECT seq FROM damaged.sqlite_sequence WHERE name = 'sessions'"));
     run(db, QStringLiteral("BEGIN IMMEDIATE"));
     run(db, QStringLiteral("UPDATE sessions SET station = (SELECT value FROM meta WHERE key ="
                            " 'station') WHERE station IS NULL"));
@@ -253,8 +270,6 @@ void settle(QSqlDatabase &db, SalvageResult *result)
                 "  WHERE r.session_id = sessions.id AND r.table_kind = 1 AND r.verdict = 2)"
                 " WHERE standard_rows + sample_readings <>"
                 " (SELECT count(*) FROM readings r WHERE r.session_id = sessions.id)"));
-    const std::optional<qint64> given = number(
-        db, QStringLiteral("SELECT seq FROM damaged.sqlite_sequence WHERE name = 'sessions'"));
     if (given) {
         QSqlQuery sequence(db);
         sequence.prepare(QStringLiteral(
