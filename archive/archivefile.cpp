@@ -1,7 +1,7 @@
 #include "archive/archivefile.h"
 
-#include "common/logcategories.h"
 #include "archive/archiveschema.h"
+#include "common/logcategories.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -114,8 +114,8 @@ Probe probe(const QString &path, const QString &connectionName, qint64 checkUpTo
         db.setDatabaseName(path);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;") +
                              QLatin1String(ConnectOptions));
-        result = db.open() ? probeConnection(db, path, checkUpTo, checked)
-                           : failure(db.lastError());
+        result =
+            db.open() ? probeConnection(db, path, checkUpTo, checked) : failure(db.lastError());
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
@@ -214,8 +214,7 @@ bool moveArchiveAside(const QString &path, QString *target, QString *error)
     return moveAside(path, *target, error);
 }
 
-ArchiveOpening openArchiveFile(const QString &path, const QString &connectionName,
-                               qint64 checkUpTo)
+ArchiveOpening openArchiveFile(const QString &path, const QString &connectionName, qint64 checkUpTo)
 {
     ArchiveOpening opening;
     const QString folder = QFileInfo(path).absolutePath();

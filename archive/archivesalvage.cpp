@@ -1,7 +1,7 @@
 #include "archive/archivesalvage.h"
 
-#include "common/logcategories.h"
 #include "archive/archivefile.h"
+#include "common/logcategories.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -56,8 +56,8 @@ QStringList columnsOf(QSqlDatabase &db, const QString &schema, const QString &ta
 class CarefulCopy
 {
 public:
-    CarefulCopy(QSqlDatabase &db, const QString &table, const QString &columns,
-                const QString &key, const QString &part)
+    CarefulCopy(QSqlDatabase &db, const QString &table, const QString &columns, const QString &key,
+                const QString &part)
         : db(db),
           read(QStringLiteral("SELECT %1, %2 FROM damaged.%3 WHERE %4 AND %1 >= ? ORDER BY %1")
                    .arg(key, columns, table, part)),
@@ -258,22 +258,22 @@ void settle(QSqlDatabase &db, SalvageResult *result)
     result->readingsCarried =
         number(db, QStringLiteral("SELECT count(*) FROM readings")).value_or(0);
     result->sessions = number(db, QStringLiteral("SELECT count(*) FROM sessions")).value_or(0);
-    run(db, QStringLiteral(
-                "UPDATE sessions SET"
-                " standard_rows = (SELECT count(*) FROM readings r"
-                "  WHERE r.session_id = sessions.id AND r.table_kind = 0),"
-                " sample_readings = (SELECT count(*) FROM readings r"
-                "  WHERE r.session_id = sessions.id AND r.table_kind = 1),"
-                " passes = (SELECT count(*) FROM readings r"
-                "  WHERE r.session_id = sessions.id AND r.table_kind = 1 AND r.verdict = 1),"
-                " fails = (SELECT count(*) FROM readings r"
-                "  WHERE r.session_id = sessions.id AND r.table_kind = 1 AND r.verdict = 2)"
-                " WHERE standard_rows + sample_readings <>"
-                " (SELECT count(*) FROM readings r WHERE r.session_id = sessions.id)"));
+    run(db,
+        QStringLiteral("UPDATE sessions SET"
+                       " standard_rows = (SELECT count(*) FROM readings r"
+                       "  WHERE r.session_id = sessions.id AND r.table_kind = 0),"
+                       " sample_readings = (SELECT count(*) FROM readings r"
+                       "  WHERE r.session_id = sessions.id AND r.table_kind = 1),"
+                       " passes = (SELECT count(*) FROM readings r"
+                       "  WHERE r.session_id = sessions.id AND r.table_kind = 1 AND r.verdict = 1),"
+                       " fails = (SELECT count(*) FROM readings r"
+                       "  WHERE r.session_id = sessions.id AND r.table_kind = 1 AND r.verdict = 2)"
+                       " WHERE standard_rows + sample_readings <>"
+                       " (SELECT count(*) FROM readings r WHERE r.session_id = sessions.id)"));
     if (given) {
         QSqlQuery sequence(db);
-        sequence.prepare(QStringLiteral(
-            "UPDATE sqlite_sequence SET seq = max(seq, ?) WHERE name = 'sessions'"));
+        sequence.prepare(
+            QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?) WHERE name = 'sessions'"));
         sequence.addBindValue(*given);
         if (sequence.exec() && sequence.numRowsAffected() == 0) {
             sequence.prepare(
@@ -303,7 +303,8 @@ SalvageResult salvageArchive(QSqlDatabase &db, const QString &damaged)
     run(db, QStringLiteral("INSERT OR REPLACE INTO main.meta (key, value)"
                            " SELECT key, value FROM damaged.meta"));
     QStringList common;
-    const QStringList carried = columnsOf(db, QStringLiteral("damaged"), QStringLiteral("sessions"));
+    const QStringList carried =
+        columnsOf(db, QStringLiteral("damaged"), QStringLiteral("sessions"));
     for (const QString &column :
          columnsOf(db, QStringLiteral("main"), QStringLiteral("sessions"))) {
         if (carried.contains(column))

@@ -1,10 +1,10 @@
 #include "archive/historydialog.h"
 #include "ui_historydialog.h"
 
-#include "common/prompts.h"
 #include "archive/historymodel.h"
 #include "archive/readingarchive.h"
 #include "archive/sessionsource.h"
+#include "common/prompts.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -125,16 +125,16 @@ void HistoryDialog::openSelected()
     showProblem();
     for (qsizetype i = 0; i < chosen.size(); ++i) {
         const SessionSummary summary = chosen.at(i);
-        source.requestRestore(summary, this,
-                              [this, i, summary, answers, errors](
-                                  const std::optional<RestoredSession> &restored,
-                                  const QString &error) {
-                                  (*answers)[i] = restored;
-                                  if (!restored)
-                                      *errors << tr("无法打开记录 %1：%2").arg(summary.id).arg(error);
-                                  if (--restoring == 0)
-                                      finishOpening(*answers, *errors);
-                              });
+        source.requestRestore(
+            summary, this,
+            [this, i, summary, answers, errors](const std::optional<RestoredSession> &restored,
+                                                const QString &error) {
+                (*answers)[i] = restored;
+                if (!restored)
+                    *errors << tr("无法打开记录 %1：%2").arg(summary.id).arg(error);
+                if (--restoring == 0)
+                    finishOpening(*answers, *errors);
+            });
     }
 }
 

@@ -1,10 +1,10 @@
 #include "app/mainwindow.h"
 
-#include "common/prompts.h"
 #include "archive/historydialog.h"
 #include "archive/readingarchive.h"
 #include "archive/serverhistory.h"
 #include "archive/windowjournal.h"
+#include "common/prompts.h"
 #include "measure/mdichild.h"
 
 #include <QAction>

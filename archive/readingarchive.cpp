@@ -1,9 +1,9 @@
 #include "archive/readingarchive.h"
 
-#include "common/logcategories.h"
 #include "archive/archivefile.h"
 #include "archive/archiveowner.h"
 #include "archive/stationmachine.h"
+#include "common/logcategories.h"
 
 #include <QAbstractEventDispatcher>
 #include <QDateTime>
@@ -12,8 +12,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
-#include <QThread>
 #include <QSysInfo>
+#include <QThread>
 #include <QUuid>
 
 namespace {
@@ -29,9 +29,9 @@ QString ReadingArchive::movedAsideText(const QString &path, const QString &reaso
                                        const QString &target,
                                        const std::optional<SalvageResult> &salvage)
 {
-    QString text = tr("存档 %1 无法使用（%2），已改名为 %3 保留，并已新建存档。")
-                       .arg(QDir::toNativeSeparators(path), reason,
-                            QDir::toNativeSeparators(target));
+    QString text =
+        tr("存档 %1 无法使用（%2），已改名为 %3 保留，并已新建存档。")
+            .arg(QDir::toNativeSeparators(path), reason, QDir::toNativeSeparators(target));
     if (salvage)
         text += tr("其中可读的 %1 条读数已带入新存档，%2 条读数无法读取。")
                     .arg(salvage->readingsCarried)
@@ -85,8 +85,8 @@ void ReadingArchive::open(qint64 checkAtOnceUpTo)
         return;
     }
     adoptMachine();
-    qCInfo(lcArchive) << "Archive" << filePath << "open as instance" << owner->id()
-                      << "of station" << station;
+    qCInfo(lcArchive) << "Archive" << filePath << "open as instance" << owner->id() << "of station"
+                      << station;
     if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(thread()))
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
             if (!pending.empty())
@@ -117,8 +117,8 @@ void ReadingArchive::adoptMachine()
     if (ok && copied) {
         query.prepare(QStringLiteral("UPDATE meta SET value = ? WHERE key = 'station'"));
         query.addBindValue(newStation);
-        ok = query.exec() && query.exec(QStringLiteral(
-                                 "UPDATE sessions SET owner = '' WHERE ended_at IS NULL"));
+        ok = query.exec() &&
+             query.exec(QStringLiteral("UPDATE sessions SET owner = '' WHERE ended_at IS NULL"));
     }
     if (ok && (!known || copied)) {
         query.prepare(
@@ -176,7 +176,9 @@ QString ReadingArchive::takeStationNotice()
 
 QString ReadingArchive::incompleteText(const RestoredSession &session)
 {
-    return tr("恢复不完整：%1 / %2 条读数").arg(session.readingsRead).arg(session.readingsExpected());
+    return tr("恢复不完整：%1 / %2 条读数")
+        .arg(session.readingsRead)
+        .arg(session.readingsExpected());
 }
 
 QString ReadingArchive::ownerId() const

@@ -103,8 +103,7 @@ public:
     bool closeAbandonedSession(qint64 id);
     QList<SessionSummary> listSessions(const SessionFilter &filter, QString *error);
     void requestSessions(const SessionFilter &filter, QObject *context, Listed done) override;
-    void requestRestore(const SessionSummary &session, QObject *context,
-                        Restored done) override;
+    void requestRestore(const SessionSummary &session, QObject *context, Restored done) override;
     bool answersLater() const override { return false; }
     bool spansStations() const override { return false; }
     // Removes ended sessions with their readings; open ones stay. False with the reason when
@@ -145,8 +144,7 @@ private:
         std::variant<ReadingWrite, EventWrite, InstrumentWrite, EndWrite> write;
     };
 
-    static QString movedAsideText(const QString &path, const QString &reason,
-                                  const QString &target,
+    static QString movedAsideText(const QString &path, const QString &reason, const QString &target,
                                   const std::optional<SalvageResult> &salvage);
     void open(qint64 checkAtOnceUpTo);
     void adoptMachine();

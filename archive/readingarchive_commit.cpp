@@ -1,7 +1,7 @@
 #include "archive/readingarchive.h"
 
-#include "common/logcategories.h"
 #include "archive/archivefile.h"
+#include "common/logcategories.h"
 
 #include <QDir>
 #include <QSet>

@@ -1,9 +1,9 @@
 #include "archive/readingarchive.h"
 
-#include "common/logcategories.h"
 #include "archive/archivefile.h"
 #include "archive/archivesalvage.h"
 #include "archive/stationmachine.h"
+#include "common/logcategories.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -91,8 +91,8 @@ void ReadingArchive::replaceDamagedFile(const QString &damage)
     const SalvageResult salvage = salvageArchive(db, target);
     // The station this run writes as, whether or not the damaged file still told it.
     QSqlQuery identity(db);
-    for (const auto &[key, value] :
-         {std::pair{QStringLiteral("station"), station}, {QStringLiteral("machine"), thisMachine()}}) {
+    for (const auto &[key, value] : {std::pair{QStringLiteral("station"), station},
+                                     {QStringLiteral("machine"), thisMachine()}}) {
         identity.prepare(QStringLiteral("INSERT OR REPLACE INTO meta (key, value) VALUES (?, ?)"));
         identity.addBindValue(key);
         identity.addBindValue(value);

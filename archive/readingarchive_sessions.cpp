@@ -1,9 +1,9 @@
 #include "archive/readingarchive.h"
 
-#include "common/logcategories.h"
 #include "archive/archiveowner.h"
 #include "archive/sessionlisting.h"
 #include "archive/sessionreplay.h"
+#include "common/logcategories.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -93,9 +93,9 @@ std::optional<RestoredSession> ReadingArchive::restoreSession(qint64 id, QString
     restored.failure = replay.complete() ? unread : replay.failure;
     restored.complete = replay.complete() && next;
     if (!restored.complete)
-        qCWarning(lcArchive) << "Session" << id << "read back only in part:"
-                             << restored.readingsRead << "of" << restored.readingsExpected()
-                             << "readings;" << restored.failure;
+        qCWarning(lcArchive) << "Session" << id
+                             << "read back only in part:" << restored.readingsRead << "of"
+                             << restored.readingsExpected() << "readings;" << restored.failure;
     return restored;
 }
 

@@ -24,9 +24,8 @@ class ServerHistoryWorker : public QObject
 {
 public:
     explicit ServerHistoryWorker(const ServerSettings &settings)
-        : settings(settings),
-          connectionName(
-              QStringLiteral("velmora-server-history-%1").arg(connectionCounter.fetchAndAddRelaxed(1)))
+        : settings(settings), connectionName(QStringLiteral("velmora-server-history-%1")
+                                                 .arg(connectionCounter.fetchAndAddRelaxed(1)))
     {}
     ~ServerHistoryWorker() override { close(); }
 
@@ -151,8 +150,7 @@ void ServerHistory::requestSessions(const SessionFilter &filter, QObject *contex
         });
 }
 
-void ServerHistory::requestRestore(const SessionSummary &session, QObject *context,
-                                   Restored done)
+void ServerHistory::requestRestore(const SessionSummary &session, QObject *context, Restored done)
 {
     ServerHistoryWorker *asked = worker;
     askLater<std::function<void(const Restored &)>>(
@@ -164,7 +162,8 @@ void ServerHistory::requestRestore(const SessionSummary &session, QObject *conte
         },
         done,
         [](const Restored &give) {
-            give(std::nullopt, QCoreApplication::translate("ServerArchive", "服务器没有及时答复。"));
+            give(std::nullopt,
+                 QCoreApplication::translate("ServerArchive", "服务器没有及时答复。"));
         });
 }
 

@@ -26,8 +26,7 @@ public:
     ~ServerHistory() override;
 
     void requestSessions(const SessionFilter &filter, QObject *context, Listed done) override;
-    void requestRestore(const SessionSummary &session, QObject *context,
-                        Restored done) override;
+    void requestRestore(const SessionSummary &session, QObject *context, Restored done) override;
     bool answersLater() const override { return true; }
     bool spansStations() const override { return true; }
     bool deleteSessions(const QList<qint64> &ids, QString *error) override;

@@ -9,9 +9,9 @@
 
 namespace {
 
-struct PGconn;
+struct pg_conn;
 using NoticeProcessor = void (*)(void *, const char *);
-using SetNoticeProcessor = NoticeProcessor (*)(PGconn *, NoticeProcessor, void *);
+using SetNoticeProcessor = NoticeProcessor (*)(pg_conn *, NoticeProcessor, void *);
 
 void toLog(void *, const char *message)
 {
@@ -27,7 +27,8 @@ void toLog(void *, const char *message)
 SetNoticeProcessor resolve()
 {
     QLibrary shared(QStringLiteral("pq"), 5);
-    if (auto function = reinterpret_cast<SetNoticeProcessor>(shared.resolve("PQsetNoticeProcessor")))
+    if (auto function =
+            reinterpret_cast<SetNoticeProcessor>(shared.resolve("PQsetNoticeProcessor")))
         return function;
     QLibrary windows(QStringLiteral("libpq"));
     return reinterpret_cast<SetNoticeProcessor>(windows.resolve("PQsetNoticeProcessor"));
@@ -39,10 +40,11 @@ void routeServerNotices(QSqlDatabase &db)
 {
     static const SetNoticeProcessor setProcessor = resolve();
     const QVariant handle = db.driver()->handle();
-    if (!setProcessor || qstrcmp(handle.typeName(), "PGconn*") != 0) {
+    // libpq's connection type is struct pg_conn, which the driver's handle names.
+    if (!setProcessor || qstrcmp(handle.typeName(), "pg_conn*") != 0) {
         qCWarning(lcArchive) << "The server's notices stay on standard error";
         return;
     }
-    if (auto *connection = *static_cast<PGconn *const *>(handle.data()))
+    if (auto *connection = *static_cast<pg_conn *const *>(handle.data()))
         setProcessor(connection, toLog, nullptr);
 }

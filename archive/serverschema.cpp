@@ -99,8 +99,9 @@ bool runStatements(QSqlDatabase &db, const char *const *first, const char *const
 
 bool runStep(QSqlDatabase &db, int version, QString *error)
 {
-    const bool ran = version == 1 ? runStatements(db, std::begin(StepOne), std::end(StepOne), error)
-                                  : runStatements(db, std::begin(StepTwo), std::end(StepTwo), error);
+    const bool ran = version == 1
+                         ? runStatements(db, std::begin(StepOne), std::end(StepOne), error)
+                         : runStatements(db, std::begin(StepTwo), std::end(StepTwo), error);
     if (!ran)
         return false;
     QSqlQuery update(db);
@@ -127,7 +128,8 @@ ServerSchemaState inspectServerSchema(QSqlDatabase &db)
     const bool versioned = query.value(0).toBool();
     if (!versioned) {
         if (query.value(1).toBool())
-            state.problem = ServerText::tr("服务器数据库中已有不属于本程序的表 sessions，本程序不会改动它。");
+            state.problem =
+                ServerText::tr("服务器数据库中已有不属于本程序的表 sessions，本程序不会改动它。");
         return state;
     }
     query.finish();

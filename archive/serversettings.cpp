@@ -118,16 +118,19 @@ QString describeServerError(const ServerSettings &settings, const QSqlError &err
     if (detail.contains(QLatin1String("password authentication failed")) ||
         detail.contains(QLatin1String("no password supplied")) ||
         detail.contains(QLatin1String("authentication failed"))) {
-        meaning = ServerText::tr("服务器拒绝了用户 %1 的登录：密码错误或没有密码。密码取自 ~/.pgpass 或 "
-                     "PGPASSFILE 指定的密码文件。")
-                      .arg(settings.user);
+        meaning =
+            ServerText::tr("服务器拒绝了用户 %1 的登录：密码错误或没有密码。密码取自 ~/.pgpass 或 "
+                           "PGPASSFILE 指定的密码文件。")
+                .arg(settings.user);
         kind = ServerFault::LoginRefused;
     } else if (detail.contains(QLatin1String("does not exist")) &&
                detail.contains(QLatin1String("database"))) {
-        meaning = ServerText::tr("服务器 %1 上没有数据库 %2。").arg(serverName(settings), settings.database);
+        meaning = ServerText::tr("服务器 %1 上没有数据库 %2。")
+                      .arg(serverName(settings), settings.database);
     } else if (detail.contains(QLatin1String("role")) &&
                detail.contains(QLatin1String("does not exist"))) {
-        meaning = ServerText::tr("服务器 %1 上没有用户 %2。").arg(serverName(settings), settings.user);
+        meaning =
+            ServerText::tr("服务器 %1 上没有用户 %2。").arg(serverName(settings), settings.user);
         kind = ServerFault::LoginRefused;
     } else if (detail.contains(QLatin1String("Connection refused")) ||
                detail.contains(QLatin1String("No such file or directory")) ||
@@ -138,7 +141,8 @@ QString describeServerError(const ServerSettings &settings, const QSqlError &err
                detail.contains(QLatin1String("terminating connection")) ||
                detail.contains(QLatin1String("no connection to the server")) ||
                detail.contains(QLatin1String("Network is unreachable"))) {
-        meaning = ServerText::tr("无法连接服务器 %1：服务器未运行或无法到达。").arg(serverName(settings));
+        meaning =
+            ServerText::tr("无法连接服务器 %1：服务器未运行或无法到达。").arg(serverName(settings));
         kind = ServerFault::Unreachable;
     } else if (detail.contains(QLatin1String("SSL"))) {
         meaning = ServerText::tr("与服务器 %1 的 SSL 连接失败（SSL 模式 %2）。")

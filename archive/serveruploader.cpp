@@ -1,9 +1,9 @@
 #include "archive/serveruploader.h"
 
-#include "common/logcategories.h"
 #include "archive/historymodel.h"
 #include "archive/readingarchive.h"
 #include "archive/uploadworker.h"
+#include "common/logcategories.h"
 
 #include <QStringList>
 #include <QThread>
@@ -55,12 +55,11 @@ ServerStatusText ServerUploader::status() const
                        .arg(historyTimeText(conflict.startedAt), conflict.station, conflict.detail);
     }
     if (!state.online) {
-        const QString text =
-            state.fault == ServerFault::Unreachable
-                ? tr("服务器存档离线（服务器未运行或无法到达），%1 条待上传")
-                : state.fault == ServerFault::LoginRefused
-                      ? tr("服务器存档离线（服务器拒绝登录），%1 条待上传")
-                      : tr("服务器存档离线（服务器存档无法使用），%1 条待上传");
+        const QString text = state.fault == ServerFault::Unreachable
+                                 ? tr("服务器存档离线（服务器未运行或无法到达），%1 条待上传")
+                             : state.fault == ServerFault::LoginRefused
+                                 ? tr("服务器存档离线（服务器拒绝登录），%1 条待上传")
+                                 : tr("服务器存档离线（服务器存档无法使用），%1 条待上传");
         return {text.arg(state.pending), (QStringList{state.problem} + details).join('\n')};
     }
     if (!conflicted.isEmpty())

@@ -27,8 +27,7 @@ public:
 
     virtual void requestSessions(const SessionFilter &filter, QObject *context, Listed done) = 0;
     // The session as its window held it, to be shown again.
-    virtual void requestRestore(const SessionSummary &session, QObject *context,
-                                Restored done) = 0;
+    virtual void requestRestore(const SessionSummary &session, QObject *context, Restored done) = 0;
     // True when answers come later, so that the history says it is waiting.
     virtual bool answersLater() const = 0;
     // True when the sessions come from several stations, each named in its summary.

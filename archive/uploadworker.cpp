@@ -1,8 +1,8 @@
 #include "archive/uploadworker.h"
 
-#include "common/logcategories.h"
 #include "archive/historymodel.h"
 #include "archive/serverschema.h"
+#include "common/logcategories.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -72,10 +72,10 @@ const char InsertEvent[] =
     "INSERT INTO events (station, session_id, seq, kind, table_kind, row_index, column_index,"
     " text, state, at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
     " ON CONFLICT (station, session_id, seq) DO NOTHING";
-const char *const ReadingFields[] = {"seq",       "table_kind",      "origin",    "mode",
-                                     "name",      "measured_at",     "angle",     "temperature",
-                                     "gloss",     "verdict",         "reference_gloss",
-                                     "tolerance", "source",          "filed_at"};
+const char *const ReadingFields[] = {"seq",    "table_kind",  "origin",          "mode",
+                                     "name",   "measured_at", "angle",           "temperature",
+                                     "gloss",  "verdict",     "reference_gloss", "tolerance",
+                                     "source", "filed_at"};
 const char *const EventFields[] = {"seq",          "kind", "table_kind", "row_index",
                                    "column_index", "text", "state",      "at"};
 const char MarkUploaded[] =
@@ -153,7 +153,8 @@ bool insertRows(QSqlDatabase &db, const char *insertSql, const QString &sameSql,
             return false;
         }
         if (!same.next()) {
-            *conflict = QStringLiteral("%1 %2").arg(QLatin1String(what)).arg(row.first().toLongLong());
+            *conflict =
+                QStringLiteral("%1 %2").arg(QLatin1String(what)).arg(row.first().toLongLong());
             return false;
         }
         same.finish();
@@ -353,8 +354,8 @@ UploadWorker::Outcome UploadWorker::uploadNext()
         UploadConflict conflict{*session, batch.session.value(1).toLongLong(), batch.station,
                                 failure};
         qCWarning(lcArchive).nospace()
-            << "Server archive conflict: session " << *session << " of station "
-            << batch.station << " (started " << historyTimeText(conflict.startedAt)
+            << "Server archive conflict: session " << *session << " of station " << batch.station
+            << " (started " << historyTimeText(conflict.startedAt)
             << ") differs from the server's at " << failure << "; its readings stay pending";
         state.conflicts << conflict;
         return Outcome::Conflict;
@@ -417,8 +418,7 @@ bool UploadWorker::readBatch(qint64 sessionId, Batch *batch)
     return true;
 }
 
-UploadWorker::Sent UploadWorker::sendBatch(qint64 sessionId, const Batch &batch,
-                                           QString *failure)
+UploadWorker::Sent UploadWorker::sendBatch(qint64 sessionId, const Batch &batch, QString *failure)
 {
     QSqlDatabase db = QSqlDatabase::database(serverName, false);
     if (!db.transaction()) {
@@ -452,8 +452,8 @@ UploadWorker::Sent UploadWorker::sendBatch(qint64 sessionId, const Batch &batch,
     ok = ok &&
          insertRows(db, InsertReading, sameRowQuery("readings", ReadingFields), batch.station,
                     sessionId, batch.readings, "reading", &conflict, failure) &&
-         insertRows(db, InsertEvent, sameRowQuery("events", EventFields), batch.station,
-                    sessionId, batch.events, "event", &conflict, failure);
+         insertRows(db, InsertEvent, sameRowQuery("events", EventFields), batch.station, sessionId,
+                    batch.events, "event", &conflict, failure);
     if (ok && !db.commit()) {
         ok = false;
         *failure = db.lastError().text();

@@ -215,8 +215,9 @@ void TestArchiveDamage::halfReadSessionIsToldAndKeptOpen()
     }));
     QSignalSpy finished(&archive, &ReadingArchive::checkFinished);
     QVERIFY(finished.wait(20000));
-    QCOMPARE(ArchiveReader(archivePath()).value("SELECT ended_at IS NULL FROM sessions WHERE id = 3"),
-             QString("1"));
+    QCOMPARE(
+        ArchiveReader(archivePath()).value("SELECT ended_at IS NULL FROM sessions WHERE id = 3"),
+        QString("1"));
 }
 
 QTEST_MAIN(TestArchiveDamage)

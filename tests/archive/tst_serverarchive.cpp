@@ -462,13 +462,17 @@ void TestServerArchive::unusableServerLeavesMeasuringAlone_data()
     QTest::addColumn<QString>("reason");
     QTest::addColumn<QString>("label");
 
-    QTest::newRow("wrong password") << "refused" << true << "wrong" << "密码错误"
+    QTest::newRow("wrong password") << "refused" << true << "wrong"
+                                    << "密码错误"
                                     << "服务器存档离线（服务器拒绝登录），%1 条待上传";
-    QTest::newRow("no password") << "refused" << true << "none" << "没有密码"
+    QTest::newRow("no password") << "refused" << true << "none"
+                                 << "没有密码"
                                  << "服务器存档离线（服务器拒绝登录），%1 条待上传";
-    QTest::newRow("unknown database") << "no_such_db" << true << "right" << "没有数据库"
+    QTest::newRow("unknown database") << "no_such_db" << true << "right"
+                                      << "没有数据库"
                                       << "服务器存档离线（服务器存档无法使用），%1 条待上传";
-    QTest::newRow("server absent") << "refused" << false << "right" << "服务器未运行"
+    QTest::newRow("server absent") << "refused" << false << "right"
+                                   << "服务器未运行"
                                    << "服务器存档离线（服务器未运行或无法到达），%1 条待上传";
 }
 
