@@ -72,6 +72,7 @@ void ReadingArchive::open(qint64 checkAtOnceUpTo)
                             .arg(QDir::toNativeSeparators(filePath), query.lastError().text());
         } else {
             station = query.value(0).toString();
+            query.finish();
             on = true;
         }
     } else {

@@ -69,8 +69,8 @@ public:
     bool isOn() const { return on; }
     // Why the archive is off; empty while it is on.
     QString problem() const { return offReason; }
-    // What the user has not yet been told: why the archive is off, or where an unusable file
-    // was moved. Reading it marks it told.
+    // What the user has not yet been told: why the archive is off, or where an unusable or
+    // damaged file was moved and how much of it was carried over. Reading it marks it told.
     QString takeNotice();
     // Once, after the file turned out to come from another computer or user and the archive
     // went on as a new station. Reading it marks it told.
@@ -98,6 +98,8 @@ public:
     // Reading and keeping, for recovery and the history.
     // Open sessions whose instance is gone, now marked as this instance's, oldest first.
     QList<qint64> claimAbandonedSessions();
+    // Empty when the session is not there; one that reads back only in part comes with what
+    // was read and complete false.
     std::optional<RestoredSession> restoreSession(qint64 id, QString *error);
     // Ends a claimed session that is not taken up again; its end is its last write.
     bool closeAbandonedSession(qint64 id);
