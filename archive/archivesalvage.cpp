@@ -93,27 +93,30 @@ private:
     // True when the rows ran out; false when a row could not be read, the last read in *last.
     bool readFrom(qint64 from, qint64 *last)
     {
-        QSqlQuery rows(db);
-        rows.setForwardOnly(true);
-        if (!rows.prepare(read))
-            return false;
-        rows.addBindValue(from);
-        if (!rows.exec())
-            return false;
-        while (rows.next()) {
-            const QSqlRecord record = rows.record();
-            QVariantList values;
-            for (int column = 1; column < record.count(); ++column)
-                values << record.value(column);
-            buffer.push_back(std::move(values));
-            *last = record.value(0).toLongLong();
-            if (buffer.size() >= WriteEvery) {
-                rows.finish();
-                write();
-                return readFrom(*last + 1, last);
+        for (;;) {
+            QSqlQuery rows(db);
+            rows.setForwardOnly(true);
+            if (!rows.prepare(read))
+                return false;
+            rows.addBindValue(from);
+            if (!rows.exec())
+                return false;
+            bool full = false;
+            while (!full && rows.next()) {
+                const QSqlRecord record = rows.record();
+                QVariantList values;
+                for (int column = 1; column < record.count(); ++column)
+                    values << record.value(column);
+                buffer.push_back(std::move(values));
+                *last = record.value(0).toLongLong();
+                full = buffer.size() >= WriteEvery;
             }
+            if (!full)
+                return !rows.lastError().isValid();
+            rows.finish();
+            write();
+            from = *last + 1;
         }
-        return !rows.lastError().isValid();
     }
 
     void write()

@@ -59,7 +59,9 @@ int main(int argc, char *argv[])
     qint64 start = clock_.nsecsElapsed();
     const QString damage = quickCheckArchive(path, QStringLiteral("bench-check"), &failed);
     std::printf("quick_check alone: %.0f ms (%s)\n", msSince(start),
-                failed ? "could not run" : damage.isEmpty() ? "sound" : "damaged");
+                failed             ? "could not run"
+                : damage.isEmpty() ? "sound"
+                                   : "damaged");
 
     // Opening: the constructor returns, a reading is filed and committed, and the check
     // reports later.
