@@ -45,6 +45,8 @@ void ArchiveController::useArchive(ReadingArchive *readingArchive)
             tellAboutArchive();
         },
         Qt::QueuedConnection);
+    connect(archive, &ReadingArchive::noticeAdded, this, &ArchiveController::tellAboutArchive,
+            Qt::QueuedConnection);
     showArchiveState();
     // Before any question: the uploader works on while a box waits for its answer.
     startUploader();
@@ -77,6 +79,9 @@ void ArchiveController::tellAboutArchive()
     const QString notice = archive->takeNotice();
     if (!notice.isEmpty())
         Prompts::warning(windows.dialogParent(), tr("存档不可用"), notice);
+    const QString station = archive->takeStationNotice();
+    if (!station.isEmpty())
+        Prompts::information(windows.dialogParent(), tr("存档"), station);
 }
 
 void ArchiveController::offerRecovery()
@@ -107,12 +112,17 @@ void ArchiveController::openArchivedSessions(const QList<qint64> &ids, bool carr
                              tr("无法打开记录 %1：%2").arg(id).arg(error));
             continue;
         }
+        // What could be read is shown; the session stays open for a later attempt.
+        if (!session->complete)
+            Prompts::warning(windows.dialogParent(), tr("恢复测量"),
+                             ReadingArchive::incompleteText(*session));
         // A check carried on after a crash takes the instrument's readings as it did.
-        MdiChild *window = windows.addWindow(carryOn);
-        if (!carryOn)
+        const bool continues = carryOn && session->complete;
+        MdiChild *window = windows.addWindow(continues);
+        if (!continues)
             window->session().setTitle(historyTimeText(session->summary.startedAt));
-        window->findChild<WindowJournal *>()->restore(*session, carryOn ? WindowJournal::Continue
-                                                                        : WindowJournal::Show);
+        window->findChild<WindowJournal *>()->restore(*session, continues ? WindowJournal::Continue
+                                                                          : WindowJournal::Show);
     }
 }
 
@@ -120,31 +130,16 @@ void ArchiveController::showHistory()
 {
     if (!archive || !archive->isOn())
         return;
-    const ServerSettings settings = ServerSettings::load();
-    // The server's history, with its connection, lives as long as the dialog's connection
-    // to this controller, which holds it.
-    std::shared_ptr<SessionSource> server;
-    if (settings.useServer)
-        server = std::make_shared<ServerHistory>(settings);
-    SessionSource *source = server ? server.get() : static_cast<SessionSource *>(archive);
-    auto *dialog = new HistoryDialog(*source, windows.dialogParent());
+    auto *dialog = new HistoryDialog(*archive, windows.dialogParent());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &HistoryDialog::openRequested, this,
-            [this, source, server](const QList<SessionSummary> &sessions) {
-                for (const SessionSummary &summary : sessions) {
-                    QString error;
-                    const std::optional<RestoredSession> restored =
-                        source->restoreListed(summary, &error);
-                    if (!restored) {
-                        Prompts::warning(windows.dialogParent(), tr("历史记录"),
-                                         tr("无法打开记录 %1：%2").arg(summary.id).arg(error));
-                        continue;
-                    }
-                    MdiChild *window = windows.addWindow(false);
-                    window->session().setTitle(historyTimeText(summary.startedAt));
-                    window->findChild<WindowJournal *>()->restore(*restored, WindowJournal::Show);
-                }
-            });
+    const ServerSettings settings = ServerSettings::load();
+    if (settings.useServer)
+        dialog->offerServer(new ServerHistory(settings, dialog));
+    connect(dialog, &HistoryDialog::sessionRestored, this, [this](const RestoredSession &session) {
+        MdiChild *window = windows.addWindow(false);
+        window->session().setTitle(historyTimeText(session.summary.startedAt));
+        window->findChild<WindowJournal *>()->restore(session, WindowJournal::Show);
+    });
     dialog->open();
 }
 
@@ -157,7 +152,7 @@ void ArchiveController::startUploader()
     const ServerSettings settings = ServerSettings::load();
     if (!settings.useServer || !archive || !archive->isOn())
         return;
-    uploader = new ServerUploader(archive->path(), archive->stationId(), settings, this);
+    uploader = new ServerUploader(*archive, settings, this);
     connect(uploader, &ServerUploader::stateChanged, this, &ArchiveController::showServerState);
 }
 
@@ -168,14 +163,10 @@ void ArchiveController::showServerState()
         serverStatus->setObjectName(QStringLiteral("serverStatus"));
         statusBar->addPermanentWidget(serverStatus);
     }
-    // The readings are safe in the local archive meanwhile; the count tells how far behind the
-    // server is.
-    const bool offline = uploader && !uploader->isOnline();
-    serverStatus->setVisible(offline);
-    if (!offline)
-        return;
-    serverStatus->setText(tr("服务器存档离线，%1 条待上传").arg(uploader->pending()));
-    serverStatus->setToolTip(uploader->problem());
+    const ServerStatusText status = uploader ? uploader->status() : ServerStatusText();
+    serverStatus->setVisible(!status.text.isEmpty());
+    serverStatus->setText(status.text);
+    serverStatus->setToolTip(status.toolTip);
 }
 
 void ArchiveController::editSettings()

@@ -1,7 +1,7 @@
 #include "archive/archivefile.h"
 
-#include "common/logcategories.h"
 #include "archive/archiveschema.h"
+#include "common/logcategories.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -34,7 +34,8 @@ QString native(const QString &path)
 
 struct Probe
 {
-    enum Kind { New, Usable, Unusable, Newer, Failed };
+    // Damaged: an archive of this program whose pages do not hold together.
+    enum Kind { New, Usable, Unusable, Damaged, Newer, Failed };
     Kind kind = New;
     int version = 0;
     QString detail;
@@ -52,14 +53,16 @@ bool isUnusable(const QSqlError &error)
     return code == SqliteCorrupt || code == SqliteNotADatabase;
 }
 
-Probe failure(const QSqlError &error)
+Probe failure(const QSqlError &error, int version = 0)
 {
-    return Probe{isUnusable(error) ? Probe::Unusable : Probe::Failed, 0, errorText(error)};
+    if (!isUnusable(error))
+        return Probe{Probe::Failed, 0, errorText(error)};
+    return Probe{version > 0 ? Probe::Damaged : Probe::Unusable, version, errorText(error)};
 }
 
 // Looks at an existing file without writing to it, so that a newer archive is left exactly as
 // it was: read-only, and before the journal mode is set.
-Probe probeConnection(QSqlDatabase &db)
+Probe probeConnection(QSqlDatabase &db, const QString &path, qint64 checkUpTo, bool *checked)
 {
     QSqlError error;
     const int version = archiveSchemaVersion(db, &error);
@@ -67,7 +70,7 @@ Probe probeConnection(QSqlDatabase &db)
         return failure(error);
     const bool foreign = holdsForeignTables(db, &error);
     if (error.isValid())
-        return failure(error);
+        return failure(error, version);
     if (version > ArchiveSchemaVersion)
         return Probe{Probe::Newer, version, QString()};
     if (version == 0)
@@ -76,14 +79,34 @@ Probe probeConnection(QSqlDatabase &db)
     // The sessions table is what the history reads first; damage there shows at once.
     QSqlQuery sessions(db);
     if (!sessions.exec(QStringLiteral("SELECT count(*) FROM sessions")) || !sessions.next())
-        return failure(sessions.lastError());
+        return failure(sessions.lastError(), version);
+    sessions.finish();
+    // The rest of the file is only read when it is needed; a small file is checked at once, a
+    // large one beside the running program.
+    const qint64 size = QFileInfo(path).size() + QFileInfo(path + QStringLiteral("-wal")).size();
+    if (size <= checkUpTo) {
+        QSqlQuery check(db);
+        check.setForwardOnly(true);
+        QStringList found;
+        if (check.exec(QStringLiteral("PRAGMA quick_check"))) {
+            while (check.next())
+                found << check.value(0).toString();
+        }
+        if (check.lastError().isValid())
+            return failure(check.lastError(), version);
+        *checked = true;
+        if (found != QStringList{QStringLiteral("ok")})
+            return Probe{Probe::Damaged, version, found.value(0)};
+    }
     return Probe{Probe::Usable, version, QString()};
 }
 
-Probe probe(const QString &path, const QString &connectionName)
+Probe probe(const QString &path, const QString &connectionName, qint64 checkUpTo, bool *checked)
 {
-    if (!QFileInfo::exists(path))
+    if (!QFileInfo::exists(path)) {
+        *checked = true;
         return Probe{};
+    }
     const QString name = connectionName + QStringLiteral("-probe");
     Probe result;
     {
@@ -91,7 +114,8 @@ Probe probe(const QString &path, const QString &connectionName)
         db.setDatabaseName(path);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;") +
                              QLatin1String(ConnectOptions));
-        result = db.open() ? probeConnection(db) : failure(db.lastError());
+        result =
+            db.open() ? probeConnection(db, path, checkUpTo, checked) : failure(db.lastError());
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
@@ -184,7 +208,13 @@ int sqliteResultCode(const QString &nativeErrorCode)
     return ok ? code & 0xff : 0;
 }
 
-ArchiveOpening openArchiveFile(const QString &path, const QString &connectionName)
+bool moveArchiveAside(const QString &path, QString *target, QString *error)
+{
+    *target = asidePath(path);
+    return moveAside(path, *target, error);
+}
+
+ArchiveOpening openArchiveFile(const QString &path, const QString &connectionName, qint64 checkUpTo)
 {
     ArchiveOpening opening;
     const QString folder = QFileInfo(path).absolutePath();
@@ -197,7 +227,7 @@ ArchiveOpening openArchiveFile(const QString &path, const QString &connectionNam
         return opening;
     }
 
-    const Probe found = probe(path, connectionName);
+    const Probe found = probe(path, connectionName, checkUpTo, &opening.checked);
     switch (found.kind) {
     case Probe::Failed:
         opening.problem = cannotUse(path, found.detail);
@@ -205,7 +235,8 @@ ArchiveOpening openArchiveFile(const QString &path, const QString &connectionNam
     case Probe::Newer:
         opening.problem = refusedAsNewer(path, found.version);
         return opening;
-    case Probe::Unusable: {
+    case Probe::Unusable:
+    case Probe::Damaged: {
         const QString target = asidePath(path);
         QString error;
         if (!moveAside(path, target, &error)) {
@@ -217,6 +248,7 @@ ArchiveOpening openArchiveFile(const QString &path, const QString &connectionNam
                              << found.detail;
         opening.movedAsideTo = target;
         opening.movedAsideReason = found.detail;
+        opening.checked = true;
         break;
     }
     case Probe::New:
@@ -230,6 +262,8 @@ ArchiveOpening openArchiveFile(const QString &path, const QString &connectionNam
         db.setConnectOptions(QLatin1String(ConnectOptions));
         opening.problem =
             db.open() ? prepareForWriting(db, path) : cannotUse(path, errorText(db.lastError()));
+        if (opening.isOpen() && found.kind == Probe::Damaged)
+            opening.salvage = salvageArchive(db, opening.movedAsideTo);
         if (!opening.isOpen())
             db.close();
     }

@@ -63,8 +63,8 @@ struct SessionCounts
 // One line of the history.
 struct SessionSummary
 {
-    // The station that measured it, for a session listed from the lab server; empty for one
-    // of this station's own archive.
+    // The station that measured it. A station's own archive holds sessions of an earlier
+    // station where the file came from another computer.
     QString station;
     qint64 id = 0;
     qint64 startedAt = 0;
@@ -77,11 +77,23 @@ struct SessionSummary
 };
 
 // A session read back to be shown again, and continued where it is one a dead instance left.
+// A session that could not be read back whole holds what was read before the step that
+// failed; it must not be continued, since the window would not hold what the archive does.
 struct RestoredSession
 {
     SessionSummary summary;
     ReadingsState state;
     qint64 nextSeq = 1;
+    // Readings of the session the replay went through, of those its counts name.
+    qint64 readingsRead = 0;
+    bool complete = true;
+    // Why the replay stopped short, for the log.
+    QString failure;
+
+    qint64 readingsExpected() const
+    {
+        return summary.counts.standardRows + summary.counts.sampleReadings;
+    }
 };
 
 // Which sessions the history lists. The text is matched, as typed, against the instrument's

@@ -88,6 +88,16 @@ const char *const StepThree[] = {
     " END",
 };
 
+// Each session names the station it was measured as, since a file copied to another computer
+// goes on as a new station while its earlier sessions stay the first one's; and a session
+// that began as a document shown in its window names that document's file and content hash.
+const char *const StepFour[] = {
+    "ALTER TABLE sessions ADD COLUMN station TEXT",
+    "UPDATE sessions SET station = (SELECT value FROM meta WHERE key = 'station')",
+    "ALTER TABLE sessions ADD COLUMN source_name TEXT",
+    "ALTER TABLE sessions ADD COLUMN source_hash TEXT",
+};
+
 template <size_t N> QStringList statements(const char *const (&step)[N])
 {
     QStringList list;
@@ -109,7 +119,8 @@ bool runStatements(QSqlDatabase &db, int version, QSqlError *error)
 {
     const QStringList step = version == 1   ? statements(StepOne)
                              : version == 2 ? statements(StepTwo)
-                                            : statements(StepThree);
+                             : version == 3 ? statements(StepThree)
+                                            : statements(StepFour);
     for (const QString &statement : step) {
         if (!run(db, statement, error))
             return false;

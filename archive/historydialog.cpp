@@ -1,16 +1,17 @@
 #include "archive/historydialog.h"
 #include "ui_historydialog.h"
 
-#include "common/prompts.h"
 #include "archive/historymodel.h"
+#include "archive/readingarchive.h"
 #include "archive/sessionsource.h"
+#include "common/prompts.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
 
-HistoryDialog::HistoryDialog(SessionSource &source, QWidget *parent)
-    : QDialog(parent), form(new Ui::HistoryDialog), source(source),
-      sessions(new HistoryModel(source, this))
+HistoryDialog::HistoryDialog(SessionSource &local, QWidget *parent)
+    : QDialog(parent), form(new Ui::HistoryDialog), local(local),
+      sessions(new HistoryModel(local, this))
 {
     form->setupUi(this);
     form->sessionView->setModel(sessions);
@@ -20,7 +21,7 @@ HistoryDialog::HistoryDialog(SessionSource &source, QWidget *parent)
     header->setSectionResizeMode(HistoryModel::InstrumentColumn, QHeaderView::Stretch);
     header->setSectionResizeMode(HistoryModel::SerialColumn, QHeaderView::Stretch);
     form->sessionView->verticalHeader()->hide();
-    form->deleteButton->setVisible(!source.spansStations());
+    form->deleteButton->setVisible(!local.spansStations());
     const QDate today = QDate::currentDate();
     form->fromDate->setDate(today.addMonths(-1));
     form->toDate->setDate(today);
@@ -34,7 +35,8 @@ HistoryDialog::HistoryDialog(SessionSource &source, QWidget *parent)
     connect(form->fromDate, &QDateEdit::dateChanged, this, &HistoryDialog::applyFilter);
     connect(form->toDate, &QDateEdit::dateChanged, this, &HistoryDialog::applyFilter);
     connect(sessions, &QAbstractItemModel::modelReset, this, &HistoryDialog::updateButtons);
-    connect(sessions, &QAbstractItemModel::modelReset, this, &HistoryDialog::showProblem);
+    connect(sessions, &HistoryModel::loadingChanged, this, &HistoryDialog::showProblem);
+    connect(form->serverButton, &QRadioButton::toggled, this, &HistoryDialog::chooseSource);
     connect(form->sessionView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &HistoryDialog::updateButtons);
     connect(form->sessionView, &QAbstractItemView::doubleClicked, this,
@@ -48,6 +50,22 @@ HistoryDialog::HistoryDialog(SessionSource &source, QWidget *parent)
 HistoryDialog::~HistoryDialog()
 {
     delete form;
+}
+
+void HistoryDialog::offerServer(SessionSource *offered)
+{
+    server = offered;
+    form->localButton->setVisible(server != nullptr);
+    form->serverButton->setVisible(server != nullptr);
+}
+
+void HistoryDialog::chooseSource()
+{
+    SessionSource &chosen = form->serverButton->isChecked() && server ? *server : local;
+    if (&chosen == &sessions->currentSource())
+        return;
+    form->deleteButton->setVisible(!chosen.spansStations());
+    sessions->setSource(chosen);
 }
 
 void HistoryDialog::applyFilter()
@@ -83,7 +101,12 @@ void HistoryDialog::updateButtons()
 
 void HistoryDialog::showProblem()
 {
-    form->problemLabel->setText(sessions->errorString());
+    if (restoring > 0)
+        form->problemLabel->setText(tr("正在读取记录..."));
+    else if (sessions->isLoading() && sessions->currentSource().answersLater())
+        form->problemLabel->setText(tr("正在查询服务器..."));
+    else
+        form->problemLabel->setText(sessions->errorString());
 }
 
 void HistoryDialog::openSelected()
@@ -91,10 +114,49 @@ void HistoryDialog::openSelected()
     QList<SessionSummary> chosen;
     for (int row : selectedRows())
         chosen << sessions->session(row);
-    if (chosen.isEmpty())
+    if (chosen.isEmpty() || restoring > 0)
         return;
-    emit openRequested(chosen);
-    accept();
+    SessionSource &source = sessions->currentSource();
+    // Each answer keeps its place, so that the windows open in the order listed.
+    auto answers = std::make_shared<QList<std::optional<RestoredSession>>>(chosen.size());
+    auto errors = std::make_shared<QStringList>();
+    restoring = int(chosen.size());
+    form->openButton->setEnabled(false);
+    showProblem();
+    for (qsizetype i = 0; i < chosen.size(); ++i) {
+        const SessionSummary summary = chosen.at(i);
+        source.requestRestore(
+            summary, this,
+            [this, i, summary, answers, errors](const std::optional<RestoredSession> &restored,
+                                                const QString &error) {
+                (*answers)[i] = restored;
+                if (!restored)
+                    *errors << tr("无法打开记录 %1：%2").arg(summary.id).arg(error);
+                if (--restoring == 0)
+                    finishOpening(*answers, *errors);
+            });
+    }
+}
+
+void HistoryDialog::finishOpening(const QList<std::optional<RestoredSession>> &answers,
+                                  const QStringList &errors)
+{
+    QStringList told = errors;
+    for (const std::optional<RestoredSession> &restored : answers) {
+        if (restored && !restored->complete)
+            told << ReadingArchive::incompleteText(*restored);
+    }
+    if (!told.isEmpty())
+        Prompts::warning(this, tr("历史记录"), told.join(QLatin1Char('\n')));
+    for (const std::optional<RestoredSession> &restored : answers) {
+        if (restored)
+            emit sessionRestored(*restored);
+    }
+    showProblem();
+    if (std::any_of(answers.cbegin(), answers.cend(), [](const auto &answer) { return answer; }))
+        accept();
+    else
+        updateButtons();
 }
 
 void HistoryDialog::deleteSelected()
@@ -102,6 +164,7 @@ void HistoryDialog::deleteSelected()
     QList<qint64> ids;
     for (int row : selectedRows())
         ids << sessions->session(row).id;
+    SessionSource &source = sessions->currentSource();
     if (ids.isEmpty() || source.spansStations())
         return;
     if (Prompts::question(this, tr("确认"), tr("确定要删除所选记录吗?")) != QMessageBox::Yes)

@@ -25,7 +25,7 @@ QString stationText(const SessionSummary &session)
 }
 
 HistoryModel::HistoryModel(SessionSource &source, QObject *parent)
-    : QAbstractTableModel(parent), source(source)
+    : QAbstractTableModel(parent), source(&source)
 {
     reload();
 }
@@ -36,12 +36,32 @@ void HistoryModel::setFilter(const SessionFilter &newFilter)
     reload();
 }
 
-void HistoryModel::reload()
+void HistoryModel::setSource(SessionSource &newSource)
 {
     beginResetModel();
+    source = &newSource;
+    sessions.clear();
     error.clear();
-    sessions = source.listSessions(filter, &error);
     endResetModel();
+    reload();
+}
+
+void HistoryModel::reload()
+{
+    const quint64 asked = ++request;
+    loading = true;
+    emit loadingChanged();
+    source->requestSessions(filter, this,
+                            [this, asked](const QList<SessionSummary> &listed, const QString &why) {
+                                if (asked != request)
+                                    return;
+                                beginResetModel();
+                                sessions = listed;
+                                error = why;
+                                loading = false;
+                                endResetModel();
+                                emit loadingChanged();
+                            });
 }
 
 int HistoryModel::rowCount(const QModelIndex &parent) const
@@ -53,7 +73,7 @@ int HistoryModel::columnCount(const QModelIndex &parent) const
 {
     if (parent.isValid())
         return 0;
-    return source.spansStations() ? ColumnCount : StationColumn;
+    return source->spansStations() ? ColumnCount : StationColumn;
 }
 
 QVariant HistoryModel::data(const QModelIndex &index, int role) const

@@ -9,7 +9,8 @@ class SessionSource;
 
 // The sessions of the archive as the history lists them, newest first. It reads the sessions'
 // kept counts, never their readings, so a large archive lists as fast as a small one. Listed
-// from the lab server, a last column names the station of each.
+// from the lab server, a last column names the station of each; the list comes when the
+// server answers, and until then the model says it is loading.
 class HistoryModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -30,10 +31,15 @@ public:
     explicit HistoryModel(SessionSource &source, QObject *parent = nullptr);
 
     void setFilter(const SessionFilter &filter);
+    // Lists another source's sessions, with the same filter.
+    void setSource(SessionSource &source);
+    SessionSource &currentSource() const { return *source; }
     // Reads the list again, after a change of filter or of the archive.
     void reload();
     // Why the list could not be read; empty when it was.
     QString errorString() const { return error; }
+    // While a list asked for has not come.
+    bool isLoading() const { return loading; }
     const SessionSummary &session(int row) const { return sessions.at(row); }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -42,11 +48,17 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
+signals:
+    void loadingChanged();
+
 private:
-    SessionSource &source;
+    SessionSource *source;
     SessionFilter filter;
     QList<SessionSummary> sessions;
     QString error;
+    bool loading = false;
+    // Only the answer to the latest question is shown.
+    quint64 request = 0;
 };
 
 // A time of the history, in local time: "2024/05/17 09:03:07".

@@ -1,8 +1,9 @@
 #include "archive/readingarchive.h"
 
-#include "common/logcategories.h"
 #include "archive/archivefile.h"
 #include "archive/archiveowner.h"
+#include "archive/stationmachine.h"
+#include "common/logcategories.h"
 
 #include <QAbstractEventDispatcher>
 #include <QDateTime>
@@ -12,6 +13,8 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QSysInfo>
+#include <QThread>
+#include <QUuid>
 
 namespace {
 
@@ -22,7 +25,25 @@ int connectionCounter = 0;
 
 } // namespace
 
+QString ReadingArchive::movedAsideText(const QString &path, const QString &reason,
+                                       const QString &target,
+                                       const std::optional<SalvageResult> &salvage)
+{
+    QString text =
+        tr("存档 %1 无法使用（%2），已改名为 %3 保留，并已新建存档。")
+            .arg(QDir::toNativeSeparators(path), reason, QDir::toNativeSeparators(target));
+    if (salvage)
+        text += tr("其中可读的 %1 条读数已带入新存档，%2 条读数无法读取。")
+                    .arg(salvage->readingsCarried)
+                    .arg(salvage->readingsLost);
+    return text;
+}
+
 ReadingArchive::ReadingArchive(const QString &path, QObject *parent)
+    : ReadingArchive(path, CheckAtOnceUpTo, parent)
+{}
+
+ReadingArchive::ReadingArchive(const QString &path, qint64 checkAtOnceUpTo, QObject *parent)
     : QObject(parent), filePath(QFileInfo(path).absoluteFilePath()),
       connectionName(QStringLiteral("velmora-archive-%1").arg(++connectionCounter)),
       host(QSysInfo::machineHostName())
@@ -30,13 +51,16 @@ ReadingArchive::ReadingArchive(const QString &path, QObject *parent)
     retryTimer.setSingleShot(true);
     retryTimer.setInterval(RetryMs);
     connect(&retryTimer, &QTimer::timeout, this, &ReadingArchive::commitPending);
+    open(checkAtOnceUpTo);
+}
 
-    const ArchiveOpening opening = openArchiveFile(filePath, connectionName);
+void ReadingArchive::open(qint64 checkAtOnceUpTo)
+{
+    const ArchiveOpening opening = openArchiveFile(filePath, connectionName, checkAtOnceUpTo);
     QStringList told;
     if (!opening.movedAsideTo.isEmpty())
-        told << tr("存档 %1 无法使用（%2），已改名为 %3 保留，并已新建存档。")
-                    .arg(QDir::toNativeSeparators(filePath), opening.movedAsideReason,
-                         QDir::toNativeSeparators(opening.movedAsideTo));
+        told << movedAsideText(filePath, opening.movedAsideReason, opening.movedAsideTo,
+                               opening.salvage);
     if (opening.isOpen()) {
         owner = std::make_unique<ArchiveOwner>(filePath);
         QSqlQuery query(database());
@@ -48,6 +72,7 @@ ReadingArchive::ReadingArchive(const QString &path, QObject *parent)
                             .arg(QDir::toNativeSeparators(filePath), query.lastError().text());
         } else {
             station = query.value(0).toString();
+            query.finish();
             on = true;
         }
     } else {
@@ -60,16 +85,68 @@ ReadingArchive::ReadingArchive(const QString &path, QObject *parent)
         qCWarning(lcArchive) << "Archive off:" << offReason;
         return;
     }
-    qCInfo(lcArchive) << "Archive" << filePath << "open as instance" << owner->id();
+    adoptMachine();
+    qCInfo(lcArchive) << "Archive" << filePath << "open as instance" << owner->id() << "of station"
+                      << station;
     if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(thread()))
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
             if (!pending.empty())
                 flush();
         });
+    if (!opening.checked)
+        startCheck();
+}
+
+// A file that arrives from another computer or user (a copied data folder, a cloned disk, a
+// backup restored on a new computer) goes on as a new station, so that two stations never
+// write sessions under one id. Its earlier sessions stay the first station's: they are the
+// same sessions there, and the server keeps one copy of each. The sessions it left open have
+// no instance here, so recovery offers them, and carries them on as this station's.
+void ReadingArchive::adoptMachine()
+{
+    const QString machine = thisMachine();
+    QSqlQuery query(database());
+    if (!query.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+        qCWarning(lcArchive) << "Cannot record the archive's computer:" << query.lastError().text();
+        return;
+    }
+    bool ok = query.exec(QStringLiteral("SELECT value FROM meta WHERE key = 'machine'"));
+    const bool known = ok && query.next();
+    const bool copied = known && query.value(0).toString() != machine;
+    query.finish();
+    const QString newStation = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (ok && copied) {
+        query.prepare(QStringLiteral("UPDATE meta SET value = ? WHERE key = 'station'"));
+        query.addBindValue(newStation);
+        ok = query.exec() &&
+             query.exec(QStringLiteral("UPDATE sessions SET owner = '' WHERE ended_at IS NULL"));
+    }
+    if (ok && (!known || copied)) {
+        query.prepare(
+            QStringLiteral("INSERT OR REPLACE INTO meta (key, value) VALUES ('machine', ?)"));
+        query.addBindValue(machine);
+        ok = query.exec();
+    }
+    if (!ok || !query.exec(QStringLiteral("COMMIT"))) {
+        qCWarning(lcArchive) << "Cannot record the archive's computer:" << query.lastError().text();
+        query.exec(QStringLiteral("ROLLBACK"));
+        return;
+    }
+    if (!copied)
+        return;
+    qCWarning(lcArchive) << "Archive" << filePath << "came from another computer or user;"
+                         << "station" << station << "goes on as" << newStation;
+    station = newStation;
+    stationNotice = tr("本机存档来自另一台计算机，已作为新工位继续");
 }
 
 ReadingArchive::~ReadingArchive()
 {
+    // The check reads at the speed of the disk; it ends within its file's reading.
+    if (checkThread) {
+        checkThread->wait();
+        delete checkThread;
+    }
     commitPending();
     statements.clear();
     if (QSqlDatabase::contains(connectionName)) {
@@ -89,6 +166,20 @@ QString ReadingArchive::takeNotice()
     QString told;
     told.swap(notice);
     return told;
+}
+
+QString ReadingArchive::takeStationNotice()
+{
+    QString told;
+    told.swap(stationNotice);
+    return told;
+}
+
+QString ReadingArchive::incompleteText(const RestoredSession &session)
+{
+    return tr("恢复不完整：%1 / %2 条读数")
+        .arg(session.readingsRead)
+        .arg(session.readingsExpected());
 }
 
 QString ReadingArchive::ownerId() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archive/archiverecords.h"
+#include "archive/archivesalvage.h"
 #include "archive/sessionsource.h"
 
 #include <QList>
@@ -15,7 +16,9 @@
 #include <vector>
 
 class ArchiveOwner;
+class QSqlError;
 class QSqlQuery;
+class QThread;
 
 // A session as the journal of one window knows it. The archive stores it with its first
 // write, so a window that never holds a reading leaves no session behind.
@@ -28,6 +31,9 @@ struct ArchiveSession
     qint64 nextSeq = 1;
     InstrumentInfo instrument;
     SessionCounts counts;
+    // The document the session began as, when it did: its file's name and content hash.
+    QString sourceName;
+    QString sourceHash;
 };
 
 // Every reading of the program, journaled into one SQLite file.
@@ -40,12 +46,20 @@ struct ArchiveSession
 //
 // When the file cannot be used the program goes on without it: the archive is off, says why
 // once, and takes no further writes.
+//
+// The file is checked page by page when it is opened: at once when it is small, else on a
+// worker thread while the program measures. A damaged file is moved aside and whatever of it
+// can be read is carried into a new one, the sessions being written included.
 class ReadingArchive : public QObject, public SessionSource
 {
     Q_OBJECT
 
 public:
+    // Files up to this size are checked before the constructor returns.
+    static constexpr qint64 CheckAtOnceUpTo = 8 * 1024 * 1024;
+
     explicit ReadingArchive(const QString &path, QObject *parent = nullptr);
+    ReadingArchive(const QString &path, qint64 checkAtOnceUpTo, QObject *parent = nullptr);
     ~ReadingArchive() override;
 
     // archive.sqlite in the application's data folder.
@@ -55,11 +69,18 @@ public:
     bool isOn() const { return on; }
     // Why the archive is off; empty while it is on.
     QString problem() const { return offReason; }
-    // What the user has not yet been told: why the archive is off, or where an unusable file
-    // was moved. Reading it marks it told.
+    // What the user has not yet been told: why the archive is off, or where an unusable or
+    // damaged file was moved and how much of it was carried over. Reading it marks it told.
     QString takeNotice();
+    // Once, after the file turned out to come from another computer or user and the archive
+    // went on as a new station. Reading it marks it told.
+    QString takeStationNotice();
     QString ownerId() const;
     QString stationId() const { return station; }
+    // Whether the check of the file beside the running program is still under way.
+    bool isChecking() const { return checkThread != nullptr; }
+    // What the window shows when a session could not be read back whole.
+    static QString incompleteText(const RestoredSession &session);
 
     // Writing, on behalf of the windows' journals.
     std::shared_ptr<ArchiveSession> startSession(const InstrumentInfo &instrument);
@@ -77,12 +98,15 @@ public:
     // Reading and keeping, for recovery and the history.
     // Open sessions whose instance is gone, now marked as this instance's, oldest first.
     QList<qint64> claimAbandonedSessions();
+    // Empty when the session is not there; one that reads back only in part comes with what
+    // was read and complete false.
     std::optional<RestoredSession> restoreSession(qint64 id, QString *error);
     // Ends a claimed session that is not taken up again; its end is its last write.
     bool closeAbandonedSession(qint64 id);
-    QList<SessionSummary> listSessions(const SessionFilter &filter, QString *error) override;
-    std::optional<RestoredSession> restoreListed(const SessionSummary &session,
-                                                 QString *error) override;
+    QList<SessionSummary> listSessions(const SessionFilter &filter, QString *error);
+    void requestSessions(const SessionFilter &filter, QObject *context, Listed done) override;
+    void requestRestore(const SessionSummary &session, QObject *context, Restored done) override;
+    bool answersLater() const override { return false; }
     bool spansStations() const override { return false; }
     // Removes ended sessions with their readings; open ones stay. False with the reason when
     // the file could not be changed.
@@ -91,6 +115,13 @@ public:
 signals:
     // The archive stopped taking writes during the run.
     void switchedOff(const QString &problem);
+    // Something for the user arrived after the opening: takeNotice() has it.
+    void noticeAdded();
+    // The file was found damaged during the run and replaced; connections of other threads to
+    // the path must open it again.
+    void fileReplaced();
+    // The check beside the running program is over, the file found sound or replaced.
+    void checkFinished();
 
 private:
     struct ReadingWrite
@@ -115,12 +146,19 @@ private:
         std::variant<ReadingWrite, EventWrite, InstrumentWrite, EndWrite> write;
     };
 
+    static QString movedAsideText(const QString &path, const QString &reason, const QString &target,
+                                  const std::optional<SalvageResult> &salvage);
+    void open(qint64 checkAtOnceUpTo);
+    void adoptMachine();
+    void startCheck();
+    void finishCheck(const QString &damage);
+    void replaceDamagedFile(const QString &damage);
     bool commitPending();
     void enqueue(PendingWrite write);
     void scheduleFlush();
-    bool writePending(QList<ArchiveSession *> *created, QString *error);
-    bool storeSession(ArchiveSession &session, QString *error);
-    bool execute(const PendingWrite &write, QString *error);
+    bool writePending(QList<ArchiveSession *> *created, QSqlError *error);
+    bool storeSession(ArchiveSession &session, QSqlError *error);
+    bool execute(const PendingWrite &write, QSqlError *error);
     QSqlQuery &statement(const char *sql);
     void switchOff(const QString &problem);
     QSqlDatabase database() const;
@@ -133,6 +171,9 @@ private:
     bool on = false;
     QString offReason;
     QString notice;
+    QString stationNotice;
+    QThread *checkThread = nullptr;
+    bool replacing = false;
     std::vector<PendingWrite> pending;
     bool flushQueued = false;
     QTimer retryTimer;

@@ -1,7 +1,7 @@
 #include "archive/readingarchive.h"
 
-#include "common/logcategories.h"
 #include "archive/archivefile.h"
+#include "common/logcategories.h"
 
 #include <QDir>
 #include <QSet>
@@ -26,8 +26,8 @@ int tableCode(ReadingTable table)
 }
 
 const char InsertSession[] =
-    "INSERT INTO sessions (owner, host, started_at, model, serial, angle, unit, last_at)"
-    " VALUES (?, ?, ?, ?, ?, ?, ?, ?)";
+    "INSERT INTO sessions (owner, host, started_at, model, serial, angle, unit, last_at, station,"
+    " source_name, source_hash) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
 const char InsertReading[] =
     "INSERT INTO readings (session_id, seq, table_kind, origin, mode, name, measured_at, angle,"
     " temperature, gloss, verdict, reference_gloss, tolerance, source, filed_at)"
@@ -63,24 +63,29 @@ bool ReadingArchive::commitPending()
         return false;
     }
     QList<ArchiveSession *> created;
-    QString error;
+    QSqlError error;
     QSqlQuery commit(database());
     if (writePending(&created, &error) && commit.exec(QStringLiteral("COMMIT"))) {
         pending.clear();
         return true;
     }
-    if (error.isEmpty())
-        error = commit.lastError().databaseText();
+    if (!error.isValid())
+        error = commit.lastError();
     QSqlQuery rollback(database());
     rollback.exec(QStringLiteral("ROLLBACK"));
     // The rows that gave these sessions their ids are gone with the transaction.
     for (ArchiveSession *session : std::as_const(created))
         session->id = 0;
-    switchOff(error);
+    // Damage met while writing is what the check would find: the writes wait for the new file.
+    if (sqliteResultCode(error.nativeErrorCode()) == SqliteCorrupt) {
+        replaceDamagedFile(error.databaseText());
+        return on && pending.empty();
+    }
+    switchOff(error.databaseText());
     return false;
 }
 
-bool ReadingArchive::writePending(QList<ArchiveSession *> *created, QString *error)
+bool ReadingArchive::writePending(QList<ArchiveSession *> *created, QSqlError *error)
 {
     QList<ArchiveSession *> touched;
     QSet<ArchiveSession *> seen;
@@ -107,14 +112,14 @@ bool ReadingArchive::writePending(QList<ArchiveSession *> *created, QString *err
         counts.addBindValue(session->lastAt);
         counts.addBindValue(session->id);
         if (!counts.exec()) {
-            *error = counts.lastError().databaseText();
+            *error = counts.lastError();
             return false;
         }
     }
     return true;
 }
 
-bool ReadingArchive::storeSession(ArchiveSession &session, QString *error)
+bool ReadingArchive::storeSession(ArchiveSession &session, QSqlError *error)
 {
     QSqlQuery &insert = statement(InsertSession);
     insert.addBindValue(ownerId());
@@ -125,15 +130,20 @@ bool ReadingArchive::storeSession(ArchiveSession &session, QString *error)
     insert.addBindValue(session.instrument.angle);
     insert.addBindValue(session.instrument.unit);
     insert.addBindValue(std::max(session.lastAt, session.startedAt));
+    insert.addBindValue(station);
+    insert.addBindValue(session.sourceName.isNull() ? QVariant(QMetaType::fromType<QString>())
+                                                    : QVariant(session.sourceName));
+    insert.addBindValue(session.sourceHash.isNull() ? QVariant(QMetaType::fromType<QString>())
+                                                    : QVariant(session.sourceHash));
     if (!insert.exec()) {
-        *error = insert.lastError().databaseText();
+        *error = insert.lastError();
         return false;
     }
     session.id = insert.lastInsertId().toLongLong();
     return true;
 }
 
-bool ReadingArchive::execute(const PendingWrite &write, QString *error)
+bool ReadingArchive::execute(const PendingWrite &write, QSqlError *error)
 {
     const ArchiveSession &session = *write.session;
     QSqlQuery *query = nullptr;
@@ -185,7 +195,7 @@ bool ReadingArchive::execute(const PendingWrite &write, QString *error)
     }
     if (query->exec())
         return true;
-    *error = query->lastError().databaseText();
+    *error = query->lastError();
     return false;
 }
 

@@ -1,9 +1,9 @@
 #include "archive/readingarchive.h"
 
-#include "common/logcategories.h"
 #include "archive/archiveowner.h"
 #include "archive/sessionlisting.h"
 #include "archive/sessionreplay.h"
+#include "common/logcategories.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -82,21 +82,35 @@ std::optional<RestoredSession> ReadingArchive::restoreSession(qint64 id, QString
         return std::nullopt;
     }
     RestoredSession restored;
-    restored.summary = sessionSummaryFrom(query, SessionTable::Local);
+    restored.summary = sessionSummaryFrom(query);
     query.finish();
-    std::optional<ReadingsState> state = replaySession(db, id, error);
-    const std::optional<qint64> next = state ? nextSequence(db, id, error) : std::nullopt;
-    if (!next)
-        return std::nullopt;
-    restored.state = std::move(*state);
-    restored.nextSeq = *next;
+    Replay replay = replaySession(db, id);
+    QString unread;
+    const std::optional<qint64> next = nextSequence(db, id, &unread);
+    restored.state = std::move(replay.state);
+    restored.readingsRead = replay.readingsRead;
+    restored.nextSeq = next.value_or(0);
+    restored.failure = replay.complete() ? unread : replay.failure;
+    restored.complete = replay.complete() && next;
+    if (!restored.complete)
+        qCWarning(lcArchive) << "Session" << id
+                             << "read back only in part:" << restored.readingsRead << "of"
+                             << restored.readingsExpected() << "readings;" << restored.failure;
     return restored;
 }
 
-std::optional<RestoredSession> ReadingArchive::restoreListed(const SessionSummary &session,
-                                                             QString *error)
+void ReadingArchive::requestSessions(const SessionFilter &filter, QObject *, Listed done)
 {
-    return restoreSession(session.id, error);
+    QString error;
+    const QList<SessionSummary> sessions = listSessions(filter, &error);
+    done(sessions, error);
+}
+
+void ReadingArchive::requestRestore(const SessionSummary &session, QObject *, Restored done)
+{
+    QString error;
+    const std::optional<RestoredSession> restored = restoreSession(session.id, &error);
+    done(restored, error);
 }
 
 bool ReadingArchive::closeAbandonedSession(qint64 id)

@@ -6,6 +6,8 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <iterator>
+
 namespace {
 
 // Held for the length of a migration's transaction; any constant of this program will do.
@@ -63,6 +65,12 @@ const char *const StepOne[] = {
     " PRIMARY KEY (station, session_id, seq))",
 };
 
+// A session that began as a document names the document's file and content hash.
+const char *const StepTwo[] = {
+    "ALTER TABLE sessions ADD COLUMN source_name text",
+    "ALTER TABLE sessions ADD COLUMN source_hash text",
+};
+
 bool run(QSqlDatabase &db, const QString &statement, QString *error)
 {
     QSqlQuery query(db);
@@ -79,13 +87,23 @@ QString newerRefused(int version)
         .arg(ServerSchemaVersion);
 }
 
-bool runStep(QSqlDatabase &db, int version, QString *error)
+bool runStatements(QSqlDatabase &db, const char *const *first, const char *const *last,
+                   QString *error)
 {
-    Q_ASSERT(version == 1);
-    for (const char *statement : StepOne) {
-        if (!run(db, QString::fromLatin1(statement), error))
+    for (const char *const *statement = first; statement != last; ++statement) {
+        if (!run(db, QString::fromLatin1(*statement), error))
             return false;
     }
+    return true;
+}
+
+bool runStep(QSqlDatabase &db, int version, QString *error)
+{
+    const bool ran = version == 1
+                         ? runStatements(db, std::begin(StepOne), std::end(StepOne), error)
+                         : runStatements(db, std::begin(StepTwo), std::end(StepTwo), error);
+    if (!ran)
+        return false;
     QSqlQuery update(db);
     update.prepare(QStringLiteral("UPDATE velmora_schema SET version = ?"));
     update.addBindValue(version);
@@ -110,7 +128,8 @@ ServerSchemaState inspectServerSchema(QSqlDatabase &db)
     const bool versioned = query.value(0).toBool();
     if (!versioned) {
         if (query.value(1).toBool())
-            state.problem = ServerText::tr("服务器数据库中已有不属于本程序的表 sessions，本程序不会改动它。");
+            state.problem =
+                ServerText::tr("服务器数据库中已有不属于本程序的表 sessions，本程序不会改动它。");
         return state;
     }
     query.finish();

@@ -8,7 +8,7 @@ class QSqlDatabase;
 // each named by the station's id, the session's id on that station and its sequence. The
 // version is kept in the table velmora_schema and moved forward one step per transaction, as
 // on a station's own file; a newer version than this program knows is left untouched.
-constexpr int ServerSchemaVersion = 1;
+constexpr int ServerSchemaVersion = 2;
 
 struct ServerSchemaState
 {

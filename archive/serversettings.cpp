@@ -1,5 +1,6 @@
 #include "archive/serversettings.h"
 
+#include "archive/servernotices.h"
 #include "archive/serverschema.h"
 
 #include <QCoreApplication>
@@ -71,7 +72,8 @@ void ServerSettings::store() const
     settings.setValue(QStringLiteral("sslmode"), sslMode);
 }
 
-QString openServerConnection(const ServerSettings &settings, const QString &connectionName)
+QString openServerConnection(const ServerSettings &settings, const QString &connectionName,
+                             ServerFault *fault)
 {
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
         return ServerText::tr("找不到 PostgreSQL 数据库驱动（QPSQL）。");
@@ -95,32 +97,41 @@ QString openServerConnection(const ServerSettings &settings, const QString &conn
                 .arg(mode)
                 .arg(ConnectTimeoutSeconds)
                 .arg(ConnectTimeoutSeconds * 2000));
-        if (!db.open())
-            problem = describeServerError(settings, db.lastError());
+        if (db.open())
+            routeServerNotices(db);
+        else
+            problem = describeServerError(settings, db.lastError(), fault);
     }
     if (!problem.isEmpty())
         QSqlDatabase::removeDatabase(connectionName);
     return problem;
 }
 
-QString describeServerError(const ServerSettings &settings, const QSqlError &error)
+QString describeServerError(const ServerSettings &settings, const QSqlError &error,
+                            ServerFault *fault)
 {
     const QString detail = error.databaseText().trimmed().isEmpty()
                                ? error.driverText().trimmed()
                                : error.databaseText().trimmed();
     QString meaning;
+    ServerFault kind = ServerFault::Unusable;
     if (detail.contains(QLatin1String("password authentication failed")) ||
         detail.contains(QLatin1String("no password supplied")) ||
         detail.contains(QLatin1String("authentication failed"))) {
-        meaning = ServerText::tr("服务器拒绝了用户 %1 的登录：密码错误或没有密码。密码取自 ~/.pgpass 或 "
-                     "PGPASSFILE 指定的密码文件。")
-                      .arg(settings.user);
+        meaning =
+            ServerText::tr("服务器拒绝了用户 %1 的登录：密码错误或没有密码。密码取自 ~/.pgpass 或 "
+                           "PGPASSFILE 指定的密码文件。")
+                .arg(settings.user);
+        kind = ServerFault::LoginRefused;
     } else if (detail.contains(QLatin1String("does not exist")) &&
                detail.contains(QLatin1String("database"))) {
-        meaning = ServerText::tr("服务器 %1 上没有数据库 %2。").arg(serverName(settings), settings.database);
+        meaning = ServerText::tr("服务器 %1 上没有数据库 %2。")
+                      .arg(serverName(settings), settings.database);
     } else if (detail.contains(QLatin1String("role")) &&
                detail.contains(QLatin1String("does not exist"))) {
-        meaning = ServerText::tr("服务器 %1 上没有用户 %2。").arg(serverName(settings), settings.user);
+        meaning =
+            ServerText::tr("服务器 %1 上没有用户 %2。").arg(serverName(settings), settings.user);
+        kind = ServerFault::LoginRefused;
     } else if (detail.contains(QLatin1String("Connection refused")) ||
                detail.contains(QLatin1String("No such file or directory")) ||
                detail.contains(QLatin1String("timeout expired")) ||
@@ -130,13 +141,17 @@ QString describeServerError(const ServerSettings &settings, const QSqlError &err
                detail.contains(QLatin1String("terminating connection")) ||
                detail.contains(QLatin1String("no connection to the server")) ||
                detail.contains(QLatin1String("Network is unreachable"))) {
-        meaning = ServerText::tr("无法连接服务器 %1：服务器未运行或无法到达。").arg(serverName(settings));
+        meaning =
+            ServerText::tr("无法连接服务器 %1：服务器未运行或无法到达。").arg(serverName(settings));
+        kind = ServerFault::Unreachable;
     } else if (detail.contains(QLatin1String("SSL"))) {
         meaning = ServerText::tr("与服务器 %1 的 SSL 连接失败（SSL 模式 %2）。")
                       .arg(serverName(settings), settings.sslMode);
     } else {
         meaning = ServerText::tr("无法连接服务器 %1。").arg(serverName(settings));
     }
+    if (fault)
+        *fault = kind;
     return detail.isEmpty() ? meaning : meaning + QLatin1Char('\n') + detail;
 }
 

@@ -101,11 +101,29 @@ void SessionJournal::showing(const WindowReadings &readings)
 {
     startNext();
     shownState = readings.state();
+    shownName.clear();
+    shownHash.clear();
+}
+
+void SessionJournal::showingDocument(const WindowReadings &readings, const QString &fileName,
+                                     const QString &hash)
+{
+    showing(readings);
+    shownName = fileName;
+    shownHash = hash;
 }
 
 void SessionJournal::resume(const RestoredSession &restored)
 {
     shownState.reset();
+    if (restored.summary.station != archive.stationId()) {
+        archive.closeAbandonedSession(restored.summary.id);
+        startNext();
+        shownState = restored.state;
+        shownName.clear();
+        shownHash.clear();
+        return;
+    }
     archive.endSession(session, true);
     session = archive.resumeSession(restored);
 }
@@ -133,6 +151,8 @@ void SessionJournal::beforeChange()
         return;
     const ReadingsState state = std::move(*shownState);
     shownState.reset();
+    session->sourceName = shownName;
+    session->sourceHash = shownHash;
     archiveState(state, ReadingSource::Document);
 }
 

@@ -34,7 +34,15 @@ public:
     // The record shows a session of the archive again: it is archived under a session of
     // this window only once the window changes it, so looking at the history adds nothing.
     void showing(const WindowReadings &readings);
-    // The record shows a session a dead instance left open: this window continues it.
+    // The record shows a document, read from the file named, whose content has the hash given
+    // (documentFileHash): as with a session of the archive, nothing is written until the
+    // window changes it; then the session begins with the document's state and names the file
+    // and its hash. Showing a document again, changed or not elsewhere, adds nothing by itself.
+    void showingDocument(const WindowReadings &readings, const QString &fileName,
+                         const QString &hash);
+    // The record shows a session a dead instance left open: this window continues it. A
+    // session the file brought from the computer it was copied from stays as it was there
+    // (ended at its last write); the window continues from its state as this station's.
     void resume(const RestoredSession &restored);
     void instrumentChanged(const InstrumentInfo &instrument);
     // Ends the session cleanly and commits; later calls start a new session.
@@ -51,4 +59,6 @@ private:
     ReadingArchive &archive;
     std::shared_ptr<ArchiveSession> session;
     std::optional<ReadingsState> shownState;
+    QString shownName;
+    QString shownHash;
 };

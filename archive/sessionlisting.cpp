@@ -23,19 +23,18 @@ QString containsPattern(const QString &text)
 QString sessionSummarySelect(SessionTable table)
 {
     const QString key = table == SessionTable::Server ? QStringLiteral("station, session_id")
-                                                      : QStringLiteral("id");
+                                                      : QStringLiteral("station, id");
     return QStringLiteral("SELECT ") + key +
            QStringLiteral(", started_at, ended_at, clean_end, host, model, serial, angle, unit,"
                           " standard_rows, sample_readings, passes, fails, last_at"
                           " FROM sessions");
 }
 
-SessionSummary sessionSummaryFrom(const QSqlQuery &query, SessionTable table)
+SessionSummary sessionSummaryFrom(const QSqlQuery &query)
 {
     SessionSummary summary;
     int column = 0;
-    if (table == SessionTable::Server)
-        summary.station = query.value(column++).toString();
+    summary.station = query.value(column++).toString();
     summary.id = query.value(column++).toLongLong();
     summary.startedAt = query.value(column++).toLongLong();
     if (!query.value(column).isNull())
@@ -91,6 +90,6 @@ QList<SessionSummary> listSessionSummaries(const QSqlDatabase &db, SessionTable 
         return sessions;
     }
     while (query.next())
-        sessions.append(sessionSummaryFrom(query, table));
+        sessions.append(sessionSummaryFrom(query));
     return sessions;
 }

@@ -16,7 +16,7 @@ enum class SessionTable { Local, Server };
 QString sessionSummarySelect(SessionTable table);
 
 // The summary in the current row of a query made from sessionSummarySelect().
-SessionSummary sessionSummaryFrom(const QSqlQuery &query, SessionTable table);
+SessionSummary sessionSummaryFrom(const QSqlQuery &query);
 
 // Every session the filter lets through, newest first, as the history lists them. Only fixed
 // conditions are joined into the statement; what the user typed is bound.

@@ -33,12 +33,18 @@ public:
         advance();
     }
 
+    // A query or a row that could not be read: the stream stopped, not ended.
     bool failed() const { return !ok; }
     QString errorText() const { return query.lastError().text(); }
     bool atEnd() const { return !ok || !current; }
     qint64 seq() const { return query.value(0).toLongLong(); }
     QVariant value(int column) const { return query.value(column); }
-    void advance() { current = ok && query.next(); }
+    void advance()
+    {
+        current = ok && query.next();
+        if (ok && !current && query.lastError().isValid())
+            ok = false;
+    }
 
 private:
     QSqlQuery query;
@@ -85,39 +91,50 @@ bool applyEvent(WindowReadings &readings, const Stream &stream)
 
 } // namespace
 
-std::optional<ReadingsState> replaySession(QSqlDatabase &db, qint64 sessionId, QString *error,
-                                           const QString &station)
+Replay replaySession(QSqlDatabase &db, qint64 sessionId, const QString &station)
 {
     // The lab server holds every station's sessions; a station's own file only its own.
     const QString ofStation = station.isEmpty() ? QString() : QStringLiteral(" AND station = ?");
+    // Every reading is read, those of a loaded state too, so that damage among them shows.
     Stream filed(db,
                  QStringLiteral("SELECT seq, table_kind, mode, measured_at, angle, temperature,"
-                                " gloss, tolerance, source FROM readings WHERE session_id = ?") +
-                     ofStation + QStringLiteral(" AND origin = 0 ORDER BY seq"),
+                                " gloss, tolerance, source, origin FROM readings"
+                                " WHERE session_id = ?") +
+                     ofStation + QStringLiteral(" ORDER BY seq"),
                  sessionId, station);
     Stream events(db,
                   QStringLiteral("SELECT seq, kind, table_kind, row_index, column_index, text,"
                                  " state FROM events WHERE session_id = ?") +
                       ofStation + QStringLiteral(" ORDER BY seq"),
                   sessionId, station);
-    if (filed.failed() || events.failed()) {
-        *error = filed.failed() ? filed.errorText() : events.errorText();
-        return std::nullopt;
-    }
+    Replay replay;
     WindowReadings readings;
-    while (!filed.atEnd() || !events.atEnd()) {
+    while (replay.failure.isEmpty() && (!filed.atEnd() || !events.atEnd())) {
+        if (filed.failed() || events.failed()) {
+            replay.failure = filed.failed() ? filed.errorText() : events.errorText();
+            break;
+        }
         const bool takeEvent = filed.atEnd() || (!events.atEnd() && events.seq() < filed.seq());
         Stream &next = takeEvent ? events : filed;
-        const bool applied = takeEvent ? applyEvent(readings, next) : fileAgain(readings, next);
+        // A reading of a loaded state comes back with that state's event.
+        bool applied = true;
+        if (takeEvent)
+            applied = applyEvent(readings, next);
+        else if (next.value(9).toInt() == 0)
+            applied = fileAgain(readings, next);
         if (!applied) {
-            *error = QStringLiteral("step %1 of session %2 cannot be applied again")
-                         .arg(next.seq())
-                         .arg(sessionId);
-            return std::nullopt;
+            replay.failure = QStringLiteral("step %1 of session %2 cannot be applied again")
+                                 .arg(next.seq())
+                                 .arg(sessionId);
+            break;
         }
+        replay.readingsRead += takeEvent ? 0 : 1;
         next.advance();
     }
-    return readings.state();
+    if (replay.failure.isEmpty() && (filed.failed() || events.failed()))
+        replay.failure = filed.failed() ? filed.errorText() : events.errorText();
+    replay.state = readings.state();
+    return replay;
 }
 
 std::optional<qint64> nextSequence(QSqlDatabase &db, qint64 sessionId, QString *error)

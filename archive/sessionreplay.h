@@ -8,12 +8,24 @@
 
 class QSqlDatabase;
 
+// A session's record as far as the replay went: the state, the session's readings it passed
+// (filed again, or brought back with a loaded state), and why it stopped short, empty when it
+// went through every step.
+struct Replay
+{
+    ReadingsState state;
+    qint64 readingsRead = 0;
+    QString failure;
+
+    bool complete() const { return failure.isEmpty(); }
+};
+
 // A session's window record rebuilt from the archive: its readings filed again, and its
 // events (new references, edited cells, loaded states) applied, in the order they happened,
-// through the same record the window keeps. What comes out is what the window held. On the
-// lab server, the station names whose session it is.
-std::optional<ReadingsState> replaySession(QSqlDatabase &db, qint64 sessionId, QString *error,
-                                           const QString &station = QString());
+// through the same record the window keeps. What comes out is what the window held. A step
+// that cannot be read or applied ends the replay as incomplete, never as the session's end.
+// On the lab server, the station names whose session it is.
+Replay replaySession(QSqlDatabase &db, qint64 sessionId, const QString &station = QString());
 
 // The sequence number the session's next reading or event takes.
 std::optional<qint64> nextSequence(QSqlDatabase &db, qint64 sessionId, QString *error);

@@ -1,12 +1,14 @@
 #include "archive/uploadworker.h"
 
-#include "common/logcategories.h"
+#include "archive/historymodel.h"
 #include "archive/serverschema.h"
+#include "common/logcategories.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStringList>
 #include <algorithm>
 #include <limits>
 
@@ -27,34 +29,40 @@ int connectionCounter = 0;
 
 const char SessionRow[] =
     "SELECT host, started_at, ended_at, clean_end, model, serial, angle, unit, standard_rows,"
-    " sample_readings, passes, fails, last_at, revision, uploaded_seq FROM sessions WHERE id = ?";
+    " sample_readings, passes, fails, last_at, source_name, source_hash, revision, uploaded_seq,"
+    " station FROM sessions WHERE id = ?";
+constexpr int SessionColumns = 15;
 const char ReadingRows[] =
     "SELECT seq, table_kind, origin, mode, name, measured_at, angle, temperature, gloss, verdict,"
     " reference_gloss, tolerance, source, filed_at FROM readings"
     " WHERE session_id = ? AND seq > ? ORDER BY seq LIMIT ?";
 const char EventRows[] = "SELECT seq, kind, table_kind, row_index, column_index, text, state, at"
                          " FROM events WHERE session_id = ? AND seq > ? ORDER BY seq LIMIT ?";
-const char NextSession[] =
+const char NextSessions[] =
     "SELECT id FROM sessions s WHERE s.uploaded_revision <> s.revision"
     " OR EXISTS (SELECT 1 FROM readings r WHERE r.session_id = s.id AND r.seq > s.uploaded_seq)"
     " OR EXISTS (SELECT 1 FROM events e WHERE e.session_id = s.id AND e.seq > s.uploaded_seq)"
-    " ORDER BY id LIMIT 1";
+    " ORDER BY id LIMIT ?";
 const char PendingReadings[] =
     "SELECT coalesce(sum((SELECT count(*) FROM readings r"
     " WHERE r.session_id = s.id AND r.seq > s.uploaded_seq)), 0) FROM sessions s";
 // Two instances on one station's file may both upload; the later revision of a session's row
-// wins, and a mark never moves back.
+// wins, and a mark never moves back. A row of another session under the same key (another
+// start, another host) is never written over.
 const char UpsertSession[] =
     "INSERT INTO sessions (station, session_id, host, started_at, ended_at, clean_end, model,"
-    " serial, angle, unit, standard_rows, sample_readings, passes, fails, last_at, revision)"
-    " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
-    " ON CONFLICT (station, session_id) DO UPDATE SET host = EXCLUDED.host,"
-    " started_at = EXCLUDED.started_at, ended_at = EXCLUDED.ended_at,"
+    " serial, angle, unit, standard_rows, sample_readings, passes, fails, last_at, source_name,"
+    " source_hash, revision) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
+    " ON CONFLICT (station, session_id) DO UPDATE SET ended_at = EXCLUDED.ended_at,"
     " clean_end = EXCLUDED.clean_end, model = EXCLUDED.model, serial = EXCLUDED.serial,"
     " angle = EXCLUDED.angle, unit = EXCLUDED.unit, standard_rows = EXCLUDED.standard_rows,"
     " sample_readings = EXCLUDED.sample_readings, passes = EXCLUDED.passes,"
-    " fails = EXCLUDED.fails, last_at = EXCLUDED.last_at, revision = EXCLUDED.revision"
-    " WHERE sessions.revision <= EXCLUDED.revision";
+    " fails = EXCLUDED.fails, last_at = EXCLUDED.last_at, source_name = EXCLUDED.source_name,"
+    " source_hash = EXCLUDED.source_hash, revision = EXCLUDED.revision"
+    " WHERE sessions.started_at = EXCLUDED.started_at AND sessions.host = EXCLUDED.host"
+    " AND sessions.revision <= EXCLUDED.revision";
+const char StoredSession[] =
+    "SELECT started_at, host FROM sessions WHERE station = ? AND session_id = ?";
 const char InsertReading[] =
     "INSERT INTO readings (station, session_id, seq, table_kind, origin, mode, name, measured_at,"
     " angle, temperature, gloss, verdict, reference_gloss, tolerance, source, filed_at)"
@@ -64,8 +72,26 @@ const char InsertEvent[] =
     "INSERT INTO events (station, session_id, seq, kind, table_kind, row_index, column_index,"
     " text, state, at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
     " ON CONFLICT (station, session_id, seq) DO NOTHING";
+const char *const ReadingFields[] = {"seq",    "table_kind",  "origin",          "mode",
+                                     "name",   "measured_at", "angle",           "temperature",
+                                     "gloss",  "verdict",     "reference_gloss", "tolerance",
+                                     "source", "filed_at"};
+const char *const EventFields[] = {"seq",          "kind", "table_kind", "row_index",
+                                   "column_index", "text", "state",      "at"};
 const char MarkUploaded[] =
     "UPDATE sessions SET uploaded_seq = max(uploaded_seq, ?), uploaded_revision = ? WHERE id = ?";
+
+// Whether the server's row under a row's key holds exactly what the row does: the same
+// sequence, and every other column equal or both empty.
+template <size_t N> QString sameRowQuery(const char *table, const char *const (&fields)[N])
+{
+    QStringList conditions{QStringLiteral("station = ?"), QStringLiteral("session_id = ?"),
+                           QStringLiteral("seq = ?")};
+    for (size_t i = 1; i < N; ++i)
+        conditions << QStringLiteral("%1 IS NOT DISTINCT FROM ?").arg(QLatin1String(fields[i]));
+    return QStringLiteral("SELECT 1 FROM %1 WHERE ").arg(QLatin1String(table)) +
+           conditions.join(QStringLiteral(" AND "));
+}
 
 // Up to limit rows of a session after its upload mark, by the query given: readings or events.
 bool rowsAfter(QSqlQuery &query, const char *sql, qint64 sessionId, qint64 uploaded, int limit,
@@ -88,11 +114,58 @@ bool rowsAfter(QSqlQuery &query, const char *sql, qint64 sessionId, qint64 uploa
     return true;
 }
 
+// Inserts rows that are new; a row whose key is there already must be the same row, sent
+// again. False with the conflict's words, or the error, otherwise.
+bool insertRows(QSqlDatabase &db, const char *insertSql, const QString &sameSql,
+                const QString &station, qint64 sessionId, const std::vector<QVariantList> &rows,
+                const char *what, QString *conflict, QString *failure)
+{
+    if (rows.empty())
+        return true;
+    QSqlQuery insert(db);
+    QSqlQuery same(db);
+    if (!insert.prepare(QLatin1String(insertSql))) {
+        *failure = insert.lastError().text();
+        return false;
+    }
+    bool samePrepared = false;
+    for (const QVariantList &row : rows) {
+        insert.addBindValue(station);
+        insert.addBindValue(sessionId);
+        for (const QVariant &value : row)
+            insert.addBindValue(value);
+        if (!insert.exec()) {
+            *failure = insert.lastError().text();
+            return false;
+        }
+        if (insert.numRowsAffected() > 0)
+            continue;
+        if (!samePrepared && !(samePrepared = same.prepare(sameSql))) {
+            *failure = same.lastError().text();
+            return false;
+        }
+        same.addBindValue(station);
+        same.addBindValue(sessionId);
+        for (const QVariant &value : row)
+            same.addBindValue(value);
+        if (!same.exec()) {
+            *failure = same.lastError().text();
+            return false;
+        }
+        if (!same.next()) {
+            *conflict =
+                QStringLiteral("%1 %2").arg(QLatin1String(what)).arg(row.first().toLongLong());
+            return false;
+        }
+        same.finish();
+    }
+    return true;
+}
+
 } // namespace
 
-UploadWorker::UploadWorker(const QString &archivePath, const QString &station,
-                           const ServerSettings &settings)
-    : archivePath(archivePath), station(station), settings(settings),
+UploadWorker::UploadWorker(const QString &archivePath, const ServerSettings &settings)
+    : archivePath(archivePath), settings(settings),
       localName(QStringLiteral("velmora-upload-local-%1").arg(++connectionCounter)),
       serverName(QStringLiteral("velmora-upload-server-%1").arg(connectionCounter)), timer(this),
       countTimer(this)
@@ -100,8 +173,8 @@ UploadWorker::UploadWorker(const QString &archivePath, const QString &station,
     timer.setSingleShot(true);
     connect(&timer, &QTimer::timeout, this, &UploadWorker::pass);
     connect(&countTimer, &QTimer::timeout, this, [this] {
-        if (reported)
-            report(lastOnline, lastProblem);
+        if (told)
+            report();
     });
 }
 
@@ -119,6 +192,14 @@ void UploadWorker::start()
 {
     countTimer.start(CountMs);
     scheduleAfter(0);
+}
+
+void UploadWorker::reopenLocal()
+{
+    if (QSqlDatabase::contains(localName)) {
+        QSqlDatabase::database(localName, false).close();
+        QSqlDatabase::removeDatabase(localName);
+    }
 }
 
 void UploadWorker::scheduleAfter(int ms)
@@ -145,7 +226,8 @@ bool UploadWorker::connectServer()
 {
     if (serverOpen)
         return true;
-    QString problem = openServerConnection(settings, serverName);
+    ServerFault fault = ServerFault::Unusable;
+    QString problem = openServerConnection(settings, serverName, &fault);
     if (problem.isEmpty()) {
         QSqlDatabase db = QSqlDatabase::database(serverName, false);
         problem = prepareServerSchema(db);
@@ -156,16 +238,17 @@ bool UploadWorker::connectServer()
         }
     }
     if (!problem.isEmpty()) {
-        dropServer(problem);
+        dropServer(problem, fault);
         return false;
     }
     serverOpen = true;
     backoffMs = 0;
+    lastAnswer.start();
     qCInfo(lcArchive) << "Uploading to" << settings.host << settings.port << settings.database;
     return true;
 }
 
-void UploadWorker::dropServer(const QString &why)
+void UploadWorker::dropServer(const QString &why, ServerFault fault)
 {
     if (QSqlDatabase::contains(serverName)) {
         QSqlDatabase::database(serverName, false).close();
@@ -174,7 +257,27 @@ void UploadWorker::dropServer(const QString &why)
     serverOpen = false;
     backoffMs = backoffMs == 0 ? FirstRetryMs : std::min(backoffMs * 2, LastRetryMs);
     qCInfo(lcArchive) << "Server archive offline, next try in" << backoffMs << "ms:" << why;
-    report(false, why);
+    state.online = false;
+    state.problem = why;
+    state.fault = fault;
+    report();
+}
+
+// A connection that sits idle shows no outage by itself: a cheap question now and then does.
+bool UploadWorker::serverAnswers()
+{
+    if (lastAnswer.elapsed() < IdleCheckMs)
+        return true;
+    QSqlQuery query(QSqlDatabase::database(serverName, false));
+    if (query.exec(QStringLiteral("SELECT 1"))) {
+        lastAnswer.start();
+        return true;
+    }
+    ServerFault fault = ServerFault::Unreachable;
+    const QString why = describeServerError(settings, query.lastError(), &fault);
+    query.finish();
+    dropServer(why, fault);
+    return false;
 }
 
 void UploadWorker::pass()
@@ -189,12 +292,19 @@ void UploadWorker::pass()
     }
     switch (uploadNext()) {
     case Outcome::Sent:
+    case Outcome::Conflict:
         // More may wait; the next batch goes on the next turn of the thread's event loop.
-        report(true, QString());
+        state.online = true;
+        report();
         scheduleAfter(0);
         return;
     case Outcome::Nothing:
-        report(true, QString());
+        if (!serverAnswers()) {
+            scheduleAfter(backoffMs);
+            return;
+        }
+        state.online = true;
+        report();
         scheduleAfter(IdleMs);
         return;
     case Outcome::LocalFailed:
@@ -209,11 +319,18 @@ void UploadWorker::pass()
 std::optional<qint64> UploadWorker::nextSession()
 {
     QSqlQuery query(QSqlDatabase::database(localName, false));
-    if (!query.exec(QLatin1String(NextSession))) {
+    query.prepare(QLatin1String(NextSessions));
+    query.addBindValue(conflicted.size() + 1);
+    if (!query.exec()) {
         qCWarning(lcArchive) << "Uploader cannot read the archive:" << query.lastError().text();
         return std::nullopt;
     }
-    return query.next() ? query.value(0).toLongLong() : 0;
+    while (query.next()) {
+        const qint64 id = query.value(0).toLongLong();
+        if (!conflicted.contains(id))
+            return id;
+    }
+    return 0;
 }
 
 UploadWorker::Outcome UploadWorker::uploadNext()
@@ -227,11 +344,30 @@ UploadWorker::Outcome UploadWorker::uploadNext()
     if (!readBatch(*session, &batch))
         return Outcome::LocalFailed;
     QString failure;
-    if (!sendBatch(*session, batch, &failure)) {
-        dropServer(describeServerError(settings, QSqlError(QString(), failure)));
+    switch (sendBatch(*session, batch, &failure)) {
+    case Sent::Committed:
+        lastAnswer.start();
+        return markUploaded(*session, batch) ? Outcome::Sent : Outcome::LocalFailed;
+    case Sent::Conflict: {
+        lastAnswer.start();
+        conflicted.insert(*session);
+        UploadConflict conflict{*session, batch.session.value(1).toLongLong(), batch.station,
+                                failure};
+        qCWarning(lcArchive).nospace()
+            << "Server archive conflict: session " << *session << " of station " << batch.station
+            << " (started " << historyTimeText(conflict.startedAt)
+            << ") differs from the server's at " << failure << "; its readings stay pending";
+        state.conflicts << conflict;
+        return Outcome::Conflict;
+    }
+    case Sent::ServerFailed: {
+        ServerFault fault = ServerFault::Unreachable;
+        const QString why = describeServerError(settings, QSqlError(QString(), failure), &fault);
+        dropServer(why, fault);
         return Outcome::ServerFailed;
     }
-    return markUploaded(*session, batch) ? Outcome::Sent : Outcome::LocalFailed;
+    }
+    return Outcome::ServerFailed;
 }
 
 bool UploadWorker::readBatch(qint64 sessionId, Batch *batch)
@@ -247,10 +383,11 @@ bool UploadWorker::readBatch(qint64 sessionId, Batch *batch)
     bool ok = query.exec() && query.next();
     qint64 uploaded = 0;
     if (ok) {
-        for (int column = 0; column < 13; ++column)
+        for (int column = 0; column < SessionColumns; ++column)
             batch->session << query.value(column);
-        batch->revision = query.value(13).toLongLong();
-        uploaded = query.value(14).toLongLong();
+        batch->revision = query.value(SessionColumns).toLongLong();
+        uploaded = query.value(SessionColumns + 1).toLongLong();
+        batch->station = query.value(SessionColumns + 2).toString();
     }
     query.finish();
     ok = ok && rowsAfter(query, ReadingRows, sessionId, uploaded, BatchSize, &batch->readings) &&
@@ -281,51 +418,53 @@ bool UploadWorker::readBatch(qint64 sessionId, Batch *batch)
     return true;
 }
 
-bool UploadWorker::sendBatch(qint64 sessionId, const Batch &batch, QString *failure)
+UploadWorker::Sent UploadWorker::sendBatch(qint64 sessionId, const Batch &batch, QString *failure)
 {
     QSqlDatabase db = QSqlDatabase::database(serverName, false);
     if (!db.transaction()) {
         *failure = db.lastError().text();
-        return false;
+        return Sent::ServerFailed;
     }
+    QString conflict;
     QSqlQuery query(db);
     query.prepare(QLatin1String(UpsertSession));
-    query.addBindValue(station);
+    query.addBindValue(batch.station);
     query.addBindValue(sessionId);
     for (const QVariant &value : batch.session)
         query.addBindValue(value);
     query.addBindValue(batch.revision);
     bool ok = query.exec();
-    if (ok && !batch.readings.empty()) {
-        ok = query.prepare(QLatin1String(InsertReading));
-        for (auto row = batch.readings.cbegin(); ok && row != batch.readings.cend(); ++row) {
-            query.addBindValue(station);
-            query.addBindValue(sessionId);
-            for (const QVariant &value : *row)
-                query.addBindValue(value);
-            ok = query.exec();
+    if (ok && query.numRowsAffected() == 0) {
+        // Either a later revision is there already, or another session holds the key.
+        query.prepare(QLatin1String(StoredSession));
+        query.addBindValue(batch.station);
+        query.addBindValue(sessionId);
+        ok = query.exec() && query.next();
+        if (ok && (query.value(0).toLongLong() != batch.session.value(1).toLongLong() ||
+                   query.value(1).toString() != batch.session.value(0).toString())) {
+            conflict = QStringLiteral("the session's row");
+            ok = false;
         }
     }
-    if (ok && !batch.events.empty()) {
-        ok = query.prepare(QLatin1String(InsertEvent));
-        for (auto row = batch.events.cbegin(); ok && row != batch.events.cend(); ++row) {
-            query.addBindValue(station);
-            query.addBindValue(sessionId);
-            for (const QVariant &value : *row)
-                query.addBindValue(value);
-            ok = query.exec();
-        }
-    }
-    if (!ok)
+    if (!ok && conflict.isEmpty())
         *failure = query.lastError().text();
     query.finish();
+    ok = ok &&
+         insertRows(db, InsertReading, sameRowQuery("readings", ReadingFields), batch.station,
+                    sessionId, batch.readings, "reading", &conflict, failure) &&
+         insertRows(db, InsertEvent, sameRowQuery("events", EventFields), batch.station, sessionId,
+                    batch.events, "event", &conflict, failure);
     if (ok && !db.commit()) {
         ok = false;
         *failure = db.lastError().text();
     }
-    if (!ok)
-        db.rollback();
-    return ok;
+    if (ok)
+        return Sent::Committed;
+    db.rollback();
+    if (conflict.isEmpty())
+        return Sent::ServerFailed;
+    *failure = conflict;
+    return Sent::Conflict;
 }
 
 bool UploadWorker::markUploaded(qint64 sessionId, const Batch &batch)
@@ -347,18 +486,18 @@ qint64 UploadWorker::countPending()
 {
     QSqlQuery query(QSqlDatabase::database(localName, false));
     if (!query.exec(QLatin1String(PendingReadings)) || !query.next())
-        return lastPending;
+        return state.pending;
     return query.value(0).toLongLong();
 }
 
-void UploadWorker::report(bool online, const QString &problem)
+void UploadWorker::report()
 {
-    const qint64 pending = QSqlDatabase::contains(localName) ? countPending() : lastPending;
-    if (reported && online == lastOnline && pending == lastPending && problem == lastProblem)
+    if (QSqlDatabase::contains(localName))
+        state.pending = countPending();
+    if (state.online)
+        state.problem.clear();
+    if (told && *told == state)
         return;
-    reported = true;
-    lastOnline = online;
-    lastPending = pending;
-    lastProblem = problem;
-    emit stateChanged(online, pending, problem);
+    told = state;
+    emit stateChanged(state);
 }

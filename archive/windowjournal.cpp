@@ -1,7 +1,10 @@
 #include "archive/windowjournal.h"
 
+#include "archive/documenthash.h"
 #include "archive/readingarchive.h"
 #include "measure/measurementsession.h"
+
+#include <QFileInfo>
 
 WindowJournal::WindowJournal(ReadingArchive &archive, MeasurementSession &session, QObject *parent)
     : QObject(parent), session(session), journal(archive)
@@ -19,9 +22,18 @@ WindowJournal::WindowJournal(ReadingArchive &archive, MeasurementSession &sessio
                                    this->session.readings().rows(table).at(row).text(column));
             });
     connect(&session, &MeasurementSession::cleared, this, [this] { journal.cleared(); });
+    // Readings that replace a window's from its own file are that document shown: archived
+    // only once the window changes them, so opening a document again adds nothing.
     connect(&session, &MeasurementSession::replaced, this, [this] {
-        if (!restoring)
-            journal.replaced(this->session.readings(), ReadingSource::Document);
+        if (restoring)
+            return;
+        const MeasurementSession &shown = this->session;
+        if (shown.isUntitled() || shown.filePath().isEmpty()) {
+            journal.replaced(shown.readings(), ReadingSource::Document);
+            return;
+        }
+        journal.showingDocument(shown.readings(), QFileInfo(shown.filePath()).fileName(),
+                                documentFileHash(shown.filePath()));
     });
     connect(&session, &MeasurementSession::instrumentChanged, this,
             [this] { journal.instrumentChanged(this->session.readings().instrument()); });

@@ -110,23 +110,45 @@ void benchBacklog(const QString &folder, const ServerSettings &settings)
     }
     station.archive.flush();
     const qint64 start = clock_.nsecsElapsed();
-    ServerUploader uploader(station.archive.path(), station.archive.stationId(), settings);
-    if (!waitUntilUploaded(uploader, 600000)) {
-        std::printf("backlog: not cleared: %s\n", qPrintable(uploader.problem()));
+    auto uploader = std::make_unique<ServerUploader>(station.archive, settings);
+    if (!waitUntilUploaded(*uploader, 600000)) {
+        std::printf("backlog: not cleared: %s\n", qPrintable(uploader->problem()));
         return;
     }
     const double seconds = msSince(start) / 1000;
     std::printf("backlog of %d readings cleared in %.2f s: %.0f readings/s"
                 " (goals: <= 30 s, >= 2,000 readings/s)\n",
                 Backlog, seconds, Backlog / seconds);
+    uploader.reset();
+
+    // The marks lost, as after a crash between the server's commit and the station's: every
+    // reading goes again and the server compares each with the one it holds.
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "marks");
+        db.setDatabaseName(station.archive.path());
+        db.open();
+        QSqlQuery(db).exec(
+            QStringLiteral("UPDATE sessions SET uploaded_seq = 0, uploaded_revision = -1"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("marks");
+    const qint64 again = clock_.nsecsElapsed();
+    ServerUploader repeat(station.archive, settings);
+    if (!waitUntilUploaded(repeat, 600000) || !repeat.conflicts().isEmpty()) {
+        std::printf("backlog sent again: not cleared\n");
+        return;
+    }
+    const double repeated = msSince(again) / 1000;
+    std::printf("the same backlog sent again, each reading compared: %.2f s, %.0f readings/s\n",
+                repeated, Backlog / repeated);
 }
 
 void benchTwoStations(const QString &folder, const ServerSettings &settings, int seconds)
 {
     Station first(folder + QStringLiteral("/first.sqlite"));
     Station second(folder + QStringLiteral("/second.sqlite"));
-    ServerUploader firstUploader(first.archive.path(), first.archive.stationId(), settings);
-    ServerUploader secondUploader(second.archive.path(), second.archive.stationId(), settings);
+    ServerUploader firstUploader(first.archive, settings);
+    ServerUploader secondUploader(second.archive, settings);
 
     // Readings due by the wire's clock are filed on each turn of the event loop; the journal
     // commits them before the loop waits, as in the program.

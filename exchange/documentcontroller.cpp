@@ -199,9 +199,10 @@ bool DocumentController::load(MdiChild *window, const QString &path)
                          tr("无法读取文件 %1。\n%2").arg(QDir::toNativeSeparators(path), failure));
         return false;
     }
+    // The file first: what the readings are replaced with is known to come from it.
     MeasurementSession &session = window->session();
+    session.setFile(documentPath(path), false);
     session.setInstrument(readings.instrument());
     session.restore(readings.takeReadings());
-    session.setFile(documentPath(path), false);
     return true;
 }

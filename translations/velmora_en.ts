@@ -394,6 +394,26 @@
         <source>检验记录</source>
         <translation>Checks</translation>
     </message>
+    <message>
+        <source>本机</source>
+        <translation>This computer</translation>
+    </message>
+    <message>
+        <source>服务器</source>
+        <translation>Server</translation>
+    </message>
+    <message>
+        <source>正在读取记录...</source>
+        <translation>Reading the checks...</translation>
+    </message>
+    <message>
+        <source>正在查询服务器...</source>
+        <translation>Asking the server...</translation>
+    </message>
+    <message>
+        <source>无法打开记录 %1：%2</source>
+        <translation>Could not open check %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>HistoryModel</name>
@@ -785,8 +805,8 @@ Close that program, then click “Refresh”.</translation>
         <translation>Ar&amp;chive Settings...</translation>
     </message>
     <message>
-        <source>服务器存档离线，%1 条待上传</source>
-        <translation>Server archive offline, %1 readings waiting to upload</translation>
+        <source>存档</source>
+        <translation>Archive</translation>
     </message>
 </context>
 <context>
@@ -1081,6 +1101,18 @@ Close that program, then click “Refresh”.</translation>
     <message>
         <source>存档 %1 无法使用（%2），也无法移开：%3</source>
         <translation>The archive %1 could not be used (%2), nor moved aside: %3</translation>
+    </message>
+    <message>
+        <source>其中可读的 %1 条读数已带入新存档，%2 条读数无法读取。</source>
+        <translation>%1 readings that could still be read were carried into the new archive; %2 readings could not be read.</translation>
+    </message>
+    <message>
+        <source>本机存档来自另一台计算机，已作为新工位继续</source>
+        <translation>This archive came from another computer; it goes on as a new station</translation>
+    </message>
+    <message>
+        <source>恢复不完整：%1 / %2 条读数</source>
+        <translation>Recovery incomplete: %1 / %2 readings</translation>
     </message>
 </context>
 <context>
@@ -1451,6 +1483,45 @@ Do you want to replace it?</translation>
     <message>
         <source>服务器数据库中已有不属于本程序的表 sessions，本程序不会改动它。</source>
         <translation>The server database already holds a table sessions that is not this program&apos;s; this program leaves it unchanged.</translation>
+    </message>
+    <message>
+        <source>服务器没有在 5 秒内答复。</source>
+        <translation>The server did not answer within 5 seconds.</translation>
+    </message>
+    <message>
+        <source>服务器没有及时答复。</source>
+        <translation>The server did not answer in time.</translation>
+    </message>
+</context>
+<context>
+    <name>ServerUploader</name>
+    <message>
+        <source>记录 %1（开始于 %2，工位 %3）与服务器上的不同：%4</source>
+        <translation>Check %1 (started %2, station %3) differs from the server&apos;s: %4</translation>
+    </message>
+    <message>
+        <source>服务器存档离线（服务器未运行或无法到达），%1 条待上传</source>
+        <translation>Server archive offline (server not running or unreachable), %1 readings waiting to upload</translation>
+    </message>
+    <message>
+        <source>服务器存档离线（服务器拒绝登录），%1 条待上传</source>
+        <translation>Server archive offline (server refused the login), %1 readings waiting to upload</translation>
+    </message>
+    <message>
+        <source>服务器存档离线（服务器存档无法使用），%1 条待上传</source>
+        <translation>Server archive offline (server archive unusable), %1 readings waiting to upload</translation>
+    </message>
+    <message>
+        <source>服务器存档冲突（记录 %1），%2 条待上传</source>
+        <translation>Server archive conflict (check %1), %2 readings waiting to upload</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>服务器存档：%1 条待上传</source>
+        <translation>Server archive: %1 readings waiting to upload</translation>
     </message>
 </context>
 <context>

@@ -392,6 +392,26 @@
         <source>检验记录</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>本机</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在读取记录...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在查询服务器...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法打开记录 %1：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>HistoryModel</name>
@@ -776,7 +796,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>服务器存档离线，%1 条待上传</source>
+        <source>存档</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1071,6 +1091,18 @@
     </message>
     <message>
         <source>存档 %1 无法使用（%2），也无法移开：%3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>其中可读的 %1 条读数已带入新存档，%2 条读数无法读取。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>本机存档来自另一台计算机，已作为新工位继续</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>恢复不完整：%1 / %2 条读数</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1439,6 +1471,45 @@
     </message>
     <message>
         <source>服务器数据库中已有不属于本程序的表 sessions，本程序不会改动它。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务器没有在 5 秒内答复。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务器没有及时答复。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ServerUploader</name>
+    <message>
+        <source>记录 %1（开始于 %2，工位 %3）与服务器上的不同：%4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务器存档离线（服务器未运行或无法到达），%1 条待上传</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务器存档离线（服务器拒绝登录），%1 条待上传</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务器存档离线（服务器存档无法使用），%1 条待上传</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务器存档冲突（记录 %1），%2 条待上传</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务器存档：%1 条待上传</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -205,10 +205,27 @@ void TestArchiveWindow::importAndDocumentKeepTheirSource()
     QVERIFY(prompts.messages.isEmpty());
     QCoreApplication::processEvents();
 
+    // A document shown is not copied into the archive: opening it twice adds nothing.
+    const QString imported = "SELECT session_id || ' ' || source || ' ' || gloss FROM readings"
+                             " ORDER BY session_id, seq";
+    const QStringList importRows{"1 1 862", "1 1 863", "1 1 864"};
+    QCOMPARE(ArchiveReader(archivePath()).column(imported), importRows);
+    probe::entry(probe::windowMenu(*station.window), "关闭")->trigger();
+    probe::settle();
+    prompts.answerFile(copy);
+    probe::entry(probe::fileMenu(*station.window), "&打开...")->trigger();
+    QCoreApplication::processEvents();
+    QCOMPARE(ArchiveReader(archivePath()).column(imported), importRows);
+
+    // Changed, it becomes a session of its own, which names the file it began as.
+    MdiChild *opened = station.windows().last();
+    opened->session().editCell(ReadingTable::Standard, 0, GlossColumn, "86.9");
+    QCoreApplication::processEvents();
     ArchiveReader reader(archivePath());
-    QCOMPARE(reader.column("SELECT session_id || ' ' || source || ' ' || gloss FROM readings"
-                           " ORDER BY session_id, seq"),
-             QStringList({"1 1 862", "1 1 863", "1 1 864", "2 2 862", "2 2 863", "2 2 864"}));
+    QCOMPARE(reader.column(imported), importRows + QStringList({"2 2 862", "2 2 863", "2 2 864"}));
+    QCOMPARE(reader.value("SELECT count(*) FROM events WHERE session_id = 2 AND kind = 2"),
+             QString("1"));
+    QCOMPARE(reader.value("SELECT source_name FROM sessions WHERE id = 2"), QString("copy.txt"));
 }
 
 void TestArchiveWindow::ordinaryWaysOutEndSessionsCleanly_data()

@@ -220,18 +220,19 @@ void TestHistory::openAsksForTheChosenSessions()
     auto *view = dialog.findChild<QTableView *>("sessionView");
     auto *open = dialog.findChild<QPushButton *>("openButton");
     QVERIFY(!open->isEnabled());
-    QSignalSpy requested(&dialog, &HistoryDialog::openRequested);
+    QSignalSpy restored(&dialog, &HistoryDialog::sessionRestored);
     view->selectionModel()->select(view->model()->index(2, 0),
                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
     view->selectionModel()->select(view->model()->index(0, 0),
                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
     QVERIFY(open->isEnabled());
     open->click();
-    QCOMPARE(requested.size(), 1);
+    // Read back, in the order listed, as the window shows them.
     QList<qint64> ids;
-    for (const SessionSummary &session : requested.first().first().value<QList<SessionSummary>>())
-        ids << session.id;
+    for (const QList<QVariant> &arguments : std::as_const(restored))
+        ids << arguments.first().value<RestoredSession>().summary.id;
     QCOMPARE(ids, QList<qint64>({3, 1}));
+    QCOMPARE(restored.first().first().value<RestoredSession>().state.standard.size(), 1);
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
 }

@@ -25,11 +25,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -321,7 +323,7 @@ void TestServerArchive::uploadsEachReadingOnceInOrder()
     const QString stationId = station.archive->stationId();
     ServerReader server(cluster, "once");
     {
-        ServerUploader uploader(station.path(), stationId, cluster.settings("once"));
+        ServerUploader uploader(*station.archive, cluster.settings("once"));
         QVERIFY(uploadedAll(uploader, 30000));
     }
     QCOMPARE(serverReadings(server, stationId, 1), localReadings(station.path(), 1));
@@ -342,7 +344,7 @@ void TestServerArchive::uploadsEachReadingOnceInOrder()
         .column("UPDATE sessions SET uploaded_seq = 0,"
                 " uploaded_revision = -1");
     {
-        ServerUploader uploader(station.path(), stationId, cluster.settings("once"));
+        ServerUploader uploader(*station.archive, cluster.settings("once"));
         QVERIFY(uploadedAll(uploader, 30000));
     }
     QCOMPARE(server.value("SELECT count(*) FROM readings"), QString("2200"));
@@ -360,16 +362,20 @@ void TestServerArchive::historyShowsEveryStation()
     second.journal->end();
     for (Station *station : {&first, &second}) {
         QVERIFY(station->archive->flush());
-        ServerUploader uploader(station->path(), station->archive->stationId(),
-                                cluster.settings("history"));
+        ServerUploader uploader(*station->archive, cluster.settings("history"));
         QVERIFY(uploadedAll(uploader, 20000));
     }
 
+    // The second station's history: its own session, and every station's from the server.
     ServerHistory history(cluster.settings("history"));
-    HistoryDialog dialog(history, nullptr);
+    HistoryDialog dialog(*second.archive, nullptr);
+    dialog.offerServer(&history);
     HistoryModel *model = dialog.model();
+    QCOMPARE(model->rowCount(), 1);
+    QCOMPARE(model->columnCount(), int(HistoryModel::StationColumn));
+    dialog.findChild<QRadioButton *>("serverButton")->click();
+    QTRY_COMPARE(model->rowCount(), 2);
     QCOMPARE(model->errorString(), QString());
-    QCOMPARE(model->rowCount(), 2);
     QCOMPARE(model->columnCount(), int(HistoryModel::ColumnCount));
     QCOMPARE(model->headerData(HistoryModel::StationColumn, Qt::Horizontal).toString(),
              QString("工位"));
@@ -377,24 +383,28 @@ void TestServerArchive::historyShowsEveryStation()
     for (int row = 0; row < 2; ++row)
         stations << model->index(row, HistoryModel::StationColumn).data().toString();
     QVERIFY(stations.at(0) != stations.at(1));
-    QVERIFY(!dialog.findChild<QPushButton *>("deleteButton")->isVisible());
+    QVERIFY(dialog.findChild<QPushButton *>("deleteButton")->isHidden());
 
     // The second station opens the first's session, read from the server, as it was.
-    int firstRow = model->session(0).station == first.archive->stationId() ? 0 : 1;
+    const int firstRow = model->session(0).station == first.archive->stationId() ? 0 : 1;
+    auto *view = dialog.findChild<QTableView *>("sessionView");
+    view->selectRow(firstRow);
+    QSignalSpy restored(&dialog, &HistoryDialog::sessionRestored);
+    dialog.findChild<QPushButton *>("openButton")->click();
+    QTRY_COMPARE(restored.size(), 1);
+    const auto fromServer = restored.first().first().value<RestoredSession>();
     QString error;
-    const std::optional<RestoredSession> fromServer =
-        history.restoreListed(model->session(firstRow), &error);
-    QVERIFY2(fromServer, qPrintable(error));
     const std::optional<RestoredSession> local = first.archive->restoreSession(1, &error);
     QVERIFY(local);
-    QCOMPARE(describeState(fromServer->state), describeState(local->state));
-    QVERIFY(!fromServer->state.sample.isEmpty());
+    QCOMPARE(describeState(fromServer.state), describeState(local->state));
+    QVERIFY(!fromServer.state.sample.isEmpty());
 
     // The filter reaches the server as typed: LIKE's wildcard is only a character there.
     QTest::keyClicks(dialog.findChild<QLineEdit *>("filterEdit"), "%");
-    QCOMPARE(model->rowCount(), 0);
+    QTRY_COMPARE(model->rowCount(), 0);
+    QTRY_VERIFY(!model->isLoading());
     dialog.findChild<QLineEdit *>("filterEdit")->clear();
-    QCOMPARE(model->rowCount(), 2);
+    QTRY_COMPARE(model->rowCount(), 2);
 }
 
 void TestServerArchive::serverStoppedMidStreamLosesNothing()
@@ -421,7 +431,8 @@ void TestServerArchive::serverStoppedMidStreamLosesNothing()
         [&] { return serverStatus(window) && serverStatus(window)->isVisible(); }, 15000));
     PtyPeer::pump(1500);
     const QString offline = serverStatus(window)->text();
-    QVERIFY2(offline.startsWith("服务器存档离线，") && offline.endsWith(" 条待上传"),
+    QVERIFY2(offline.startsWith("服务器存档离线（服务器未运行或无法到达），") &&
+                 offline.endsWith(" 条待上传"),
              qPrintable(offline));
     QVERIFY(uploader->pending() > 0);
 
@@ -450,10 +461,20 @@ void TestServerArchive::unusableServerLeavesMeasuringAlone_data()
     QTest::addColumn<bool>("serverThere");
     QTest::addColumn<QString>("passwords");
     QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("label");
 
-    QTest::newRow("wrong password") << "refused" << true << "wrong" << "密码错误";
-    QTest::newRow("unknown database") << "no_such_db" << true << "right" << "没有数据库";
-    QTest::newRow("server absent") << "refused" << false << "right" << "服务器未运行";
+    QTest::newRow("wrong password") << "refused" << true << "wrong"
+                                    << "密码错误"
+                                    << "服务器存档离线（服务器拒绝登录），%1 条待上传";
+    QTest::newRow("no password") << "refused" << true << "none"
+                                 << "没有密码"
+                                 << "服务器存档离线（服务器拒绝登录），%1 条待上传";
+    QTest::newRow("unknown database") << "no_such_db" << true << "right"
+                                      << "没有数据库"
+                                      << "服务器存档离线（服务器存档无法使用），%1 条待上传";
+    QTest::newRow("server absent") << "refused" << false << "right"
+                                   << "服务器未运行"
+                                   << "服务器存档离线（服务器未运行或无法到达），%1 条待上传";
 }
 
 void TestServerArchive::unusableServerLeavesMeasuringAlone()
@@ -462,6 +483,7 @@ void TestServerArchive::unusableServerLeavesMeasuringAlone()
     QFETCH(bool, serverThere);
     QFETCH(QString, passwords);
     QFETCH(QString, reason);
+    QFETCH(QString, label);
     QVERIFY(cluster.createDatabase("refused"));
     QTemporaryDir folder;
     const ServerSettings settings = caseServer(cluster, folder, database, serverThere, passwords);
@@ -490,7 +512,7 @@ void TestServerArchive::unusableServerLeavesMeasuringAlone()
     QCOMPARE(shown, stream.sent.size());
     QCOMPARE(ArchiveReader(archive.path()).value("SELECT count(*) FROM readings"),
              QString::number(shown));
-    const QString expected = QStringLiteral("服务器存档离线，%1 条待上传").arg(shown);
+    const QString expected = label.arg(shown);
     QVERIFY(PtyPeer::waitUntil(
         [&] { return serverStatus(window) && serverStatus(window)->text() == expected; }, 5000));
     QVERIFY(serverStatus(window)->isVisible());

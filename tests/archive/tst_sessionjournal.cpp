@@ -3,10 +3,12 @@
 
 #include "archivefixture.h"
 
+#include "archive/documenthash.h"
 #include "archive/readingarchive.h"
 #include "archive/statecodec.h"
 
 #include <QEventLoop>
+#include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,6 +31,7 @@ private slots:
     void windowWithoutReadingsLeavesNoSession();
     void loadedStateIsArchivedWithItsSource();
     void shownSessionBecomesOwnOnlyWhenChanged();
+    void documentIsArchivedOnlyWhenChanged();
     void storesOutsideTextVerbatim();
     void instrumentFollowsTheSession();
     void commitsBeforeTheEventLoopWaits();
@@ -232,6 +235,57 @@ void TestSessionJournal::shownSessionBecomesOwnOnlyWhenChanged()
     const std::optional<RestoredSession> continued = archive.restoreSession(2, &error);
     QVERIFY2(continued, qPrintable(error));
     QCOMPARE(describeState(continued->state), describeState(window.readings.state()));
+}
+
+void TestSessionJournal::documentIsArchivedOnlyWhenChanged()
+{
+    const QString path = dir->filePath(QStringLiteral("readings.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("the document's bytes");
+    file.close();
+    const QString hash = documentFileHash(path);
+    QCOMPARE(hash.size(), 64);
+    QVERIFY(documentFileHash(dir->filePath(QStringLiteral("absent.txt"))).isEmpty());
+
+    JournaledWindow document(nullptr);
+    document.play("S862 X864 X870");
+    ReadingArchive archive(archivePath());
+    ArchiveReader reader(archivePath());
+    const auto sessions = [&] { return reader.value("SELECT count(*) FROM sessions"); };
+    {
+        SessionJournal journal(archive);
+        JournaledWindow window(&journal);
+        window.readings.restore(document.readings.state());
+        journal.showingDocument(window.readings, QStringLiteral("readings.txt"), hash);
+        archive.flush();
+        QCOMPARE(sessions(), QString("0"));
+
+        // Changed: the session starts from the document's state and names the document.
+        window.play("X866");
+        archive.flush();
+        QCOMPARE(reader.column("SELECT source_name || ' ' || source_hash FROM sessions"),
+                 QStringList{QStringLiteral("readings.txt ") + hash});
+        QString error;
+        const std::optional<RestoredSession> changed =
+            archive.restoreSession(journal.sessionId(), &error);
+        QVERIFY2(changed, qPrintable(error));
+        QCOMPARE(describeState(changed->state), describeState(window.readings.state()));
+
+        // The same document shown again, in this window and in another, adds nothing.
+        window.readings.restore(document.readings.state());
+        journal.showingDocument(window.readings, QStringLiteral("readings.txt"), hash);
+    }
+    {
+        SessionJournal journal(archive);
+        WindowReadings shown;
+        shown.restore(document.readings.state());
+        journal.showingDocument(shown, QStringLiteral("readings.txt"), hash);
+    }
+    archive.flush();
+    QCOMPARE(sessions(), QString("1"));
+    // The document's three rows, once, and the one reading filed.
+    QCOMPARE(reader.value("SELECT count(*) FROM readings"), QString("4"));
 }
 
 void TestSessionJournal::storesOutsideTextVerbatim()

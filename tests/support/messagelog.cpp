@@ -23,6 +23,7 @@ void MessageLog::handle(QtMsgType type, const QMessageLogContext &context, const
     if (!active)
         return;
     active->lines.append(text);
+    active->categories.append(QString::fromLatin1(context.category));
     if (active->previous)
         active->previous(type, context, text);
 }

@@ -14,6 +14,8 @@ public:
     MessageLog &operator=(const MessageLog &) = delete;
 
     QStringList lines;
+    // The logging category of each line, in the same order.
+    QStringList categories;
     // The lines that start with prefix, or that contain it after a "[time] " stamp.
     QStringList matching(const QString &prefix) const;
 
