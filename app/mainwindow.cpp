@@ -1,24 +1,22 @@
 #include "app/mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "app/linkstatus.h"
 #include "archive/archivecontroller.h"
 #include "exchange/documentcontroller.h"
 #include "exchange/report/reportcontroller.h"
 #include "exchange/workbookcontroller.h"
-#include "link/myusb.h"
-#include "link/replyreader.h"
-#include "link/wireformat.h"
+#include "link/instrumentlink.h"
+#include "link/instrumentports.h"
+#include "link/portlistmodel.h"
 #include "measure/mdichild.h"
 #include "measure/measurementarea.h"
 #include "params/singleton.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QMdiArea>
-#include <QSerialPort>
 #include <QStatusBar>
-#include <QTimer>
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent), form(new Ui::MainWindow), windows(new MeasurementArea(this))
@@ -27,27 +25,16 @@ MainWindow::MainWindow(QWidget *parent)
     setWindowState(Qt::WindowMaximized);
     setWindowTitle(tr("My Velmora"));
 
-    serialPort = new QSerialPort;
-    serialPort->setDataBits(QSerialPort::Data8);
-    serialPort->setParity(QSerialPort::NoParity);
-    serialPort->setStopBits(QSerialPort::OneStop);
-    serialPort->setBaudRate(57600, QSerialPort::AllDirections);
-
-    statusBar()->addWidget(&statusLabel);
-
-    usbWatcher = new myUSB(this);
-    usbWatcher->registerDeviceNotifications(winId());
-    QCoreApplication::instance()->installNativeEventFilter(usbWatcher);
-    connect(usbWatcher, &myUSB::deviceIn, this,
-            [this](QString snum, QString com) { onDeviceIn(QString(), snum, com); });
-    connect(usbWatcher, &myUSB::deviceOut, this,
-            [this](QString snum, QString com) { onDeviceOut(QString(), snum, com); });
-
-    sendTimer = new QTimer(this);
-    connect(sendTimer, SIGNAL(timeout()), this, SLOT(UartSend()));
-    traceTimer = new QTimer(this);
-    connect(traceTimer, SIGNAL(timeout()), this, SLOT(UartDataTrace()));
-    replyReader = new ReplyReader(this);
+    link = new InstrumentLink(this);
+    ports = new InstrumentPorts(link, this);
+    ports->watchDevices(winId());
+    new LinkStatus(link, ports, statusBar(), this, this);
+    connect(link, &InstrumentLink::readingReceived, this, &MainWindow::routeReading);
+    connect(link, &InstrumentLink::productInfoReceived, this, &MainWindow::routeProduct);
+    connect(link, &InstrumentLink::standardisationFinished, this,
+            &MainWindow::routeStandardisation);
+    for (const auto gone : {&InstrumentLink::portClosed, &InstrumentLink::portLost})
+        connect(link, gone, this, [this] { connected = InstrumentInfo(); });
 
     setCentralWidget(windows->area());
     documents = new DocumentController(*windows, statusBar(), this);
@@ -75,10 +62,6 @@ MainWindow::MainWindow(QWidget *parent)
     restoreWindowGeometry();
     documents->newDocument();
 
-    scanTimer = new QTimer(this);
-    connect(scanTimer, SIGNAL(timeout()), this, SLOT(scanComs()));
-    scanTimer->start(1000);
-
     connect(windows, &MeasurementArea::activeWindowChanged, this,
             [this] { setWindowTitle(tr("My Velmora")); });
 }
@@ -91,15 +74,6 @@ MainWindow::~MainWindow()
     delete form;
     form = nullptr;
     Singleton::release();
-    sendQueue.clear();
-    // The port has no parent; it lives exactly as long as the window.
-    delete serialPort;
-    serialPort = nullptr;
-    // Once the window is gone nothing listens to the watcher, and a filter left installed
-    // would outlive the object it points to.
-    QCoreApplication::instance()->removeNativeEventFilter(usbWatcher);
-    delete usbWatcher;
-    usbWatcher = nullptr;
 }
 
 void MainWindow::showReadyMessage()
@@ -109,24 +83,20 @@ void MainWindow::showReadyMessage()
 
 void MainWindow::wireWindow(MdiChild *window)
 {
-    connect(window, &MdiChild::portChosen, this, &MainWindow::OpenSerialPort);
-    connect(window, &MdiChild::measureRequested, this, &MainWindow::cmd_measure);
-    connect(window, &MdiChild::refreshRequested, this, &MainWindow::scanComs);
-    connect(window, &MdiChild::standardiseRequested, this, &MainWindow::standard);
-    for (const QPair<QString, QString> &port : std::as_const(announcedPorts))
-        window->updateComInfo(port.first, port.second);
-}
-
-// The one place that decides where the instrument's readings go: to every window that takes
-// them, and to no other.
-void MainWindow::routeReading(const wire::BurstEvent &event)
-{
-    const IncomingReading reading{event.record.dt, event.record.angle, event.record.tempture,
-                                  event.record.gloss, ReadingSource::Instrument};
-    for (MdiChild *window : windows->windows()) {
-        if (window->session().isReceiving())
-            window->session().file(reading);
-    }
+    connect(window, &MdiChild::measureRequested, link, &InstrumentLink::measure);
+    connect(window, &MdiChild::standardiseRequested, link, &InstrumentLink::standardise);
+    connect(window, &MdiChild::refreshRequested, ports, &InstrumentPorts::refresh);
+    window->showPorts(ports->model(), ports->currentRow());
+    connect(window, &MdiChild::portRowChosen, ports, &InstrumentPorts::choose);
+    connect(ports, &InstrumentPorts::currentRowChanged, window, &MdiChild::showPortRow);
+    // A window that takes readings from now on shows the instrument they come from.
+    MeasurementSession &session = window->session();
+    const auto takeConnected = [this, &session](bool receiving) {
+        if (receiving && !connected.model.isEmpty())
+            session.setInstrument(connected);
+    };
+    connect(&session, &MeasurementSession::receivingChanged, this, takeConnected);
+    takeConnected(session.isReceiving());
 }
 
 void MainWindow::openAtStart(const QString &path)

@@ -1,12 +1,13 @@
 #pragma once
 
-#include <QByteArray>
-#include <QLabel>
-#include <QList>
+#include "measure/windowreadings.h"
+
 #include <QMainWindow>
 
 class ArchiveController;
 class DocumentController;
+class InstrumentLink;
+class InstrumentPorts;
 class MdiChild;
 class MeasurementArea;
 class ReadingArchive;
@@ -14,14 +15,11 @@ class ReportController;
 class WorkbookController;
 class QAction;
 class QMenu;
-class QSerialPort;
-class QTimer;
-class ReplyReader;
-class myUSB;
 
 namespace wire {
-struct BurstEvent;
-}
+struct MeasurementRecord;
+struct ProductInfo;
+} // namespace wire
 
 namespace Ui {
 class MainWindow;
@@ -47,22 +45,17 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
 
-private slots:
-    void onDeviceIn(QString, QString, QString);
-    void onDeviceOut(QString, QString, QString);
-    void UartRead();
-    void UartSend();
-    void UartDataTrace();
-    void OpenSerialPort(QString com);
-    void scanComs();
-    void cmd_measure();
-    void standard();
-
 private:
     // Shell (app/mainwindow.cpp)
     void showReadyMessage();
     void wireWindow(MdiChild *window);
-    void routeReading(const wire::BurstEvent &event);
+
+    // The instrument's readings and what it says of itself, to the windows that take them
+    // (app/mainwindow_routing.cpp)
+    void routeReading(const wire::MeasurementRecord &record);
+    void routeProduct(const wire::ProductInfo &product);
+    void routeStandardisation(bool succeeded);
+    QList<MdiChild *> receivingWindows() const;
 
     // Menus (app/mainwindow_menus.cpp)
     void buildMenus();
@@ -80,18 +73,6 @@ private:
     void restoreWindowGeometry();
     void storeWindowGeometry();
 
-    // Port discovery and connection (link/mainwindow_port.cpp)
-    void announceDevice(QString snum, QString com);
-    void onPortError(int error);
-    void closePort();
-
-    // Command channel (link/mainwindow_command.cpp)
-    void sendCmd(QByteArray cmd);
-
-    // Reply parser (link/mainwindow_parser.cpp)
-    void dispatchBurstEvent(const wire::BurstEvent &event);
-    void noteStandardisation(bool succeeded);
-
     Ui::MainWindow *form;
     MeasurementArea *windows;
     DocumentController *documents = nullptr;
@@ -107,16 +88,8 @@ private:
     QAction *actionPreviousWindow = nullptr;
     QAction *windowListSeparator = nullptr;
 
-    QSerialPort *serialPort = nullptr;
-    myUSB *usbWatcher = nullptr;
-    QLabel statusLabel;
-    ReplyReader *replyReader = nullptr;
-    QTimer *sendTimer = nullptr;
-    QTimer *traceTimer = nullptr;
-    QTimer *scanTimer = nullptr;
-    QList<QByteArray> sendQueue;
-    bool parserRunning = false;
-    // (snum, com) of every port announced and not withdrawn, so that a port which fails can
-    // be withdrawn under the entries it is listed with.
-    QList<QPair<QString, QString>> announcedPorts;
+    InstrumentLink *link = nullptr;
+    InstrumentPorts *ports = nullptr;
+    // The instrument on the open port, for the windows that begin to take its readings.
+    InstrumentInfo connected;
 };

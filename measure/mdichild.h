@@ -6,6 +6,7 @@
 #include <QString>
 
 class GlossChart;
+class QAbstractItemModel;
 class QKeyEvent;
 class QPushButton;
 class QTableView;
@@ -42,22 +43,22 @@ public:
     // meanwhile, the newest standard row selected, both tables scrolled to their ends.
     void settle();
 
+    // The port selector as a view of the program's list of ports, set to a row of it (-1: none).
+    void showPorts(QAbstractItemModel *ports, int currentRow);
+    void showPortRow(int row);
+
 signals:
     void measureRequested();
     void standardiseRequested();
     void refreshRequested();
-    void portChosen(const QString &portName);
+    // The user chose an entry of the list of ports.
+    void portRowChosen(int row);
     // "打开": readings from a workbook into this window.
     void importRequested();
     // "导出": this window's readings to a workbook.
     void exportRequested();
 
-public slots:
-    void updateComInfo(QString snum, QString com);
-    void removeComInfo(QString snum, QString com);
-
 private slots:
-    void on_comboBox_currentTextChanged(QString arg1);
     void on_pushButton_2_clicked();
     void on_pushButton_3_clicked();
     void on_pushButton_4_clicked();

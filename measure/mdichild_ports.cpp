@@ -1,26 +1,20 @@
-#include "link/portentry.h"
 #include "measure/mdichild.h"
 #include "ui_mdichild.h"
 
-void MdiChild::updateComInfo(QString snum, QString com)
+#include "common/prompts.h"
+
+// The selector shows the program's one list of ports; only a user's choice opens a port.
+void MdiChild::showPorts(QAbstractItemModel *ports, int currentRow)
 {
-    const QString entry = portEntryText(snum, com);
-    // The first entry of an empty selector becomes current, which opens its port.
-    if (form->comboBox->findText(entry) < 0)
-        form->comboBox->addItem(entry);
+    form->comboBox->setModel(ports);
+    showPortRow(currentRow);
+    connect(form->comboBox, &QComboBox::activated, this, &MdiChild::portRowChosen);
 }
 
-void MdiChild::removeComInfo(QString snum, QString com)
+void MdiChild::showPortRow(int row)
 {
-    const int index = form->comboBox->findText(portEntryText(snum, com));
-    if (index >= 0)
-        form->comboBox->removeItem(index);
-}
-
-void MdiChild::on_comboBox_currentTextChanged(QString arg1)
-{
-    if (const std::optional<QString> com = portNameFromEntry(arg1))
-        emit portChosen(*com);
+    const QSignalBlocker quiet(form->comboBox);
+    form->comboBox->setCurrentIndex(row);
 }
 
 // "接收读数" and the session's receiving flag are one: either may change it.

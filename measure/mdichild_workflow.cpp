@@ -45,6 +45,12 @@ void MdiChild::showMode()
 void MdiChild::on_pushButton_2_clicked()
 {
     settle();
+    // The reading would go to the windows that take readings, not to this one.
+    if (!measurement.isReceiving()) {
+        Prompts::information(this, tr("提示"),
+                             tr("本窗口不接收读数：请先勾选“接收读数”，再测量。"));
+        return;
+    }
     if (measurement.mode() == MeasuringMode::Sample &&
         measurement.readings().sampleRows().isEmpty()) {
         Prompts::information(this, tr("提示"), tr("请先测量标样... "));

@@ -1,4 +1,6 @@
 #include "app/mainwindow.h"
+#include "link/instrumentlink.h"
+#include "link/instrumentports.h"
 #include "mainwindowprobe.h"
 #include "measure/mdichild.h"
 #include "scriptedprompts.h"
@@ -98,15 +100,16 @@ private slots:
         // screen at a scale factor of 2 (tst_legibility), where the old 800x600 did not.
         QVERIFY(first->minimumSize().isNull());
 
-        // Of the three link timers only the port scan runs, once a second.
-        int running = 0;
-        for (QTimer *timer : window.findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly)) {
-            if (timer->isActive()) {
-                ++running;
-                QCOMPARE(timer->interval(), 1000);
-            }
+        // Of the link's timers only the first port scan waits, a second after the start.
+        auto *ports = window.findChild<InstrumentPorts *>();
+        QVERIFY(ports);
+        QList<int> running;
+        for (const QTimer *timer : window.findChildren<QTimer *>()) {
+            if (timer->isActive() &&
+                (timer->parent() == ports || qobject_cast<InstrumentLink *>(timer->parent())))
+                running << timer->interval();
         }
-        QCOMPARE(running, 1);
+        QCOMPARE(running, QList<int>{InstrumentPorts::FirstScanDelayMs});
     }
 
     void measurementWindowLayout()

@@ -1,4 +1,5 @@
 #include "link/portentry.h"
+#include "link/portlistmodel.h"
 #include "measure/mdichild.h"
 
 #include <QComboBox>
@@ -19,22 +20,18 @@ private slots:
     void portName_data();
     void portName();
 
-    void firstEntryBecomesCurrentAndOpens();
-    void laterEntriesAppendWithoutChoosing();
-    void removingTheCurrentEntryChoosesTheNext();
-    void removingOtherOrUnknownEntries();
-    void chosenText_data();
-    void chosenText();
+    void laterWindowListsThePortsAtOnce();
+    void onlyAUsersChoiceAsksForAPort();
 };
 
 namespace {
 
-QStringList emitted(const QSignalSpy &spy)
+QStringList entries(const QComboBox &box)
 {
-    QStringList names;
-    for (const QList<QVariant> &arguments : spy)
-        names.append(arguments.at(0).toString());
-    return names;
+    QStringList texts;
+    for (int i = 0; i < box.count(); ++i)
+        texts.append(box.itemText(i));
+    return texts;
 }
 
 QComboBox *selector(MdiChild &child)
@@ -98,97 +95,42 @@ void tst_PortSelector::portName()
         QCOMPARE(*name, com);
 }
 
-void tst_PortSelector::firstEntryBecomesCurrentAndOpens()
+// Every window's selector is a view of the one list: a window opened later lists the ports at
+// once and shows the open one.
+void tst_PortSelector::laterWindowListsThePortsAtOnce()
 {
-    MdiChild child(nullptr);
-    QSignalSpy requests(&child, &MdiChild::portChosen);
-
-    child.updateComInfo(QStringLiteral("A1B2C3"), QStringLiteral("COM3"));
-    child.updateComInfo(QStringLiteral("A1B2C3"), QStringLiteral("COM3"));
-
-    QCOMPARE(selector(child)->count(), 1);
-    QCOMPARE(selector(child)->currentText(), QStringLiteral("A1B2C3(COM3)"));
-    QCOMPARE(emitted(requests), QStringList{"COM3"});
+    PortListModel ports;
+    ports.add(PortEntry{"SIM1", "/dev/pts/4"});
+    ports.add(PortEntry{"A1B2C3", "COM3"});
+    MdiChild first(nullptr);
+    first.showPorts(&ports, 1);
+    MdiChild later(nullptr);
+    later.showPorts(&ports, 1);
+    for (MdiChild *child : {&first, &later}) {
+        QCOMPARE(entries(*selector(*child)), (QStringList{"SIM1(/dev/pts/4)", "A1B2C3(COM3)"}));
+        QCOMPARE(selector(*child)->currentIndex(), 1);
+    }
+    // A device that arrives is listed in both.
+    ports.add(PortEntry{"Z9", "COM9"});
+    QCOMPARE(entries(*selector(later)).last(), QString("Z9(COM9)"));
 }
 
-void tst_PortSelector::laterEntriesAppendWithoutChoosing()
+// Only a user's choice asks for a port; the selector following the open port asks nothing.
+void tst_PortSelector::onlyAUsersChoiceAsksForAPort()
 {
+    PortListModel ports;
+    ports.add(PortEntry{"SIM1", "/dev/pts/4"});
+    ports.add(PortEntry{"A1B2C3", "COM3"});
     MdiChild child(nullptr);
-    child.updateComInfo(QStringLiteral("A1B2C3"), QStringLiteral("COM3"));
-    QSignalSpy requests(&child, &MdiChild::portChosen);
+    QSignalSpy chosen(&child, &MdiChild::portRowChosen);
+    child.showPorts(&ports, 0);
+    child.showPortRow(1);
+    QCOMPARE(selector(child)->currentIndex(), 1);
+    QCOMPARE(chosen.size(), 0);
 
-    child.updateComInfo(QString(), QStringLiteral("COM7"));
-    child.updateComInfo(QStringLiteral("A1B2C3"), QStringLiteral("COM4"));
-
-    QComboBox *box = selector(child);
-    QCOMPARE(box->count(), 3);
-    QCOMPARE(box->itemText(1), QStringLiteral("(COM7)"));
-    QCOMPARE(box->itemText(2), QStringLiteral("A1B2C3(COM4)"));
-    QCOMPARE(box->currentIndex(), 0);
-    QVERIFY(requests.isEmpty());
-
-    box->setCurrentIndex(1);
-    QCOMPARE(emitted(requests), QStringList{"COM7"});
-}
-
-void tst_PortSelector::removingTheCurrentEntryChoosesTheNext()
-{
-    MdiChild child(nullptr);
-    child.updateComInfo(QStringLiteral("A"), QStringLiteral("COM3"));
-    child.updateComInfo(QStringLiteral("B"), QStringLiteral("COM4"));
-    QSignalSpy requests(&child, &MdiChild::portChosen);
-
-    child.removeComInfo(QStringLiteral("A"), QStringLiteral("COM3"));
-
-    QCOMPARE(selector(child)->count(), 1);
-    QCOMPARE(selector(child)->currentText(), QStringLiteral("B(COM4)"));
-    QCOMPARE(emitted(requests), QStringList{"COM4"});
-
-    // The last entry gone leaves nothing to open.
-    child.removeComInfo(QStringLiteral("B"), QStringLiteral("COM4"));
-    QCOMPARE(selector(child)->count(), 0);
-    QCOMPARE(emitted(requests), QStringList{"COM4"});
-}
-
-void tst_PortSelector::removingOtherOrUnknownEntries()
-{
-    MdiChild child(nullptr);
-    child.updateComInfo(QStringLiteral("A"), QStringLiteral("COM3"));
-    child.updateComInfo(QStringLiteral("B"), QStringLiteral("COM4"));
-    QSignalSpy requests(&child, &MdiChild::portChosen);
-
-    // Only the exact entry text is withdrawn.
-    child.removeComInfo(QStringLiteral("b"), QStringLiteral("COM4"));
-    child.removeComInfo(QString(), QStringLiteral("COM3"));
-    QCOMPARE(selector(child)->count(), 2);
-
-    child.removeComInfo(QStringLiteral("B"), QStringLiteral("COM4"));
-    QCOMPARE(selector(child)->count(), 1);
-    QCOMPARE(selector(child)->currentText(), QStringLiteral("A(COM3)"));
-    QVERIFY(requests.isEmpty());
-}
-
-void tst_PortSelector::chosenText_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QStringList>("requests");
-    QTest::newRow("entry") << "A1B2C3(COM3)" << QStringList{"COM3"};
-    QTest::newRow("without parentheses") << "COM3" << QStringList();
-    QTest::newRow("closing parenthesis missing") << "AB(COM3" << QStringList{""};
-    QTest::newRow("empty selector") << "" << QStringList();
-}
-
-void tst_PortSelector::chosenText()
-{
-    QFETCH(QString, text);
-    QFETCH(QStringList, requests);
-    MdiChild child(nullptr);
-    QSignalSpy spy(&child, &MdiChild::portChosen);
-
-    QVERIFY(
-        QMetaObject::invokeMethod(&child, "on_comboBox_currentTextChanged", Q_ARG(QString, text)));
-
-    QCOMPARE(emitted(spy), requests);
+    emit selector(child)->activated(0);
+    QCOMPARE(chosen.size(), 1);
+    QCOMPARE(chosen.first().first().toInt(), 0);
 }
 
 QTEST_MAIN(tst_PortSelector)
