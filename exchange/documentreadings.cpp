@@ -109,13 +109,11 @@ QString ReadingsDocumentSink::row(ReadingTable table, qsizetype, const DocumentC
         return DocumentReadingsText::tr("文档的行与 %1 列和 %2 列的表格不符")
             .arg(StandardColumnCount)
             .arg(SampleColumnCount);
-    ReadingCells texts;
-    for (qsizetype column = 0; column < cells.size(); ++column) {
-        if (const std::optional<QStringView> &cell = cells.at(column))
-            texts[size_t(column)] = cell->toString();
-    }
+    ReadingCellViews views;
+    for (qsizetype column = 0; column < cells.size(); ++column)
+        views[size_t(column)] = cells.at(column);
     (table == ReadingTable::Standard ? state.standard : state.sample)
-        .append(Reading::fromCells(texts, ReadingSource::Document));
+        .append(Reading::fromCells(views, ReadingSource::Document));
     return QString();
 }
 

@@ -35,6 +35,39 @@ std::optional<quint8> twoDigits(QStringView text, qsizetype at, QChar separator)
     return value ? std::optional<quint8>(quint8(*value)) : std::nullopt;
 }
 
+// Decimal digits as the program writes a number: no sign, no leading zero but for 0 itself.
+std::optional<uint> plainNumber(QStringView text)
+{
+    if (text.size() > 1 && text[0] == u'0')
+        return std::nullopt;
+    return digits(text);
+}
+
+// "-12" as the program writes a whole number, without a leading plus or zeros, and not "-0".
+std::optional<int> plainSignedNumber(QStringView text)
+{
+    const bool negative = text.startsWith(u'-');
+    const std::optional<uint> magnitude = plainNumber(negative ? text.mid(1) : text);
+    if (!magnitude || (negative && *magnitude == 0))
+        return std::nullopt;
+    return negative ? -int(*magnitude) : int(*magnitude);
+}
+
+// Tenths as formatTenths() writes them: a plain whole number, a point and one digit.
+std::optional<int> plainTenths(QStringView text)
+{
+    const qsizetype point = text.size() - 2;
+    if (point < 1 || text[point] != u'.')
+        return std::nullopt;
+    const std::optional<int> whole = plainSignedNumber(text.left(point));
+    const std::optional<uint> tenth = digits(text.mid(point + 1));
+    const bool negativeZero = text.startsWith(u'-') && text.left(point) == u"-0" && tenth != 0u;
+    if (!tenth || (!whole && !negativeZero) || (whole && qAbs(*whole) >= 100000))
+        return std::nullopt;
+    const int magnitude = qAbs(whole.value_or(0)) * 10 + int(*tenth);
+    return text.startsWith(u'-') ? -magnitude : magnitude;
+}
+
 const QString &prefixText(NamePrefix prefix)
 {
     static const QString texts[] = {QStringLiteral("Gloss"), QStringLiteral("Std"),
@@ -42,7 +75,7 @@ const QString &prefixText(NamePrefix prefix)
     return texts[int(prefix)];
 }
 
-std::optional<int> temperatureFromText(const QString &text)
+std::optional<int> temperatureFromText(QStringView text)
 {
     bool ok = false;
     const uint value = text.toUInt(&ok);
@@ -55,16 +88,33 @@ std::optional<int> temperatureFromText(const QString &text)
 
 QString InstrumentTime::text() const
 {
-    return QString::asprintf("%d/%02d/%02d %02d:%02d:%02d", year, month, day, hour, minute, second);
+    // "%d/%02d/%02d %02d:%02d:%02d", written straight into its characters: every time cell
+    // a table draws or a document holds is made here.
+    QChar buffer[20];
+    QChar *at = buffer;
+    QChar yearDigits[5];
+    int yearLength = 0;
+    for (uint rest = year; rest > 0 || yearLength == 0; rest /= 10)
+        yearDigits[yearLength++] = QChar(char16_t(u'0' + rest % 10));
+    while (yearLength > 0)
+        *at++ = yearDigits[--yearLength];
+    const quint8 fields[] = {month, day, hour, minute, second};
+    const char16_t separators[] = {u'/', u'/', u' ', u':', u':'};
+    for (int i = 0; i < 5; ++i) {
+        *at++ = QChar(separators[i]);
+        *at++ = QChar(char16_t(u'0' + fields[i] / 10));
+        *at++ = QChar(char16_t(u'0' + fields[i] % 10));
+    }
+    return QString(buffer, at - buffer);
 }
 
-std::optional<InstrumentTime> InstrumentTime::fromText(const QString &text)
+std::optional<InstrumentTime> InstrumentTime::fromText(QStringView text)
 {
     const qsizetype slash = text.indexOf(u'/');
     // The year is written without leading zeros, the rest as "MM/DD hh:mm:ss".
-    if (slash < 1 || text.size() - slash != 15 || (text[0] == u'0' && slash > 1))
+    if (slash < 1 || text.size() - slash != 15)
         return std::nullopt;
-    const std::optional<uint> year = digits(QStringView(text).left(slash));
+    const std::optional<uint> year = plainNumber(text.left(slash));
     const qsizetype at = slash + 1;
     const std::optional<quint8> month = twoDigits(text, at, u'/');
     const std::optional<quint8> day = twoDigits(text, at + 3, u' ');
@@ -92,8 +142,8 @@ Reading Reading::filed(NamePrefix namePrefix, quint32 counter, const QString &ti
     reading.number = counter;
     reading.hasNumber = 1;
     reading.setState(NameColumn, CellState::Value);
-    reading.takeCell(TimeColumn, timeText);
-    reading.takeCell(AngleColumn, angleText);
+    reading.takeCell(TimeColumn, QStringView(timeText));
+    reading.takeCell(AngleColumn, QStringView(angleText));
     reading.tempture = quint8(temperature);
     reading.hasTemperature = 1;
     reading.setState(TemperatureColumn, CellState::Value);
@@ -106,6 +156,16 @@ Reading Reading::filed(NamePrefix namePrefix, quint32 counter, const QString &ti
 
 Reading Reading::fromCells(const ReadingCells &cells, ReadingSource source)
 {
+    ReadingCellViews views;
+    for (int column = 0; column < SampleColumnCount; ++column) {
+        if (const ReadingCell &cell = cells[size_t(column)])
+            views[size_t(column)] = QStringView(*cell);
+    }
+    return fromCells(views, source);
+}
+
+Reading Reading::fromCells(const ReadingCellViews &cells, ReadingSource source)
+{
     Reading reading;
     reading.sourceCode = quint8(source);
     for (int column = 0; column < SampleColumnCount; ++column)
@@ -114,14 +174,16 @@ Reading Reading::fromCells(const ReadingCells &cells, ReadingSource source)
 }
 
 // Takes a cell's value where its text is exactly what the value formats to, and keeps the text
-// otherwise; the gloss, temperature and verdict are read from the text either way.
-void Reading::takeCell(int column, const ReadingCell &cell)
+// otherwise; the gloss, temperature and verdict are read from the text either way. A document
+// of a million rows passes through here, so the texts the program writes are recognised
+// without building a text to compare them with.
+void Reading::takeCell(int column, std::optional<QStringView> cell)
 {
     if (!cell) {
         setState(column, CellState::Missing);
         return;
     }
-    const QString &text = *cell;
+    const QStringView text = *cell;
     switch (column) {
     case NameColumn:
         for (const NamePrefix candidate :
@@ -129,8 +191,11 @@ void Reading::takeCell(int column, const ReadingCell &cell)
             const QString &head = prefixText(candidate);
             if (!text.startsWith(head))
                 continue;
-            const std::optional<uint> counter = digits(QStringView(text).mid(head.size()));
-            if (counter && rowName(head, *counter) == text) {
+            // Padded with zeros to four digits, and no further.
+            const QStringView counterText = text.mid(head.size());
+            const std::optional<uint> counter = digits(counterText);
+            if (counter && (counterText.size() == 4 ||
+                            (counterText.size() > 4 && counterText[0] != u'0'))) {
                 prefix = quint8(candidate);
                 number = *counter;
                 hasNumber = 1;
@@ -149,11 +214,9 @@ void Reading::takeCell(int column, const ReadingCell &cell)
         break;
     case AngleColumn:
         if (text.endsWith(DegreeSign)) {
-            bool ok = false;
-            const int degrees = QStringView(text).chopped(1).toInt(&ok);
-            if (ok && degrees >= -128 && degrees <= 127 &&
-                QString::number(degrees) + DegreeSign == text) {
-                angle = quint8(qint8(degrees));
+            const std::optional<int> degrees = plainSignedNumber(text.chopped(1));
+            if (degrees && *degrees >= -128 && *degrees <= 127) {
+                angle = quint8(qint8(*degrees));
                 hasAngle = 1;
                 setState(column, CellState::Value);
                 return;
@@ -161,34 +224,43 @@ void Reading::takeCell(int column, const ReadingCell &cell)
         }
         break;
     case TemperatureColumn: {
-        const std::optional<int> value = temperatureFromText(text);
+        const std::optional<uint> plain = plainNumber(text);
+        const std::optional<int> value =
+            plain && *plain <= 255 ? std::optional<int>(int(*plain)) : temperatureFromText(text);
         hasTemperature = value.has_value();
         tempture = quint8(value.value_or(0));
-        if (value && QString::number(*value) == text) {
+        if (plain && value) {
             setState(column, CellState::Value);
             return;
         }
         break;
     }
     case GlossColumn: {
-        const std::optional<int> value = glossFromText(text);
+        const std::optional<int> plain = plainTenths(text);
+        const std::optional<int> value = plain ? plain : glossFromText(text.toString());
         hasGloss = value.has_value();
         glossTenths = value.value_or(0);
-        if (value && formatTenths(*value) == text) {
+        if (plain) {
             setState(column, CellState::Value);
             return;
         }
         break;
     }
-    case ResultColumn:
-        verdictCode = quint8(verdictFromText(text));
-        if (verdict() != Verdict::None && verdictText(verdict()) == text) {
+    case ResultColumn: {
+        const QString passed = verdictText(Verdict::Pass);
+        const QString failed = verdictText(Verdict::Fail);
+        const Verdict read = text == passed   ? Verdict::Pass
+                             : text == failed ? Verdict::Fail
+                                              : verdictFromText(text.toString());
+        verdictCode = quint8(read);
+        if (text == passed || text == failed) {
             setState(column, CellState::Value);
             return;
         }
         break;
     }
-    setText(column, text);
+    }
+    setText(column, text.toString());
 }
 
 void Reading::setState(int column, CellState cellState)

@@ -3,6 +3,7 @@
 #include <QSharedData>
 #include <QSharedDataPointer>
 #include <QString>
+#include <QStringView>
 
 #include <array>
 #include <optional>
@@ -35,6 +36,7 @@ enum class NamePrefix : quint8 { Gloss, Std, Sample };
 // A cell's text, or nothing when the table holds no item there (the reference row's result).
 using ReadingCell = std::optional<QString>;
 using ReadingCells = std::array<ReadingCell, SampleColumnCount>;
+using ReadingCellViews = std::array<std::optional<QStringView>, SampleColumnCount>;
 
 // The instrument's date and time field by field, as its frame packs them: any two decimal
 // digits each, so not always a valid calendar date.
@@ -50,7 +52,7 @@ struct InstrumentTime
     // "2024/05/17 09:03:07"
     QString text() const;
     // Only a text that text() gives back exactly.
-    static std::optional<InstrumentTime> fromText(const QString &text);
+    static std::optional<InstrumentTime> fromText(QStringView text);
 };
 
 class Reading
@@ -64,6 +66,7 @@ public:
     // A row of texts as a document or a workbook holds it; each value is read from its cell, and
     // a cell that its value would not format back to exactly keeps its text.
     static Reading fromCells(const ReadingCells &cells, ReadingSource source);
+    static Reading fromCells(const ReadingCellViews &cells, ReadingSource source);
 
     ReadingCell cell(int column) const;
     QString text(int column) const { return cell(column).value_or(QString()); }
@@ -105,7 +108,7 @@ private:
     CellState state(int column) const { return CellState((cellStates >> (2 * column)) & 3); }
     void setState(int column, CellState state);
     void setText(int column, const QString &text);
-    void takeCell(int column, const ReadingCell &cell);
+    void takeCell(int column, std::optional<QStringView> cell);
     QString valueText(int column) const;
 
     QSharedDataPointer<Texts> texts;

@@ -3,9 +3,34 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace {
+
+// The digits of a number, lowest first, into the end of a buffer; returns where they begin.
+QChar *writeDigits(QChar *end, quint64 value, int minimumDigits)
+{
+    QChar *at = end;
+    do {
+        *--at = QChar(char16_t(u'0' + value % 10));
+        value /= 10;
+        --minimumDigits;
+    } while (value > 0 || minimumDigits > 0);
+    return at;
+}
+
+} // namespace
+
+// Tables draw these texts for every cell they show, so they are written straight into their
+// characters rather than through the general formatting functions.
 QString rowName(const QString &prefix, quint32 counter)
 {
-    return prefix + QString::number(counter).rightJustified(4, QLatin1Char('0'));
+    QChar digits[10];
+    QChar *const end = digits + 10;
+    const QChar *begin = writeDigits(end, counter, 4);
+    QString name;
+    name.reserve(prefix.size() + (end - begin));
+    name.append(prefix);
+    name.append(begin, end - begin);
+    return name;
 }
 
 QString formatGloss(ushort gloss)
@@ -17,11 +42,15 @@ QString formatGloss(ushort gloss)
 
 QString formatTenths(qint64 tenths)
 {
-    const qint64 magnitude = std::abs(tenths);
-    return QStringLiteral("%1%2.%3")
-        .arg(tenths < 0 ? QStringLiteral("-") : QString())
-        .arg(magnitude / 10)
-        .arg(magnitude % 10);
+    const quint64 magnitude = tenths < 0 ? 0 - quint64(tenths) : quint64(tenths);
+    QChar text[24];
+    QChar *const end = text + 24;
+    *(end - 1) = QChar(char16_t(u'0' + magnitude % 10));
+    *(end - 2) = u'.';
+    QChar *begin = writeDigits(end - 2, magnitude / 10, 1);
+    if (tenths < 0)
+        *--begin = u'-';
+    return QString(begin, end - begin);
 }
 
 std::optional<int> glossFromText(const QString &text)
