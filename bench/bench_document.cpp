@@ -1,20 +1,28 @@
 // Reads hostile and large documents with the whole-document decoder and prints, for each, the
 // time, the bytes read, the longest line held and the peak memory of a process that did nothing
-// else (Linux: read from /proc). Then saves and opens a window of 1,000,000 readings through
-// a record of compact readings (compactwindow.h), streaming: time, file size and peak memory.
+// else (Linux: read from /proc). Then, in a shown main window, saves a window of 1,000,000
+// readings as a document, opens it in a new window of a fresh program, and scrolls to its
+// last row: time, file size and peak memory. Run offscreen.
 //
 // usage: bench_document              writes every case and reads each in a process of its own
 //        bench_document CASE FILE    reads one case's file
-//        bench_document open FILE    opens a saved window into a compact record
+//        bench_document open FILE    opens a saved window in a fresh main window
 
-#include "compactwindow.h"
+#include "app/mainwindow.h"
+#include "exchange/documentcontroller.h"
 #include "exchange/documentformat.h"
+#include "exchange/documentreadings.h"
 #include "exchange/wholefilewriter.h"
+#include "measure/mdichild.h"
+#include "measure/measurementarea.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -24,7 +32,7 @@
 namespace {
 
 constexpr qint64 Megabyte = 1 << 20;
-constexpr int CompactReadings = 1'000'000;
+constexpr int MillionReadings = 1'000'000;
 
 const QByteArray Header =
     "Velmora document\t1\ncounters\t%1\t0\t0\nreference\t-1\nstandardGloss\t0\n";
@@ -58,13 +66,26 @@ bool repeated(const QString &path, const QByteArray &head, const QByteArray &lin
     });
 }
 
+// Plain readings as the instrument sends them, one a second.
+void fill(MeasurementSession &session, int rows)
+{
+    for (int i = 0; i < rows; ++i)
+        session.file(IncomingReading{QStringLiteral("2024/05/17 %1:%2:%3")
+                                         .arg(i / 3600 % 24, 2, 10, QLatin1Char('0'))
+                                         .arg(i / 60 % 60, 2, 10, QLatin1Char('0'))
+                                         .arg(i % 60, 2, 10, QLatin1Char('0')),
+                                     QStringLiteral("60°"), uchar(20 + i % 8),
+                                     ushort(800 + i * 37 % 150), ReadingSource::Instrument});
+}
+
 // A window of plain readings as the program writes it.
 bool readings(const QString &path, int rows)
 {
-    CompactWindow window;
-    window.fill(rows);
+    MeasurementSession session;
+    fill(session, rows);
+    const ReadingsDocumentSource source(session.readings().state(), InstrumentInfo());
     WholeFileWriter file(path);
-    return file.open(QIODevice::WriteOnly) && writeDocument(file, window).ok() && file.commit();
+    return file.open(QIODevice::WriteOnly) && writeDocument(file, source).ok() && file.commit();
 }
 
 struct Case
@@ -151,46 +172,29 @@ private:
     double cpuStart = 0;
 };
 
-// Takes every cell and keeps nothing: the source's own share of a save.
-class DiscardedCells : public DocumentCellWriter
-{
-public:
-    void text(QStringView text) override { units += text.size(); }
-    void noItem() override {}
-    qint64 units = 0;
-};
-
-// Takes every row and keeps nothing: the reader's own share of an open.
-class NullSink : public DocumentSink
-{
-public:
-    QString header(const DocumentHeader &) override { return {}; }
-    QString tableStart(ReadingTable, qsizetype) override { return {}; }
-    QString row(ReadingTable, qsizetype, const DocumentCellViews &) override { return {}; }
-    QString chartStart(qsizetype) override { return {}; }
-    QString chartPoint(qsizetype, DocumentPoint) override { return {}; }
-};
-
 int openWindow(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return 1;
+    MainWindow window;
+    window.resize(1400, 900);
+    window.show();
+    QApplication::processEvents();
     Stopwatch timer;
-    NullSink nothing;
-    const DocumentReadResult skimmed = readDocument(file, nothing);
-    std::printf("%-40s %s  %s\n", "open into a sink that keeps nothing",
-                qPrintable(timer.figures()), qPrintable(skimmed.error));
-    file.seek(0);
-    CompactWindow window;
+    const bool opened = window.findChild<DocumentController *>()->openPath(path);
+    MdiChild *child = window.measurementArea().activeWindow();
+    child->settle();
+    QApplication::processEvents();
+    std::printf("%-40s %s %6.0f MB peak, %lld rows  %s\n", "open in a new window, shown",
+                qPrintable(timer.figures()), peakKilobytes() / 1024.0,
+                qlonglong(child->session().readings().standardRows().size()),
+                opened ? "" : "not opened");
+    auto *table = child->findChild<QTableView *>(QStringLiteral("tableWidget"));
     timer.restart();
-    const DocumentReadResult read = readDocument(file, window);
-    std::printf("%-40s %s %6.0f MB peak, record %.0f MB, %lld rows, %lld edited cells  %s\n",
-                "open through a compact sink", qPrintable(timer.figures()),
-                peakKilobytes() / 1024.0, window.bytesHeld() / double(Megabyte),
-                qlonglong(window.rowCount(ReadingTable::Standard)), qlonglong(window.editedCells()),
-                read.ok() ? "" : qPrintable(read.error));
-    return read.ok() ? 0 : 1;
+    table->scrollToBottom();
+    table->viewport()->repaint();
+    std::printf(
+        "%-40s %s  last row %s\n", "scroll to the last row, painted", qPrintable(timer.figures()),
+        qPrintable(table->model()->index(table->model()->rowCount() - 1, 0).data().toString()));
+    return opened ? 0 : 1;
 }
 
 int readCase(int index, const QString &path)
@@ -213,7 +217,10 @@ int readCase(int index, const QString &path)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
     const QStringList arguments = app.arguments();
     if (arguments.size() == 3 && arguments.at(1) == QStringLiteral("open"))
         return openWindow(arguments.at(2));
@@ -240,31 +247,28 @@ int main(int argc, char *argv[])
     }
 
     const QString path = folder.filePath(QStringLiteral("window.txt"));
-    CompactWindow window;
-    window.fill(CompactReadings);
-    Stopwatch timer;
-    DiscardedCells discarded;
-    for (qsizetype row = 0; row < window.rowCount(ReadingTable::Standard); ++row)
-        window.row(ReadingTable::Standard, row, discarded);
-    std::printf("\n%-40s %s\n", "the compact source's texts alone", qPrintable(timer.figures()));
-    timer.restart();
-    WholeFileWriter file(path);
-    const DocumentWriteResult written =
-        file.open(QIODevice::WriteOnly) ? writeDocument(file, window) : DocumentWriteResult();
-    const bool saved = written.ok() && file.commit();
-    const QString saveFigures = timer.figures();
-    std::printf("%d readings: version %d, %.1f MB\n", CompactReadings, written.version,
-                written.bytesWritten / double(Megabyte));
-    std::printf("%-40s %s %6.0f MB peak, record %.0f MB  %s\n", "save from a compact source",
-                qPrintable(saveFigures), peakKilobytes() / 1024.0,
-                window.bytesHeld() / double(Megabyte),
-                saved ? "" : qPrintable(written.error + file.errorString()));
-    std::fflush(stdout);
+    {
+        MainWindow window;
+        window.resize(1400, 900);
+        window.show();
+        MdiChild *child = window.measurementArea().activeWindow();
+        fill(child->session(), MillionReadings);
+        child->settle();
+        QApplication::processEvents();
+        Stopwatch timer;
+        const bool saved = window.findChild<DocumentController *>()->store(child, path);
+        std::printf("\n%d readings, %.1f MB\n", MillionReadings,
+                    QFileInfo(path).size() / double(Megabyte));
+        std::printf("%-40s %s %6.0f MB peak  %s\n", "save from a shown window",
+                    qPrintable(timer.figures()), peakKilobytes() / 1024.0,
+                    saved ? "" : "not saved");
+        std::fflush(stdout);
+    }
     QProcess opener;
     opener.setProcessChannelMode(QProcess::ForwardedChannels);
     opener.start(app.applicationFilePath(), {QStringLiteral("open"), path});
     opener.waitForFinished(-1);
-    std::printf("goals: save and open, the window built, within 2 s and 3 s; the format's share "
-                "well under 1 s each\n");
+    std::printf("goals: a million readings save within 2 s and open within 3 s; the last row "
+                "answers within 50 ms\n");
     return opener.exitCode();
 }
