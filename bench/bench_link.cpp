@@ -9,6 +9,7 @@
 #include "linkbench.h"
 
 #include "app/mainwindow.h"
+#include "link/instrumentlink.h"
 #include "link/replyreader.h"
 
 #include <QAbstractItemModel>
@@ -54,7 +55,7 @@ int main(int argc, char *argv[])
     }
     MainWindow window;
     window.show();
-    QMetaObject::invokeMethod(&window, "OpenSerialPort", Q_ARG(QString, line.path));
+    window.findChild<InstrumentLink *>()->openPort(line.path);
     const Drain drain(line);
     runUntil([] { return false; }, 500ms);
     std::printf("platform %s\n", qPrintable(QGuiApplication::platformName()));

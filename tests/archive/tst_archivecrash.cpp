@@ -6,6 +6,7 @@
 
 #include "../app/mainwindowprobe.h"
 #include "app/mainwindow.h"
+#include "link/instrumentlink.h"
 #include "archive/readingarchive.h"
 #include "measure/mdichild.h"
 #include "measure/measurementarea.h"
@@ -146,8 +147,7 @@ void TestArchiveCrash::twoProgramsShareOneArchive()
         second.show();
         second.useArchive(&archive);
         QVERIFY(prompts.messages.isEmpty());
-        QMetaObject::invokeMethod(&second, "OpenSerialPort",
-                                  Q_ARG(QString, secondPeer.slavePath()));
+        second.findChild<InstrumentLink *>()->openPort(secondPeer.slavePath());
         QVERIFY(secondPeer.waitForBytes(11, 5000));
         Stream secondStream(secondPeer, 5000);
         PtyPeer::pump(1500);

@@ -7,6 +7,7 @@
 #include "../app/mainwindowprobe.h"
 #include "../link/replyframes.h"
 #include "app/mainwindow.h"
+#include "link/instrumentlink.h"
 #include "archive/archivesettingsdialog.h"
 #include "archive/historydialog.h"
 #include "archive/historymodel.h"
@@ -421,7 +422,7 @@ void TestServerArchive::serverStoppedMidStreamLosesNothing()
     window.useArchive(&archive);
     auto *uploader = window.findChild<ServerUploader *>();
     QVERIFY(uploader);
-    QMetaObject::invokeMethod(&window, "OpenSerialPort", Q_ARG(QString, peer.slavePath()));
+    window.findChild<InstrumentLink *>()->openPort(peer.slavePath());
     QVERIFY(peer.waitForBytes(11, 5000));
 
     ReadingStream stream(peer, 100);
@@ -497,7 +498,7 @@ void TestServerArchive::unusableServerLeavesMeasuringAlone()
     MainWindow window;
     window.show();
     window.useArchive(&archive);
-    QMetaObject::invokeMethod(&window, "OpenSerialPort", Q_ARG(QString, peer.slavePath()));
+    window.findChild<InstrumentLink *>()->openPort(peer.slavePath());
     QVERIFY(peer.waitForBytes(11, 5000));
     ReadingStream stream(peer, 300);
     PtyPeer::pump(1000);

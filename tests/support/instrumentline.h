@@ -2,11 +2,11 @@
 
 #include "../link/replyframes.h"
 #include "app/mainwindow.h"
+#include "link/instrumentlink.h"
 #include "measure/mdichild.h"
 #include "measure/measurementarea.h"
 #include "ptypeer.h"
 
-#include <QMetaObject>
 
 // An instrument on a pseudo-terminal that measures when a test says so, its readings reaching
 // the windows the way the program routes them. Make it before the main window it connects to:
@@ -14,11 +14,15 @@
 class InstrumentLine
 {
 public:
-    // Opens the line in the window as a chosen port and waits for the window's connect frame.
+    // Opens the line on the window's instrument link, as a chosen port is opened, and waits for
+    // the connect frame.
     bool connectTo(MainWindow &mainWindow)
     {
         window = &mainWindow;
-        QMetaObject::invokeMethod(window, "OpenSerialPort", Q_ARG(QString, peer.slavePath()));
+        auto *link = window->findChild<InstrumentLink *>();
+        if (!link)
+            return false;
+        link->openPort(peer.slavePath());
         return peer.waitForBytes(ConnectFrameSize, 5000);
     }
 
