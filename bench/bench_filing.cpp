@@ -1,5 +1,6 @@
 // How fast a shown measurement window files readings: the filing work per reading, a replay
-// at the serial line's rate, peak memory, and a workbook's worth of readings back to back.
+// at the serial line's rate, peak memory, and a workbook's worth of readings back to back, up
+// to the million readings one window holds.
 // Run offscreen.
 
 #include "measure/mdichild.h"
@@ -180,7 +181,7 @@ int main(int argc, char *argv[])
     std::printf("%8s | %12s | %12s | %9s | %10s | %10s | %7s | %10s\n", "", "(+settle,paint)", "ms",
                 "ms", "ms", "ms", "ms", "MB");
 
-    for (int rows : {1000, 10000, 65536}) {
+    for (int rows : {1000, 10000, 65536, 1000000}) {
         auto *child = new MdiChild(nullptr);
         child->resize(1280, 900);
         child->show();
