@@ -1,5 +1,4 @@
 #include "linkfixture.h"
-#include "measure/mdichild.h"
 
 #include "link/replyreader.h"
 
@@ -12,7 +11,8 @@
 #include <random>
 
 // Replies written by an instrument peer on a real serial line, and what the main window makes of
-// them.
+// them: rows in its measurement windows, messages in its status bar, boxes over it. What the link
+// tells of each reply is tst_instrumentlink's, the texts told for it tst_linkstatus's.
 class tst_ReplyParser : public QObject
 {
     Q_OBJECT
@@ -31,7 +31,7 @@ private slots:
     void garbageThenFramesFiledWithBoundedBuffer();
     void heartbeatFloodLetsMeasureThrough();
     void resultBoxWhileBytesArriveReportsEachResultOnce();
-    void heartbeatWhilePortClosedKeepsReadingsInOrder();
+    void heartbeatBehindABoxAnsweredAcrossReopening();
     void quietByDefault();
 };
 
@@ -88,27 +88,9 @@ void tst_ReplyParser::replies_data()
     QTest::newRow("discard frame drops the rest of its burst")
         << QList<QByteArray>{reply::discard() + measurementOf862, reply::measurement(500)}
         << QList<ushort>{500} << 0 << QStringList() << QStringList();
-    QTest::newRow("both markers show")
-        << QList<QByteArray>{reply::frame(0xD4, QByteArray(2, '\0') + "ReadOKSaveOK")}
-        << QList<ushort>() << 0 << QStringList{"读取成功", "存储成功"} << QStringList();
-    QTest::newRow("markers in their frames")
-        << QList<QByteArray>{reply::frame(0xD4, QByteArray(2, '\0') + "SaveOK") +
-                             reply::frame(0xD4, QByteArray(2, '\0') + "ReadOK")}
-        << QList<ushort>() << 0 << QStringList{"存储成功", "读取成功"} << QStringList();
     QTest::newRow("standardisation succeeded")
         << QList<QByteArray>{reply::standardisation(0x01)} << QList<ushort>() << 0
         << QStringList{"定标成功"} << QStringList{"信息/定标成功！"};
-    QTest::newRow("standardisation failed")
-        << QList<QByteArray>{reply::standardisation(0x10)} << QList<ushort>() << 0
-        << QStringList{"定标失败"} << QStringList{"信息/定标失败！"};
-    QTest::newRow("standardisation result 0")
-        << QList<QByteArray>{reply::standardisation(0x00)} << QList<ushort>() << 0 << QStringList()
-        << QStringList();
-    QTest::newRow("calibration confirmed")
-        << QList<QByteArray>{reply::calibration(0x01)} << QList<ushort>() << 0
-        << QStringList{"校准成功"} << QStringList();
-    QTest::newRow("calibration byte 0") << QList<QByteArray>{reply::calibration(0x00)}
-                                        << QList<ushort>() << 0 << QStringList() << QStringList();
 }
 
 void tst_ReplyParser::replies()
@@ -119,46 +101,46 @@ void tst_ReplyParser::replies()
     QFETCH(QStringList, status);
     QFETCH(QStringList, boxes);
 
-    LinkFixture link;
-    QVERIFY(link.openAndConnect());
-    QSignalSpy recordSpy(&link.firstSession(), &MeasurementSession::readingFiled);
-    QSignalSpy statusSpy(link.window.statusBar(), &QStatusBar::messageChanged);
+    LinkFixture f;
+    QVERIFY(f.openAndConnect());
+    QSignalSpy recordSpy(&f.firstSession(), &MeasurementSession::readingFiled);
+    QSignalSpy statusSpy(f.window.statusBar(), &QStatusBar::messageChanged);
 
     for (const QByteArray &chunk : chunks) {
-        QVERIFY(link.peer.write(chunk));
+        QVERIFY(f.peer.write(chunk));
         PtyPeer::pump(300);
     }
     QVERIFY(PtyPeer::waitUntil([&] { return recordSpy.size() >= records.size(); }, 3000));
     if (heartbeats > 0)
-        QVERIFY(link.peer.waitForFrames(heartbeats, command::FrameSize, 3000));
+        QVERIFY(f.peer.waitForFrames(heartbeats, command::FrameSize, 3000));
     PtyPeer::pump(200);
 
-    QCOMPARE(glossValues(link.firstSession()), records);
-    QCOMPARE(link.log.matching(QStringLiteral("heartbeat response...")).size(), heartbeats);
-    QCOMPARE(link.framesReceived(), QList<QByteArray>(heartbeats, command::heartbeatAnswer()));
+    QCOMPARE(glossValues(f.firstSession()), records);
+    QCOMPARE(f.log.matching(QStringLiteral("heartbeat response...")).size(), heartbeats);
+    QCOMPARE(f.framesReceived(), QList<QByteArray>(heartbeats, command::heartbeatAnswer()));
     QCOMPARE(shownMessages(statusSpy), status);
-    QCOMPARE(link.boxTexts(), boxes);
-    for (const MessageRequest &request : link.prompts.messages) {
+    QCOMPARE(f.boxTexts(), boxes);
+    for (const MessageRequest &request : f.prompts.messages) {
         QCOMPARE(request.icon, QMessageBox::Information);
-        QCOMPARE(request.parent, &link.window);
+        QCOMPARE(request.parent, &f.window);
         QCOMPARE(request.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     }
 }
 
 void tst_ReplyParser::decodedValuesReachTheWindows()
 {
-    LinkFixture link;
-    QVERIFY(link.openAndConnect());
-    QSignalSpy recordSpy(&link.firstSession(), &MeasurementSession::readingFiled);
-    QSignalSpy productSpy(&link.firstSession(), &MeasurementSession::instrumentChanged);
+    LinkFixture f;
+    QVERIFY(f.openAndConnect());
+    QSignalSpy recordSpy(&f.firstSession(), &MeasurementSession::readingFiled);
+    QSignalSpy productSpy(&f.firstSession(), &MeasurementSession::instrumentChanged);
 
-    QVERIFY(link.peer.write(
+    QVERIFY(f.peer.write(
         reply::productInfo("SN0042", "GM-60 Pro", 0x3C) +
         reply::measurement("光泽A", QByteArray::fromHex("241231235959"), 20, 23, 1000)));
     QVERIFY(PtyPeer::waitUntil([&] { return recordSpy.size() == 1; }, 3000));
 
     QCOMPARE(productSpy.size(), 1);
-    const WindowReadings &readings = link.firstSession().readings();
+    const WindowReadings &readings = f.firstSession().readings();
     QCOMPARE(readings.instrument(), InstrumentInfo::announced("GM-60 Pro", "SN0042", 60));
     const Reading &record = readings.standardRows().first();
     QCOMPARE(record.text(TimeColumn), QStringLiteral("2024/12/31 23:59:59"));
@@ -169,64 +151,67 @@ void tst_ReplyParser::decodedValuesReachTheWindows()
 
 void tst_ReplyParser::resultBoxWhileBytesArriveReportsEachResultOnce()
 {
-    LinkFixture link;
-    QVERIFY(link.openAndConnect());
-    QSignalSpy recordSpy(&link.firstSession(), &MeasurementSession::readingFiled);
+    LinkFixture f;
+    QVERIFY(f.openAndConnect());
+    QSignalSpy recordSpy(&f.firstSession(), &MeasurementSession::readingFiled);
 
     // While the first result box is open the instrument sends a second burst, and its
     // quiet time passes.
-    link.prompts.answer([&](const MessageRequest &) {
-        link.peer.write(reply::standardisation(0x10) + reply::measurement(111));
+    f.prompts.answer([&](const MessageRequest &) {
+        f.peer.write(reply::standardisation(0x10) + reply::measurement(111));
         PtyPeer::pump(400);
         return QMessageBox::Ok;
     });
-    QVERIFY(link.peer.write(reply::standardisation(0x01) + reply::measurement(100)));
+    QVERIFY(f.peer.write(reply::standardisation(0x01) + reply::measurement(100)));
 
     QVERIFY(PtyPeer::waitUntil([&] { return recordSpy.size() >= 2; }, 5000));
     PtyPeer::pump(400);
-    QCOMPARE(link.boxTexts(), (QStringList{"信息/定标成功！", "信息/定标失败！"}));
-    QCOMPARE(glossValues(link.firstSession()), (QList<ushort>{100, 111}));
+    QCOMPARE(f.boxTexts(), (QStringList{"信息/定标成功！", "信息/定标失败！"}));
+    QCOMPARE(glossValues(f.firstSession()), (QList<ushort>{100, 111}));
 }
 
-// The heartbeat's answer finds the port closed: the instrument it would answer is gone and
-// nobody asked for it, so it goes without a box.
-void tst_ReplyParser::heartbeatWhilePortClosedKeepsReadingsInOrder()
+// Behind the result box a heartbeat and a reading arrive: the heartbeat is answered while the box
+// is open, for the instrument counts unanswered heartbeats, and the reading is filed. Then the
+// device goes and comes back; its next reading follows the first, and the box was shown once.
+void tst_ReplyParser::heartbeatBehindABoxAnsweredAcrossReopening()
 {
-    LinkFixture link;
-    QVERIFY(link.openAndConnect());
-    QSignalSpy recordSpy(&link.firstSession(), &MeasurementSession::readingFiled);
-    const QString line = link.peer.slavePath();
+    LinkFixture f;
+    QVERIFY(f.openAndConnect());
+    QSignalSpy recordSpy(&f.firstSession(), &MeasurementSession::readingFiled);
+    const QString line = f.peer.slavePath();
 
-    // Behind the result box a heartbeat and a reading arrive, then the port is closed; once
-    // the box is closed the port is opened again and a further reading arrives.
-    link.prompts.answer([&](const MessageRequest &) {
-        link.peer.write(reply::heartbeat() + reply::measurement(200));
-        PtyPeer::pump(400);
-        link.removeDevice(QString(), line);
+    QList<QByteArray> answeredBehindTheBox;
+    f.prompts.answer([&](const MessageRequest &) {
+        f.peer.write(reply::heartbeat() + reply::measurement(200));
+        f.peer.waitForFrames(1, command::FrameSize, 3000);
+        answeredBehindTheBox = f.framesReceived();
+        f.peer.clearReceived();
+        f.removeDevice(QString(), line);
         return QMessageBox::Ok;
     });
-    QVERIFY(link.peer.write(reply::standardisation(0x01)));
+    QVERIFY(f.peer.write(reply::standardisation(0x01)));
     QVERIFY(PtyPeer::waitUntil([&] { return recordSpy.size() >= 1; }, 5000));
-    QVERIFY(link.openAndConnect());
-    QVERIFY(link.peer.write(reply::measurement(201)));
+    QCOMPARE(answeredBehindTheBox, QList<QByteArray>{command::heartbeatAnswer()});
+    QVERIFY(!f.link().isOpen());
+
+    QVERIFY(f.openAndConnect());
+    QVERIFY(f.peer.write(reply::measurement(201)));
 
     QVERIFY(PtyPeer::waitUntil([&] { return recordSpy.size() >= 2; }, 5000));
     PtyPeer::pump(400);
-    QCOMPARE(link.boxTexts(), QStringList{"信息/定标成功！"});
-    QCOMPARE(glossValues(link.firstSession()), (QList<ushort>{200, 201}));
-    QCOMPARE(link.log.matching(QStringLiteral("heartbeat response...")).size(), 1);
-    QCOMPARE(link.log.matching(QStringLiteral("heartbeat answer dropped: port not open")).size(),
-             1);
-    QCOMPARE(link.framesReceived(), QList<QByteArray>());
+    QCOMPARE(f.boxTexts(), QStringList{"信息/定标成功！"});
+    QCOMPARE(glossValues(f.firstSession()), (QList<ushort>{200, 201}));
+    QCOMPARE(f.log.matching(QStringLiteral("heartbeat response...")).size(), 1);
+    QCOMPARE(f.framesReceived(), QList<QByteArray>());
 }
 
 // The readings of a scan reach the table while the scan goes on, not after it.
 void tst_ReplyParser::streamShowsRowsWhileItRuns()
 {
     constexpr int Readings = 40; // two seconds at 20 a second
-    LinkFixture link;
-    QVERIFY(link.openAndConnect());
-    QTableView *table = standardTable(link.window);
+    LinkFixture f;
+    QVERIFY(f.openAndConnect());
+    QTableView *table = standardTable(f.window);
     QVERIFY(table);
 
     int written = 0;
@@ -236,7 +221,7 @@ void tst_ReplyParser::streamShowsRowsWhileItRuns()
     QObject::connect(&scan, &QTimer::timeout, [&] {
         if (written == Readings - 1)
             rowsAtLastWrite = table->model()->rowCount();
-        link.peer.write(reply::measurement(ushort(800 + written)));
+        f.peer.write(reply::measurement(ushort(800 + written)));
         if (++written == Readings)
             scan.stop();
     });
@@ -254,9 +239,9 @@ void tst_ReplyParser::streamShowsRowsWhileItRuns()
 void tst_ReplyParser::garbageThenFramesFiledWithBoundedBuffer()
 {
     constexpr int Readings = 2000;
-    LinkFixture link;
-    QVERIFY(link.openAndConnect());
-    QSignalSpy recordSpy(&link.firstSession(), &MeasurementSession::readingFiled);
+    LinkFixture f;
+    QVERIFY(f.openAndConnect());
+    QSignalSpy recordSpy(&f.firstSession(), &MeasurementSession::readingFiled);
 
     std::mt19937 random(5);
     QByteArray garbage(2 << 20, '\0');
@@ -268,51 +253,49 @@ void tst_ReplyParser::garbageThenFramesFiledWithBoundedBuffer()
         readings += reply::measurement(ushort(i));
         expected.append(ushort(i));
     }
-    link.peer.queue(garbage + readings);
+    f.peer.queue(garbage + readings);
 
     qsizetype mostHeld = 0;
     QVERIFY(PtyPeer::waitUntil(
         [&] {
-            if (const ReplyReader *reader = link.window.findChild<ReplyReader *>())
-                mostHeld = std::max(mostHeld, reader->heldBytes());
+            mostHeld = std::max(mostHeld, f.link().replyReader().heldBytes());
             return recordSpy.size() == Readings;
         },
         60000));
-    QCOMPARE(glossValues(link.firstSession()), expected);
-    QCOMPARE(link.peer.queuedBytes(), 0);
-    const ReplyReader *reader = link.window.findChild<ReplyReader *>();
-    QCOMPARE(reader->skippedBytes(), garbage.size());
+    QCOMPARE(glossValues(f.firstSession()), expected);
+    QCOMPARE(f.peer.queuedBytes(), 0);
+    QCOMPARE(f.link().replyReader().skippedBytes(), garbage.size());
     QVERIFY2(mostHeld <= wire::ReplyStream::MaxFrameSize + ReplyReader::ReadSize +
                              ReplyReader::PortBufferSize,
              qPrintable(QString::number(mostHeld)));
-    QVERIFY(link.prompts.messages.isEmpty());
+    QVERIFY(f.prompts.messages.isEmpty());
 }
 
 // A thousand heartbeats in one write earn one answer that waits, so "测量" right behind them
-// leaves with the next ticks instead of being refused for a full queue.
+// leaves next instead of being refused for a full queue.
 void tst_ReplyParser::heartbeatFloodLetsMeasureThrough()
 {
-    LinkFixture link;
-    QVERIFY(link.openAndConnect());
+    LinkFixture f;
+    QVERIFY(f.openAndConnect());
 
-    QVERIFY(link.peer.write(reply::heartbeat().repeated(1000)));
+    QVERIFY(f.peer.write(reply::heartbeat().repeated(1000)));
     QVERIFY(PtyPeer::waitUntil(
-        [&] { return link.log.matching(QStringLiteral("heartbeat response...")).size() == 1000; },
+        [&] { return f.log.matching(QStringLiteral("heartbeat response...")).size() == 1000; },
         5000));
-    link.invoke("cmd_measure");
+    f.measure();
 
-    QVERIFY(PtyPeer::waitUntil([&] { return link.framesReceived().contains(command::measure()); },
-                               3000));
+    QVERIFY(
+        PtyPeer::waitUntil([&] { return f.framesReceived().contains(command::measure()); }, 3000));
     PtyPeer::pump(700);
-    // A tick may fall among the heartbeats, and the next one then earns a second answer.
-    const QList<QByteArray> frames = link.framesReceived();
+    // An answer may leave among the heartbeats, and those behind it then earn a second one.
+    const QList<QByteArray> frames = f.framesReceived();
     QCOMPARE(frames.count(command::measure()), 1);
     QVERIFY2(frames.count(command::heartbeatAnswer()) <= 2,
              qPrintable(QString::number(frames.count(command::heartbeatAnswer()))));
     QCOMPARE(frames.size(),
              frames.count(command::measure()) + frames.count(command::heartbeatAnswer()));
-    QVERIFY(link.log.matching(QStringLiteral("skip send")).isEmpty());
-    QVERIFY(link.prompts.messages.isEmpty());
+    QVERIFY(f.log.matching(QStringLiteral("skip send")).isEmpty());
+    QVERIFY(f.prompts.messages.isEmpty());
 }
 
 namespace {
@@ -331,14 +314,14 @@ void collectLinkLines(QtMsgType, const QMessageLogContext &context, const QStrin
 void tst_ReplyParser::quietByDefault()
 {
     QLoggingCategory::setFilterRules(QString());
-    LinkFixture link;
+    LinkFixture f;
     linkLines.clear();
     const QtMessageHandler previous = qInstallMessageHandler(collectLinkLines);
-    QVERIFY(link.openAndConnect());
-    QSignalSpy recordSpy(&link.firstSession(), &MeasurementSession::readingFiled);
+    QVERIFY(f.openAndConnect());
+    QSignalSpy recordSpy(&f.firstSession(), &MeasurementSession::readingFiled);
 
-    QVERIFY(link.peer.write(QByteArray(1, '\0') + reply::heartbeat() + reply::measurement(862)));
-    const bool answered = link.peer.waitForFrames(1, command::FrameSize, 3000);
+    QVERIFY(f.peer.write(QByteArray(1, '\0') + reply::heartbeat() + reply::measurement(862)));
+    const bool answered = f.peer.waitForFrames(1, command::FrameSize, 3000);
     qInstallMessageHandler(previous);
     QLoggingCategory::setFilterRules(QStringLiteral("velmora.link.debug=true"));
 
