@@ -33,8 +33,12 @@ MainWindow::MainWindow(QWidget *parent)
     connect(link, &InstrumentLink::productInfoReceived, this, &MainWindow::routeProduct);
     connect(link, &InstrumentLink::standardisationFinished, this,
             &MainWindow::routeStandardisation);
+    // Whatever was announced belongs to the port it came from: a port closed, lost or left for
+    // another (opened or not) leaves the instrument unknown until the line announces one.
     for (const auto gone : {&InstrumentLink::portClosed, &InstrumentLink::portLost})
         connect(link, gone, this, [this] { connected = InstrumentInfo(); });
+    connect(link, &InstrumentLink::portOpened, this, [this] { connected = InstrumentInfo(); });
+    connect(link, &InstrumentLink::portOpenFailed, this, [this] { connected = InstrumentInfo(); });
 
     setCentralWidget(windows->area());
     documents = new DocumentController(*windows, statusBar(), this);

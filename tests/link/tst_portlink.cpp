@@ -1,14 +1,15 @@
 #include "linkfixture.h"
 
-#include "exchange/documentcontroller.h"
 #include <QLoggingCategory>
 #include <QSerialPort>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QtTest>
 
-// Finding, announcing, opening and losing the instrument's port, with real pseudo-terminals
-// listed as USB serial ports.
+// Finding, announcing, opening and losing the instrument's port as the main window shows it: its
+// measurement windows' selectors, its status bar and its boxes, with real pseudo-terminals listed
+// as USB serial ports. The list and the openings themselves are tst_instrumentports's, the texts
+// tst_linkstatus's.
 class tst_PortLink : public QObject
 {
     Q_OBJECT
@@ -20,282 +21,245 @@ private slots:
         QLoggingCategory::setFilterRules(QStringLiteral("velmora.link.debug=true"));
     }
 
-    void scanLogsPortsAndOpensTheFirstUsbPort();
-    void refreshAnnouncesAgainWithoutSecondEntry();
+    void refreshListsAnnouncesAndOpensOnce();
     void portWithoutSerialNumber();
     void failedOpeningWarnsAndLeavesPortClosed();
     void failedOpeningIsNeverCalledConnected();
-    void twoWindowsReceiveEveryAnnouncementAndRecord();
+    void twoWindowsShareOnePortAndOnlyReceivingWindowsRecord();
+    void laterWindowShowsTheInstrumentOfTheOpenPort_data();
+    void laterWindowShowsTheInstrumentOfTheOpenPort();
     void removingTheOpenPortSwitchesToTheNextListed();
-    void removalNamesThePort_data();
-    void removalNamesThePort();
-    void lineHungUpWithoutRemovalEvent_data();
-    void lineHungUpWithoutRemovalEvent();
 };
 
 namespace {
 
-bool portCountsAsOpen(LinkFixture &link, PtyPeer &peer)
+// "测量" in the active window reaches the instrument on peer, rather than a box.
+bool portCountsAsOpen(LinkFixture &f, PtyPeer &peer)
 {
-    const qsizetype boxes = link.prompts.messages.size();
+    const qsizetype boxes = f.prompts.messages.size();
     peer.clearReceived();
-    QMetaObject::invokeMethod(&link.window, "cmd_measure");
-    if (link.prompts.messages.size() != boxes)
+    f.measure();
+    if (f.prompts.messages.size() != boxes)
         return false;
     return peer.waitForFrames(1, command::FrameSize, 3000) &&
            peer.frames(command::FrameSize).constLast().bytes == command::measure();
 }
 
+QStringList shownMessages(const QSignalSpy &changes)
+{
+    QStringList shown;
+    for (const QList<QVariant> &change : changes) {
+        if (!change.at(0).toString().isEmpty())
+            shown.append(change.at(0).toString());
+    }
+    return shown;
+}
+
+int standardRows(const MdiChild *window)
+{
+    return int(window->session().readings().standardRows().size());
+}
+
 } // namespace
 
-void tst_PortLink::scanLogsPortsAndOpensTheFirstUsbPort()
+// "刷新" lists the USB port, not the console, makes it current and opens it; pressed again it
+// says the device is connected once more, and neither lists nor opens it a second time.
+void tst_PortLink::refreshListsAnnouncesAndOpensOnce()
 {
-    LinkFixture link;
+    LinkFixture f;
     PortDescription console;
     console.portName = QStringLiteral("ttyS9");
     console.description = QStringLiteral("console");
-    link.lister.ports.append(console);
-    link.lister.addUsbPort(link.peer.slavePath(), QStringLiteral("SIM1"), 0x0483, 0x5740);
-    QSignalSpy status(link.window.statusBar(), &QStatusBar::messageChanged);
+    f.lister.ports.append(console);
+    f.lister.addUsbPort(f.peer.slavePath(), QStringLiteral("SIM1"));
+    QSignalSpy status(f.window.statusBar(), &QStatusBar::messageChanged);
 
-    link.invoke("scanComs");
+    f.scan();
 
-    const QString path = link.peer.slavePath();
-    const QStringList expected{"Available serial ports:",
-                               "Port: ttyS9",
-                               "SerialNumber: ",
-                               "Description: console",
-                               "Manufacturer: ",
-                               "Vendor ID: ",
-                               "Product ID: ",
-                               "-----------------------------------",
-                               "Port: " + path,
-                               "SerialNumber: SIM1",
-                               "Description: USB serial",
-                               "Manufacturer: Test",
-                               "Vendor ID: 483",
-                               "Product ID: 5740",
-                               "-----------------------------------"};
-    const qsizetype start = link.log.lines.indexOf(expected.first());
-    QVERIFY(start >= 0);
-    QCOMPARE(link.log.lines.mid(start, expected.size()), expected);
-    QCOMPARE(status.first().first().toString(), QStringLiteral("设备连接:SIM1"));
-    QCOMPARE(link.entries(link.selectors().first()), QStringList{"SIM1(" + path + ")"});
+    const QString entry = "SIM1(" + f.peer.slavePath() + ")";
+    QComboBox *selector = f.selectors().first();
+    QCOMPARE(f.entries(selector), QStringList{entry});
+    QCOMPARE(selector->currentIndex(), 0);
+    QCOMPARE(shownMessages(status), QStringList{"设备连接:SIM1"});
+    QVERIFY(f.peer.waitForFrames(1, command::FrameSize, 3000));
 
-    // The first entry became current and its port was opened.
-    QVERIFY(link.peer.waitForFrames(1, command::FrameSize, 3000));
-    QCOMPARE(link.framesReceived(), QList<QByteArray>{command::connect()});
-    // The scan stopped the start-up timer: no second scan a second later.
-    PtyPeer::pump(1300);
-    QCOMPARE(link.log.lines.count(QStringLiteral("Available serial ports:")), 1);
-}
+    f.window.statusBar()->clearMessage();
+    f.scan();
 
-void tst_PortLink::refreshAnnouncesAgainWithoutSecondEntry()
-{
-    LinkFixture link;
-    link.lister.addUsbPort(link.peer.slavePath(), QStringLiteral("SIM1"));
-    link.invoke("scanComs");
-    QVERIFY(link.peer.waitForFrames(1, command::FrameSize, 3000));
-    link.window.statusBar()->clearMessage();
-
-    link.invoke("scanComs");
-
-    QCOMPARE(link.window.statusBar()->currentMessage(), QStringLiteral("设备连接:SIM1"));
-    QCOMPARE(link.selectors().first()->count(), 1);
-    // Nothing was reopened, so no second connect frame.
+    QCOMPARE(f.window.statusBar()->currentMessage(), QStringLiteral("设备连接:SIM1"));
+    QCOMPARE(f.entries(selector), QStringList{entry});
     PtyPeer::pump(700);
-    QCOMPARE(link.framesReceived(), QList<QByteArray>{command::connect()});
+    QCOMPARE(f.framesReceived(), QList<QByteArray>{command::connect()});
+    QVERIFY(f.prompts.messages.isEmpty());
 }
 
 void tst_PortLink::portWithoutSerialNumber()
 {
-    LinkFixture link;
-    link.lister.addUsbPort(link.peer.slavePath(), QString());
-    link.invoke("scanComs");
+    LinkFixture f;
+    f.lister.addUsbPort(f.peer.slavePath(), QString());
+    f.scan();
 
-    QCOMPARE(link.entries(link.selectors().first()),
-             QStringList{"(" + link.peer.slavePath() + ")"});
-    QVERIFY(link.peer.waitForFrames(1, command::FrameSize, 3000));
-    QCOMPARE(link.framesReceived(), QList<QByteArray>{command::connect()});
+    QCOMPARE(f.entries(f.selectors().first()), QStringList{"(" + f.peer.slavePath() + ")"});
+    QVERIFY(f.peer.waitForFrames(1, command::FrameSize, 3000));
+    QCOMPARE(f.framesReceived(), QList<QByteArray>{command::connect()});
 }
 
 void tst_PortLink::failedOpeningWarnsAndLeavesPortClosed()
 {
-    LinkFixture link;
-    QVERIFY(link.openAndConnect());
+    LinkFixture f;
+    QVERIFY(f.openAndConnect());
     const QString missing = QStringLiteral("/nonexistent/ttyVELMORA");
 
-    link.openPort(missing);
+    f.openPort(missing);
 
-    QCOMPARE(link.prompts.messages.size(), 1);
-    const MessageRequest box = link.prompts.messages.first();
+    QCOMPARE(f.prompts.messages.size(), 1);
+    const MessageRequest box = f.prompts.messages.first();
     QCOMPARE(box.icon, QMessageBox::Warning);
-    QCOMPARE(box.parent, &link.window);
+    QCOMPARE(box.parent, &f.window);
     QCOMPARE(box.title, QStringLiteral("错误"));
     // Which port, and the system's reason.
     QSerialPort probe(missing);
     QVERIFY(!probe.open(QIODevice::ReadWrite));
     QCOMPARE(box.text, "设备通讯端口打开失败！\n通讯端口 " + missing + "：" + probe.errorString());
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    QCOMPARE(link.statusLine(), "通讯端口未打开：" + missing);
-    // The port that was open before is not reopened.
-    QVERIFY(!portCountsAsOpen(link, link.peer));
-    QCOMPARE(link.boxTexts().last(), QStringLiteral("错误/通讯端口未打开，无法测量！"));
+    QCOMPARE(f.statusLine(), "通讯端口未打开：" + missing);
+    // The port that was open before is not open any more.
+    QVERIFY(!portCountsAsOpen(f, f.peer));
+    QCOMPARE(f.boxTexts().last(), QStringLiteral("错误/通讯端口未打开，无法测量！"));
 }
 
-// A device announced while its port fails to open is not reported as connected.
+// A device listed while its port fails to open is not reported as connected, neither when it is
+// listed nor when "刷新" tries its port again.
 void tst_PortLink::failedOpeningIsNeverCalledConnected()
 {
-    LinkFixture link;
-    link.lister.addUsbPort(QStringLiteral("/nonexistent/ttyVELMORA"), QStringLiteral("SIM1"));
-    QSignalSpy status(link.window.statusBar(), &QStatusBar::messageChanged);
+    LinkFixture f;
+    f.lister.addUsbPort(QStringLiteral("/nonexistent/ttyVELMORA"), QStringLiteral("SIM1"));
+    QSignalSpy status(f.window.statusBar(), &QStatusBar::messageChanged);
 
-    link.invoke("scanComs");
-    link.invoke("scanComs");
+    f.scan();
+    f.scan();
 
-    QCOMPARE(link.prompts.messages.size(), 2);
-    for (const QList<QVariant> &change : status)
-        QVERIFY2(!change.first().toString().startsWith("设备连接:"),
-                 qPrintable(change.first().toString()));
-    QVERIFY(!link.window.statusBar()->currentMessage().startsWith("设备连接:"));
-    QCOMPARE(link.statusLine(), QStringLiteral("通讯端口未打开：/nonexistent/ttyVELMORA"));
+    QCOMPARE(f.prompts.messages.size(), 2);
+    for (const MessageRequest &request : f.prompts.messages)
+        QCOMPARE(request.parent, &f.window);
+    for (const QString &shown : shownMessages(status))
+        QVERIFY2(!shown.startsWith("设备连接:"), qPrintable(shown));
+    QCOMPARE(f.statusLine(), QStringLiteral("通讯端口未打开：/nonexistent/ttyVELMORA"));
 }
 
-void tst_PortLink::twoWindowsReceiveEveryAnnouncementAndRecord()
+// Both windows' selectors are views of the one list: the port is opened once, whichever selector
+// asks, and the other follows the choice. A reading goes into every window that receives, a new
+// window included, and into no other.
+void tst_PortLink::twoWindowsShareOnePortAndOnlyReceivingWindowsRecord()
 {
-    LinkFixture link;
-    link.window.findChild<DocumentController *>()->newDocument();
-    QCOMPARE(link.selectors().size(), 2);
-    link.lister.addUsbPort(link.peer.slavePath(), QStringLiteral("SIM1"));
-    link.invoke("scanComs");
+    LinkFixture f;
+    PtyPeer second;
+    MdiChild *first = f.windows().first();
+    MdiChild *later = f.newWindow();
+    QCOMPARE(f.windows().size(), 2);
+    QVERIFY(later->session().isReceiving());
+    f.lister.addUsbPort(f.peer.slavePath(), QStringLiteral("SIM1"));
+    f.lister.addUsbPort(second.slavePath(), QStringLiteral("SIM2"));
+    QSignalSpy status(f.window.statusBar(), &QStatusBar::messageChanged);
 
-    const QStringList entry{"SIM1(" + link.peer.slavePath() + ")"};
-    for (QComboBox *selector : link.selectors())
-        QCOMPARE(link.entries(selector), entry);
-    // Each selector asked for the port; the second request reopened it.
-    QVERIFY(link.peer.waitForFrames(2, command::FrameSize, 3000));
-    QCOMPARE(link.framesReceived(), (QList<QByteArray>{command::connect(), command::connect()}));
+    f.scan();
 
-    QVERIFY(link.peer.write(reply::measurement(862) + reply::measurement(455)));
-    const QList<MdiChild *> windows = link.window.measurementArea().windows();
-    QCOMPARE(windows.size(), 2);
-    QVERIFY(PtyPeer::waitUntil(
-        [&] {
-            return windows.at(0)->session().readings().standardRows().size() == 2 &&
-                   windows.at(1)->session().readings().standardRows().size() == 2;
-        },
-        3000));
+    const QStringList entries{"SIM1(" + f.peer.slavePath() + ")",
+                              "SIM2(" + second.slavePath() + ")"};
+    for (QComboBox *selector : f.selectors()) {
+        QCOMPARE(f.entries(selector), entries);
+        QCOMPARE(selector->currentIndex(), 0);
+    }
+    QCOMPARE(shownMessages(status), QStringList{"设备连接:SIM1"});
+    QVERIFY(f.peer.waitForFrames(1, command::FrameSize, 3000));
+
+    f.choose(first, 1);
+    f.choose(later, 1);
+
+    QVERIFY(second.waitForFrames(1, command::FrameSize, 3000));
+    PtyPeer::pump(700);
+    QCOMPARE(f.framesReceived(), QList<QByteArray>{command::connect()});
+    QCOMPARE(f.framesReceived(second), QList<QByteArray>{command::connect()});
+    for (QComboBox *selector : f.selectors())
+        QCOMPARE(selector->currentIndex(), 1);
+
+    QVERIFY(second.write(reply::measurement(862) + reply::measurement(455)));
+    QVERIFY(PtyPeer::waitUntil([&] { return standardRows(first) == 2 && standardRows(later) == 2; },
+                               3000));
+
+    f.setReceiving(first, false);
+    QVERIFY(second.write(reply::measurement(300)));
+
+    QVERIFY(PtyPeer::waitUntil([&] { return standardRows(later) == 3; }, 3000));
+    PtyPeer::pump(300);
+    QCOMPARE(standardRows(first), 2);
+    QVERIFY(f.prompts.messages.isEmpty());
+}
+
+void tst_PortLink::laterWindowShowsTheInstrumentOfTheOpenPort_data()
+{
+    QTest::addColumn<QString>("then"); // what happens to the port after the announcement
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("still open") << "" << true;
+    QTest::newRow("another port opened") << "other" << false;
+    QTest::newRow("another port failed to open") << "missing" << false;
+    QTest::newRow("the device removed") << "removed" << false;
+}
+
+// A window opened later shows the instrument that announced itself on the port open now, and
+// none once that port has been left, whether or not another opened in its place.
+void tst_PortLink::laterWindowShowsTheInstrumentOfTheOpenPort()
+{
+    QFETCH(QString, then);
+    QFETCH(bool, shown);
+    LinkFixture f;
+    PtyPeer other;
+    QVERIFY(f.openAndConnect());
+    QSignalSpy announced(&f.firstSession(), &MeasurementSession::instrumentChanged);
+    QVERIFY(f.peer.write(reply::productInfo("SN0042", "GM-60 Pro", 0x3C)));
+    QVERIFY(PtyPeer::waitUntil([&] { return announced.size() == 1; }, 3000));
+
+    if (then == "other")
+        f.openPort(other.slavePath());
+    else if (then == "missing")
+        f.openPort(QStringLiteral("/nonexistent/ttyVELMORA"));
+    else if (then == "removed")
+        f.removeDevice(QString(), f.peer.slavePath());
+    MdiChild *later = f.newWindow();
+
+    const InstrumentInfo expected =
+        shown ? InstrumentInfo::announced("GM-60 Pro", "SN0042", 60) : InstrumentInfo();
+    QCOMPARE(later->session().readings().instrument(), expected);
+    // The window that took the instrument's readings keeps the instrument, for its report.
+    QCOMPARE(f.firstSession().readings().instrument(),
+             InstrumentInfo::announced("GM-60 Pro", "SN0042", 60));
 }
 
 void tst_PortLink::removingTheOpenPortSwitchesToTheNextListed()
 {
-    LinkFixture link;
+    LinkFixture f;
     PtyPeer second;
-    link.lister.addUsbPort(link.peer.slavePath(), QStringLiteral("SIM1"));
-    link.lister.addUsbPort(second.slavePath(), QStringLiteral("SIM2"));
-    link.invoke("scanComs");
-    QVERIFY(link.peer.waitForFrames(1, command::FrameSize, 3000));
-    link.peer.clearReceived();
+    f.lister.addUsbPort(f.peer.slavePath(), QStringLiteral("SIM1"));
+    f.lister.addUsbPort(second.slavePath(), QStringLiteral("SIM2"));
+    f.scan();
+    QVERIFY(f.peer.waitForFrames(1, command::FrameSize, 3000));
+    f.peer.clearReceived();
 
     // Two requests wait when the device goes; they follow the line to the next device.
-    link.invoke("cmd_measure");
-    link.invoke("standard");
-    link.removeDevice(QStringLiteral("SIM1"), link.peer.slavePath());
+    f.measure();
+    f.standardise();
+    f.removeDevice(QStringLiteral("SIM1"), f.peer.slavePath());
 
-    QCOMPARE(link.entries(link.selectors().first()),
-             QStringList{"SIM2(" + second.slavePath() + ")"});
+    QComboBox *selector = f.selectors().first();
+    QCOMPARE(f.entries(selector), QStringList{"SIM2(" + second.slavePath() + ")"});
+    QCOMPARE(selector->currentIndex(), 0);
     QVERIFY(second.waitForFrames(3, command::FrameSize, 3000));
-    QCOMPARE(link.framesReceived(second),
+    QCOMPARE(f.framesReceived(second),
              (QList<QByteArray>{command::measure(), command::standardise(), command::connect()}));
-    QCOMPARE(link.peer.received(), QByteArray());
-    QVERIFY(portCountsAsOpen(link, second));
-}
-
-void tst_PortLink::removalNamesThePort_data()
-{
-    QTest::addColumn<QString>("snum");
-    QTest::addColumn<QString>("com"); // %1 is the pseudo-terminal's number
-    QTest::addColumn<bool>("entryRemoved");
-    QTest::addColumn<bool>("portClosed");
-    QTest::newRow("as listed") << "SIM1"
-                               << "/dev/pts/%1" << true << true;
-    QTest::newRow("without /dev/") << "SIM1"
-                                   << "pts/%1" << false << true;
-    QTest::newRow("other serial text") << "5&2A1C"
-                                       << "/dev/pts/%1" << false << true;
-    QTest::newRow("other port") << "SIM1"
-                                << "/dev/pts/9%1" << false << false;
-}
-
-void tst_PortLink::removalNamesThePort()
-{
-    QFETCH(QString, snum);
-    QFETCH(QString, com);
-    QFETCH(bool, entryRemoved);
-    QFETCH(bool, portClosed);
-    LinkFixture link;
-    const QString path = link.peer.slavePath();
-    QVERIFY(path.startsWith(QLatin1String("/dev/pts/")));
-    link.lister.addUsbPort(path, QStringLiteral("SIM1"));
-    link.invoke("scanComs");
-    QVERIFY(link.peer.waitForFrames(1, command::FrameSize, 3000));
-
-    link.removeDevice(snum, com.arg(path.mid(9)));
-
-    QCOMPARE(link.selectors().first()->count(), entryRemoved ? 0 : 1);
-    QCOMPARE(link.statusLine(), portClosed ? "设备已断开：" + path.mid(5) : QString());
-    QCOMPARE(portCountsAsOpen(link, link.peer), !portClosed);
-}
-
-void tst_PortLink::lineHungUpWithoutRemovalEvent_data()
-{
-    QTest::addColumn<bool>("anotherListed");
-    QTest::newRow("alone") << false;
-    QTest::newRow("another device listed") << true;
-}
-
-void tst_PortLink::lineHungUpWithoutRemovalEvent()
-{
-    QFETCH(bool, anotherListed);
-    LinkFixture link;
-    PtyPeer second;
-    link.lister.addUsbPort(link.peer.slavePath(), QStringLiteral("SIM1"));
-    if (anotherListed)
-        link.lister.addUsbPort(second.slavePath(), QStringLiteral("SIM2"));
-    link.invoke("scanComs");
-    QVERIFY(link.peer.waitForFrames(1, command::FrameSize, 3000));
-    const QString entry = "SIM1(" + link.peer.slavePath() + ")";
-    QVERIFY(link.entries(link.selectors().first()).contains(entry));
-
-    link.peer.closeMaster();
-
-    // Withdrawn as its removal would be.
-    QVERIFY(PtyPeer::waitUntil(
-        [&] { return !link.entries(link.selectors().first()).contains(entry); }, 3000));
-    QVERIFY(link.prompts.messages.isEmpty());
-    if (!anotherListed) {
-        QCOMPARE(link.selectors().first()->count(), 0);
-        // Said until a port is open again, also once a passing message has gone.
-        QCOMPARE(link.statusLine(), "设备已断开：" + link.peer.slavePath().mid(5));
-        link.window.statusBar()->showMessage(QStringLiteral("存储成功"), 100);
-        PtyPeer::pump(400);
-        QCOMPARE(link.window.statusBar()->currentMessage(), QString());
-        QCOMPARE(link.statusLine(), "设备已断开：" + link.peer.slavePath().mid(5));
-        // No longer counted as open: a request is refused instead of written into nothing.
-        link.invoke("cmd_measure");
-        QCOMPARE(link.boxTexts(), QStringList{"错误/通讯端口未打开，无法测量！"});
-        PtyPeer other;
-        link.openPort(other.slavePath());
-        QCOMPARE(link.statusLine(), QString());
-        return;
-    }
-    // The next listed device takes over, and a port is open again.
-    QCOMPARE(link.statusLine(), QString());
-    QCOMPARE(link.entries(link.selectors().first()),
-             QStringList{"SIM2(" + second.slavePath() + ")"});
-    QVERIFY(second.waitForFrames(1, command::FrameSize, 3000));
-    QCOMPARE(link.framesReceived(second), QList<QByteArray>{command::connect()});
-    QVERIFY(portCountsAsOpen(link, second));
+    QCOMPARE(f.peer.received(), QByteArray());
+    QVERIFY(portCountsAsOpen(f, second));
+    QCOMPARE(f.statusLine(), QString());
+    QVERIFY(f.prompts.messages.isEmpty());
 }
 
 QTEST_MAIN(tst_PortLink)
