@@ -213,6 +213,10 @@ void TestCopiedStation::otherContentUnderAKeyIsRefused()
     if (kind == "session") {
         playSession(original, plain(10, 850));
         playSession(copy, plain(12, 700));
+        // Played back to back, the two may start within one millisecond; on two stations they
+        // never would, and the session's row is what tells them apart first.
+        ArchiveReader(second).column(
+            "UPDATE sessions SET started_at = started_at - 1000 WHERE id = 2");
     } else {
         ArchiveReader(second).column("UPDATE readings SET gloss = 999 WHERE seq = 5");
         ArchiveReader(second).column(

@@ -440,15 +440,19 @@ void TestServerArchive::serverStoppedMidStreamLosesNothing()
     QVERIFY2(cluster.start(), qPrintable(cluster.errorString()));
     PtyPeer::pump(500);
     stream.stop();
+    // Measuring went on throughout: every frame sent is filed. The last may still be on the line
+    // when the stream stops, and nothing is pending until it has been filed.
+    const QList<int> sent = stream.sentGloss();
+    const WindowReadings &readings =
+        probe::child(probe::subWindows(window).first())->session().readings();
+    QVERIFY(PtyPeer::waitUntil([&] { return readings.standardRows().size() == sent.size(); },
+                               5000));
     QVERIFY(PtyPeer::waitUntil([&] { return uploader->isOnline() && uploader->pending() == 0; },
                                20000));
     QVERIFY(!serverStatus(window)->isVisible());
 
-    // Measuring went on throughout, and the server holds each reading once, in order.
-    const QList<int> sent = stream.sentGloss();
-    QCOMPARE(
-        probe::child(probe::subWindows(window).first())->session().readings().standardRows().size(),
-        sent.size());
+    // The server holds each reading once, in order.
+    QCOMPARE(readings.standardRows().size(), sent.size());
     ServerReader server(cluster, "outage");
     QStringList gloss;
     for (int value : sent)
