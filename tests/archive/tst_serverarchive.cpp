@@ -447,13 +447,19 @@ void TestServerArchive::serverStoppedMidStreamLosesNothing()
         probe::child(probe::subWindows(window).first())->session().readings();
     QVERIFY(PtyPeer::waitUntil([&] { return readings.standardRows().size() == sent.size(); },
                                5000));
+    // The uploader's count is what it last told, which may be from before the last filing: the
+    // backlog is gone once the server holds every reading, and then nothing is told pending.
+    ServerReader server(cluster, "outage");
+    const auto onServer = [&] {
+        return server.value("SELECT count(*) FROM readings").toLongLong();
+    };
+    QVERIFY(PtyPeer::waitUntil([&] { return onServer() >= sent.size(); }, 20000));
     QVERIFY(PtyPeer::waitUntil([&] { return uploader->isOnline() && uploader->pending() == 0; },
-                               20000));
+                               5000));
     QVERIFY(!serverStatus(window)->isVisible());
 
     // The server holds each reading once, in order.
     QCOMPARE(readings.standardRows().size(), sent.size());
-    ServerReader server(cluster, "outage");
     QStringList gloss;
     for (int value : sent)
         gloss << QString::number(value);
