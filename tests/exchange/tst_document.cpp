@@ -1,3 +1,4 @@
+#include "documentfixtures.h"
 #include "exchange/documentformat.h"
 #include "exchange/wholefilewriter.h"
 #include "fulldisk.h"
@@ -18,49 +19,12 @@
 
 namespace {
 
-DocumentRow row(std::initializer_list<const char *> texts)
-{
-    DocumentRow cells;
-    for (const char *text : texts) {
-        if (text)
-            cells << QString::fromUtf8(text);
-        else
-            cells << DocumentCell();
-    }
-    return cells;
-}
-
-// Readings as a window holds them after two plain readings, the second made the reference,
-// and two samples; the texts carry everything a cell can hold.
-DocumentContent sampleContent()
-{
-    DocumentContent content;
-    content.plainCount = 2;
-    content.standardCount = 0;
-    content.sampleCount = 2;
-    content.referenceRow = 1;
-    content.standardGloss = 862;
-    content.standard.columns = 5;
-    content.standard.rows << row({"Gloss0000", "2024/05/17 09:03:07", "60°", "25", "85.0"})
-                          << row({"Gloss0001", "a, \"quoted\", b", "line one\nline two",
-                                  "tab\there", "86.2"});
-    content.sample.columns = 6;
-    content.sample.rows << row({"Gloss0001", "a, \"quoted\", b", "line one\nline two", "tab\there",
-                                "86.2", nullptr})
-                        << row({"Sample0000", "光泽度 合格", "back\\slash \\N", "\r\n", "86.4",
-                                "合格"})
-                        << row({"", " spaces ", "\\", "", "86.7", "不合格"});
-    // Both plain readings, at the plain counts they were filed at.
-    content.chart << DocumentPoint{0, 85} << DocumentPoint{1, 86};
-    return content;
-}
-
-QByteArray documentBytes(const DocumentContent &content = sampleContent())
+QByteArray documentBytes(const DocumentContent &content = awkwardContent())
 {
     return encodeDocument(content).toUtf8();
 }
 
-// The document of sampleContent() with its line `index` (counted from 0) replaced.
+// The document of awkwardContent() with its line `index` (counted from 0) replaced.
 QByteArray withLine(int index, const QByteArray &line)
 {
     QList<QByteArray> lines = documentBytes().split('\n');
@@ -68,7 +32,7 @@ QByteArray withLine(int index, const QByteArray &line)
     return lines.join('\n');
 }
 
-// The document of sampleContent() with several of its lines replaced.
+// The document of awkwardContent() with several of its lines replaced.
 QByteArray withLines(const QList<QPair<int, QByteArray>> &replacements)
 {
     QList<QByteArray> lines = documentBytes().split('\n');
@@ -79,7 +43,7 @@ QByteArray withLines(const QList<QPair<int, QByteArray>> &replacements)
 
 QByteArray withContent(const std::function<void(DocumentContent &)> &change)
 {
-    DocumentContent content = sampleContent();
+    DocumentContent content = awkwardContent();
     change(content);
     return documentBytes(content);
 }
@@ -303,9 +267,10 @@ private slots:
         content.referenceRow = 0;
         content.standardGloss = 862;
         content.standard.columns = 5;
-        content.standard.rows << row({"Gloss0000", "2024/05/17 09:03:07", "60°", "25", "86.2"});
+        content.standard.rows << documentRow(
+            {"Gloss0000", "2024/05/17 09:03:07", "60°", "25", "86.2"});
         content.sample.columns = 6;
-        content.sample.rows << row(
+        content.sample.rows << documentRow(
             {"Gloss0000", "2024/05/17 09:03:07", "60°", "25", "86.2", nullptr});
         content.chart << DocumentPoint{0, 86};
         QTest::newRow("version 1")
@@ -422,10 +387,10 @@ private slots:
             content.sample.columns = 6;
             return content;
         }();
-        QTest::newRow("readings with awkward texts") << sampleContent();
+        QTest::newRow("readings with awkward texts") << awkwardContent();
         QTest::newRow("numbers at their limits") << [] {
             // A new table keeps the last reference gloss; the counters add up modulo 65536.
-            DocumentContent content = sampleContent();
+            DocumentContent content = awkwardContent();
             content.plainCount = 65535;
             content.standardCount = 3;
             content.sample.rows.clear();
@@ -436,7 +401,7 @@ private slots:
             return content;
         }();
         QTest::newRow("cells at their longest") << [] {
-            DocumentContent content = sampleContent();
+            DocumentContent content = awkwardContent();
             content.standard.rows[0][1] = QString(32767, u'光');
             content.sample.rows[2][2] = QString(32767, u'\\');
             return content;
@@ -466,7 +431,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         const DecodedDocument decoded = decodeDocument(bytes);
         QVERIFY2(decoded.ok(), qPrintable(decoded.error));
-        QVERIFY(decoded.content == sampleContent());
+        QVERIFY(decoded.content == awkwardContent());
     }
 
     // Each crafted document with the reason it is refused for.
@@ -482,7 +447,7 @@ private slots:
         QTest::newRow("NUL bytes") << QByteArray(4096, '\0') << NotADocument;
         QTest::newRow("zip archive") << QByteArray("PK\x03\x04 not a document") << NotADocument;
         QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
-        QTest::newRow("UTF-16") << QByteArray(utf16(encodeDocument(sampleContent())))
+        QTest::newRow("UTF-16") << QByteArray(utf16(encodeDocument(awkwardContent())))
                                 << NotADocument;
         QTest::newRow("longer magic") << withLine(0, "Velmora documents\t1") << NotADocument;
 
@@ -686,31 +651,31 @@ private slots:
         DocumentLimits fewRows;
         fewRows.rows = 1;
         QTest::newRow("rows beyond the limit")
-            << sampleContent() << fewRows << "“standard”表有 2 行，超过文档 1 行的上限";
+            << awkwardContent() << fewRows << "“standard”表有 2 行，超过文档 1 行的上限";
         DocumentLimits fewPoints;
         fewPoints.chartPoints = 1;
         QTest::newRow("chart beyond the limit")
-            << sampleContent() << fewPoints << "图表有 2 个点，超过文档 1 个的上限";
+            << awkwardContent() << fewPoints << "图表有 2 个点，超过文档 1 个的上限";
         DocumentLimits shortCells;
         shortCells.cellUnits = 10;
         QTest::newRow("cell beyond the limit")
-            << sampleContent() << shortCells
+            << awkwardContent() << shortCells
             << "“standard”表第 1 行有一个单元格长于 10 个字符的上限";
         DocumentLimits smallFile;
         smallFile.fileBytes = 200;
         QTest::newRow("file beyond the limit")
-            << sampleContent() << smallFile << "文档长于 200 字节的上限";
-        DocumentContent narrow = sampleContent();
+            << awkwardContent() << smallFile << "文档长于 200 字节的上限";
+        DocumentContent narrow = awkwardContent();
         narrow.sample.rows[1].removeLast();
         QTest::newRow("row narrower than its table")
             << narrow << limits << "“sample”表第 2 行有 5 个单元格，而表格有 6 列";
-        DocumentContent counted = sampleContent();
+        DocumentContent counted = awkwardContent();
         counted.plainCount = 7;
         QTest::newRow("counters other than the rows")
             << counted << limits
             << "计数器（counters）与标样表不符：标样表有 2 行，普通计数 7 与标样计数 0 "
                "之和却不等于它";
-        DocumentContent judged = sampleContent();
+        DocumentContent judged = awkwardContent();
         judged.standardGloss = 500;
         QTest::newRow("reference gloss other than the reference row's")
             << judged << limits << "参考光泽度（standardGloss）50.0 与参考行的光泽度“86.2”不符";

@@ -5,6 +5,7 @@
 
 #include "../app/mainwindowprobe.h"
 #include "app/mainwindow.h"
+#include "documentfixtures.h"
 #include "exchange/documentcontroller.h"
 #include "exchange/documentformat.h"
 #include "exchange/documentreadings.h"
@@ -31,41 +32,6 @@
 #include <functional>
 
 namespace {
-
-DocumentRow row(std::initializer_list<const char *> texts)
-{
-    DocumentRow cells;
-    for (const char *text : texts) {
-        if (text)
-            cells << QString::fromUtf8(text);
-        else
-            cells << DocumentCell();
-    }
-    return cells;
-}
-
-// Readings as a window holds them after two plain readings, the second made the reference,
-// and two samples; the texts carry everything a cell can hold.
-DocumentContent awkwardContent()
-{
-    DocumentContent content;
-    content.plainCount = 2;
-    content.sampleCount = 2;
-    content.referenceRow = 1;
-    content.standardGloss = 862;
-    content.standard.columns = 5;
-    content.standard.rows << row({"Gloss0000", "2024/05/17 09:03:07", "60°", "25", "85.0"})
-                          << row({"Gloss0001", "a, \"quoted\", b", "line one\nline two",
-                                  "tab\there", "86.2"});
-    content.sample.columns = 6;
-    content.sample.rows << row({"Gloss0001", "a, \"quoted\", b", "line one\nline two", "tab\there",
-                                "86.2", nullptr})
-                        << row({"Sample0000", "光泽度 合格", "back\\slash \\N", "\r\n", "86.4",
-                                "合格"})
-                        << row({"", " spaces ", "\\", "", "86.7", "不合格"});
-    content.chart << DocumentPoint{0, 85} << DocumentPoint{1, 86};
-    return content;
-}
 
 QByteArray documentBytes()
 {
