@@ -1,0 +1,36 @@
+#pragma once
+
+#include "calibration/calibrationentry.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+#include <optional>
+
+// The calibration log in the reading archive's file, on a connection of its own: the archive
+// has created and migrated the tables by the time this opens, and its readings' writes never
+// wait on a standardisation's. Every record is committed durably before the call returns.
+class CalibrationLog
+{
+public:
+    // station: the archive's station id, stored with each record.
+    CalibrationLog(const QString &archivePath, const QString &station);
+    ~CalibrationLog();
+    CalibrationLog(const CalibrationLog &) = delete;
+    CalibrationLog &operator=(const CalibrationLog &) = delete;
+
+    bool isOpen() const { return problemText.isEmpty(); }
+    QString problem() const { return problemText; }
+
+    bool record(const CalibrationEntry &entry, QString *error);
+    // The instrument's latest entry of the kind; with succeededOnly, its latest success.
+    std::optional<CalibrationEntry> latest(CalibrationKind kind, const InstrumentInfo &instrument,
+                                           bool succeededOnly, QString *error) const;
+
+private:
+    QSqlDatabase database() const;
+
+    QString connectionName;
+    QString station;
+    QString problemText;
+};

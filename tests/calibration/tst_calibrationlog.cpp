@@ -1,0 +1,82 @@
+// The calibration log in the archive's file, and what it gives back as an instrument's latest
+// entries.
+#include "archive/readingarchive.h"
+#include "calibration/calibrationlog.h"
+
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestCalibrationLog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init() { QVERIFY(dir.isValid()); }
+
+    // The latest entry of an instrument: its own, not another's; with succeededOnly, the last
+    // success even when a failure followed it. A check comes back with its tile and readings.
+    void latestEntries()
+    {
+        const QString path = dir.filePath("latest.sqlite");
+        ReadingArchive archive(path);
+        QVERIFY(archive.isOn());
+        CalibrationLog log(path, archive.stationId());
+        QVERIFY2(log.isOpen(), qPrintable(log.problem()));
+
+        const InstrumentInfo ours = InstrumentInfo::announced("GM-268", "GM0042", 60);
+        const InstrumentInfo other = InstrumentInfo::announced("GM-268", "GM0077", 60);
+        const auto entry = [](CalibrationKind kind, const InstrumentInfo &instrument, qint64 at,
+                              bool succeeded) {
+            CalibrationEntry made;
+            made.kind = kind;
+            made.instrument = instrument;
+            made.at = at;
+            made.succeeded = succeeded;
+            made.operatorName = "王工";
+            return made;
+        };
+        CalibrationEntry check = entry(CalibrationKind::Check, ours, 1500, false);
+        check.tile = CheckTile{"T-01", 60, 925, "CAL-2026-118", QDate(2027, 6, 30), 10};
+        check.readings = {939, 941, 937};
+        check.mean = 93.9;
+        check.deviation = 1.4;
+
+        QString error;
+        for (const CalibrationEntry &made :
+             {entry(CalibrationKind::Standardisation, ours, 1000, true),
+              entry(CalibrationKind::Standardisation, ours, 2000, false),
+              entry(CalibrationKind::Standardisation, other, 3000, true), check})
+            QVERIFY2(log.record(made, &error), qPrintable(error));
+
+        const auto latest = [&](CalibrationKind kind, const InstrumentInfo &instrument,
+                                bool succeededOnly) {
+            const std::optional<CalibrationEntry> found =
+                log.latest(kind, instrument, succeededOnly, &error);
+            return found ? found->at : -1;
+        };
+        QCOMPARE(latest(CalibrationKind::Standardisation, ours, true), 1000);
+        QCOMPARE(latest(CalibrationKind::Standardisation, ours, false), 2000);
+        QCOMPARE(latest(CalibrationKind::Standardisation, other, false), 3000);
+        QCOMPARE(latest(CalibrationKind::Check, other, false), -1);
+        QCOMPARE(latest(CalibrationKind::Check, ours, true), -1);
+
+        const std::optional<CalibrationEntry> read =
+            log.latest(CalibrationKind::Check, ours, false, &error);
+        QVERIFY(read && read->tile);
+        QCOMPARE(read->tile->serial, "T-01");
+        QCOMPARE(read->tile->certificate, "CAL-2026-118");
+        QCOMPARE(read->tile->expiry, QDate(2027, 6, 30));
+        QCOMPARE(read->tile->certified, 925);
+        QCOMPARE(read->readings, (QList<int>{939, 941, 937}));
+        QCOMPARE(read->deviation, 1.4);
+        QCOMPARE(read->succeeded, false);
+    }
+
+private:
+    QTemporaryDir dir;
+};
+
+QTEST_MAIN(TestCalibrationLog)
+#include "tst_calibrationlog.moc"
