@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 
+#include "calibration/calibrationcontroller.h"
 #include "link/wireformat.h"
 #include "measure/mdichild.h"
 #include "measure/measurementarea.h"
@@ -30,13 +31,16 @@ void MainWindow::routeProduct(const wire::ProductInfo &product)
 {
     connected =
         InstrumentInfo::announced(product.productStyle, product.productSerial, product.angle);
+    calibration->setInstrument(connected);
     for (MdiChild *window : receivingWindows())
         window->session().setInstrument(connected);
 }
 
-// The windows that take the instrument's readings keep its last result, for their reports.
+// The calibration log keeps every result; the windows that take the instrument's readings keep
+// its last one, for their reports.
 void MainWindow::routeStandardisation(bool succeeded)
 {
+    calibration->recordStandardisation(succeeded);
     const StandardisationResult result{succeeded, QDateTime::currentDateTime()};
     for (MdiChild *window : receivingWindows())
         window->session().noteStandardisation(result);

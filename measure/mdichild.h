@@ -43,6 +43,9 @@ public:
     // meanwhile, the newest standard row selected, both tables scrolled to their ends.
     void settle();
 
+    // A feature's widget, placed below the standardisation and mode buttons.
+    void addToModePanel(QWidget *widget);
+
     // The port selector as a view of the program's list of ports, set to a row of it (-1: none).
     void showPorts(QAbstractItemModel *ports, int currentRow);
     void showPortRow(int row);

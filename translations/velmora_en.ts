@@ -40,8 +40,8 @@
         <translation>Could not open check %1: %2</translation>
     </message>
     <message>
-        <source>服务器存档离线，%1 条待上传</source>
-        <translation>Server archive offline, %1 readings waiting to upload</translation>
+        <source>存档</source>
+        <translation>Archive</translation>
     </message>
 </context>
 <context>
@@ -89,6 +89,63 @@
     <message>
         <source>正在连接...</source>
         <translation>Connecting...</translation>
+    </message>
+</context>
+<context>
+    <name>CalibrationController</name>
+    <message>
+        <source>校准设置...</source>
+        <translation>Calibration &amp;Settings...</translation>
+    </message>
+    <message>
+        <source>校准记录</source>
+        <translation>Calibration Log</translation>
+    </message>
+    <message>
+        <source>无法保存校准记录：%1</source>
+        <translation>Could not save the calibration record: %1</translation>
+    </message>
+</context>
+<context>
+    <name>CalibrationSettings</name>
+    <message>
+        <source>定标间隔须为 1 至 %1 小时。</source>
+        <translation>The standardisation interval must be 1 to %1 hours.</translation>
+    </message>
+    <message>
+        <source>校验间隔须为 1 至 %1 小时。</source>
+        <translation>The check interval must be 1 to %1 hours.</translation>
+    </message>
+    <message>
+        <source>证书到期提醒须为 0 至 %1 天。</source>
+        <translation>The certificate warning must be 0 to %1 days.</translation>
+    </message>
+</context>
+<context>
+    <name>CalibrationSettingsDialog</name>
+    <message>
+        <source>校准设置</source>
+        <translation>Calibration Settings</translation>
+    </message>
+    <message>
+        <source>定标间隔（小时）</source>
+        <translation>Standardisation interval (hours)</translation>
+    </message>
+    <message>
+        <source>校验间隔（小时）</source>
+        <translation>Check interval (hours)</translation>
+    </message>
+    <message>
+        <source>证书到期提醒（天）</source>
+        <translation>Certificate warning (days before expiry)</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -140,10 +197,6 @@
     <message>
         <source>另存为</source>
         <translation>Save As</translation>
-    </message>
-    <message>
-        <source>文档有 %1 字节，超过 %2 字节的上限</source>
-        <translation>The document has %1 bytes, more than the limit of %2</translation>
     </message>
     <message>
         <source>保存失败</source>
@@ -319,6 +372,37 @@
     <message>
         <source>“%1”表第 %2 行有 %3 个单元格，而表格有 %4 列</source>
         <translation>Row %2 of the “%1” table has %3 cells, but the table has %4 columns</translation>
+    </message>
+</context>
+<context>
+    <name>DueText</name>
+    <message>
+        <source>定标有效</source>
+        <translation>Standardisation valid</translation>
+    </message>
+    <message>
+        <source>定标即将到期</source>
+        <translation>Standardisation due soon</translation>
+    </message>
+    <message>
+        <source>定标已过期</source>
+        <translation>Standardisation overdue</translation>
+    </message>
+    <message>
+        <source>校验失败</source>
+        <translation>Check failed</translation>
+    </message>
+    <message>
+        <source>校验有效</source>
+        <translation>Check valid</translation>
+    </message>
+    <message>
+        <source>校验即将到期</source>
+        <translation>Check due soon</translation>
+    </message>
+    <message>
+        <source>校验已过期</source>
+        <translation>Check overdue</translation>
     </message>
 </context>
 <context>
@@ -651,162 +735,8 @@ Close that program, then click “Refresh”.</translation>
         <translation>&amp;Language</translation>
     </message>
     <message>
-        <source>没有打开通讯端口 %1 的权限（%2）。
-请在终端运行 sudo usermod -aG dialout $USER，然后注销并重新登录，再点击“刷新”。</source>
-        <translation>You have no permission to open the port %1 (%2).
-Run sudo usermod -aG dialout $USER in a terminal, log out and in again, then click “Refresh”.</translation>
-    </message>
-    <message>
-        <source>通讯端口 %1 正被其他程序占用（%2）。
-请关闭该程序，然后点击“刷新”。</source>
-        <translation>The port %1 is in use by another program (%2).
-Close that program, then click “Refresh”.</translation>
-    </message>
-    <message>
-        <source>通讯端口 %1：%2</source>
-        <translation>Port %1: %2</translation>
-    </message>
-    <message>
-        <source>设备连接:</source>
-        <translation>Device connected: </translation>
-    </message>
-    <message>
-        <source>设备已断开：</source>
-        <translation>Device disconnected: </translation>
-    </message>
-    <message>
-        <source>通讯端口未打开：</source>
-        <translation>Port not open: </translation>
-    </message>
-    <message>
-        <source>错误</source>
-        <translation>Error</translation>
-    </message>
-    <message>
-        <source>设备通讯端口打开失败！</source>
-        <translation>The port of the instrument could not be opened.</translation>
-    </message>
-    <message>
-        <source>通讯端口未打开，无法定标！</source>
-        <translation>The port is not open: cannot standardise.</translation>
-    </message>
-    <message>
-        <source>通讯端口未打开，无法测量！</source>
-        <translation>The port is not open: cannot measure.</translation>
-    </message>
-    <message>
-        <source>定标成功</source>
-        <translation>Standardisation succeeded</translation>
-    </message>
-    <message>
-        <source>信息</source>
-        <translation>Information</translation>
-    </message>
-    <message>
-        <source>定标成功！</source>
-        <translation>Standardisation succeeded.</translation>
-    </message>
-    <message>
-        <source>定标失败</source>
-        <translation>Standardisation failed</translation>
-    </message>
-    <message>
-        <source>定标失败！</source>
-        <translation>Standardisation failed.</translation>
-    </message>
-    <message>
-        <source>校准成功</source>
-        <translation>Calibration succeeded</translation>
-    </message>
-    <message>
-        <source>存储成功</source>
-        <translation>Stored successfully</translation>
-    </message>
-    <message>
-        <source>读取成功</source>
-        <translation>Read successfully</translation>
-    </message>
-    <message>
-        <source>表头只有 %1 列，少于导入所需的 5 列（名称、测量时间、测量角度、温度、光泽度）。</source>
-        <translation>The header has only %1 columns, fewer than the 5 an import needs (name, time, angle, temperature, gloss).</translation>
-        <source>保存文件</source>
-        <translation>Save File</translation>
-    </message>
-    <message>
-        <source>Excel 文件 (*.xlsx)</source>
-        <translation>Excel Workbooks (*.xlsx)</translation>
-    </message>
-    <message>
-        <source>导出成功</source>
-        <translation>Export succeeded.</translation>
-    </message>
-    <message>
-        <source>导出失败</source>
-        <translation>Export Failed</translation>
-    </message>
-    <message>
-        <source>无法保存文件 %1。
-%2</source>
-        <translation>Could not save the file %1.
-%2</translation>
-    </message>
-    <message>
-        <source>选择Excel文件</source>
-        <translation>Choose an Excel Workbook</translation>
-    </message>
-    <message>
-        <source>导入失败</source>
-        <translation>Import Failed</translation>
-    </message>
-    <message>
-        <source>无法导入文件 %1。
-%2</source>
-        <translation>Could not import the file %1.
-%2</translation>
-    </message>
-    <message>
-        <source>导入已取消</source>
-        <translation>Import cancelled</translation>
-    </message>
-    <message>
-        <source>历史记录...</source>
-        <translation>&amp;History...</translation>
-    </message>
-    <message>
-        <source>存档已关闭</source>
-        <translation>Archive off</translation>
-    </message>
-    <message>
-        <source>存档不可用</source>
-        <translation>Archive Unavailable</translation>
-    </message>
-    <message>
-        <source>恢复测量</source>
-        <translation>Recover Measurements</translation>
-    </message>
-    <message>
-        <source>上次运行未正常结束。是否恢复未关闭的测量窗口？</source>
-        <translation>The last run did not end normally. Reopen the measurement windows it left open?</translation>
-    </message>
-    <message>
-        <source>历史记录</source>
-        <translation>History</translation>
-    </message>
-    <message>
-        <source>无法打开记录 %1：%2</source>
-        <translation>Could not open check %1: %2</translation>
-    </message>
-    <message>
-        <source>浏览存档中保存的检验记录</source>
-        <translation>Browse the checks kept in the archive</translation>
-    </message>
-    <message>
-        <source>存档设置...</source>
-        <translation>Ar&amp;chive Settings...</translation>
-    </message>
-    <message>
-        <source>存档</source>
-        <translation>Archive</translation>
+        <source>工具(&amp;T)</source>
+        <translation>&amp;Tools</translation>
     </message>
 </context>
 <context>
@@ -1034,6 +964,10 @@ Close that program, then click “Refresh”.</translation>
     <message>
         <source>接收读数</source>
         <translation>Receive readings</translation>
+    </message>
+    <message>
+        <source>本窗口不接收读数：请先勾选“接收读数”，再测量。</source>
+        <translation>This window does not take readings: tick “Receive readings” first, then measure.</translation>
     </message>
 </context>
 <context>

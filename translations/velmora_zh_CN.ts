@@ -40,7 +40,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>服务器存档离线，%1 条待上传</source>
+        <source>存档</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -92,6 +92,63 @@
     </message>
 </context>
 <context>
+    <name>CalibrationController</name>
+    <message>
+        <source>校准设置...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校准记录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法保存校准记录：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CalibrationSettings</name>
+    <message>
+        <source>定标间隔须为 1 至 %1 小时。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验间隔须为 1 至 %1 小时。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>证书到期提醒须为 0 至 %1 天。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CalibrationSettingsDialog</name>
+    <message>
+        <source>校准设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>定标间隔（小时）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验间隔（小时）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>证书到期提醒（天）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DocumentController</name>
     <message>
         <source>&amp;新建</source>
@@ -139,10 +196,6 @@
     </message>
     <message>
         <source>另存为</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文档有 %1 字节，超过 %2 字节的上限</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -316,6 +369,37 @@
     </message>
     <message>
         <source>“%1”表第 %2 行有 %3 个单元格，而表格有 %4 列</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DueText</name>
+    <message>
+        <source>定标有效</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>定标即将到期</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>定标已过期</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验有效</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验即将到期</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验已过期</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -647,156 +731,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>没有打开通讯端口 %1 的权限（%2）。
-请在终端运行 sudo usermod -aG dialout $USER，然后注销并重新登录，再点击“刷新”。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>通讯端口 %1 正被其他程序占用（%2）。
-请关闭该程序，然后点击“刷新”。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>通讯端口 %1：%2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备连接:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备已断开：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>通讯端口未打开：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>错误</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备通讯端口打开失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>通讯端口未打开，无法定标！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>通讯端口未打开，无法测量！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>定标成功</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信息</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>定标成功！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>定标失败</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>定标失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>校准成功</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>存储成功</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>读取成功</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>表头只有 %1 列，少于导入所需的 5 列（名称、测量时间、测量角度、温度、光泽度）。</source>
-        <source>保存文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Excel 文件 (*.xlsx)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>导出成功</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>导出失败</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>无法保存文件 %1。
-%2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>选择Excel文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>导入失败</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>无法导入文件 %1。
-%2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>导入已取消</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>历史记录...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>存档已关闭</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>存档不可用</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>恢复测量</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>上次运行未正常结束。是否恢复未关闭的测量窗口？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>历史记录</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>无法打开记录 %1：%2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>浏览存档中保存的检验记录</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>存档设置...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>存档</source>
+        <source>工具(&amp;T)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1024,6 +959,10 @@
     </message>
     <message>
         <source>接收读数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>本窗口不接收读数：请先勾选“接收读数”，再测量。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

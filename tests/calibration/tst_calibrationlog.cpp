@@ -1,8 +1,14 @@
-// The calibration log in the archive's file, and what it gives back as an instrument's latest
-// entries.
-#include "archive/readingarchive.h"
-#include "calibration/calibrationlog.h"
+// The calibration log: every standardisation the instrument reports, whatever its result, kept
+// in the archive's file under the instrument that announced itself and the operator, and what
+// the log gives back as an instrument's latest entries.
+#include "calibrationstation.h"
 
+#include "archive/stationmachine.h"
+#include "calibration/calibrationlog.h"
+#include "scriptedprompts.h"
+
+#include <QDateTime>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,7 +19,55 @@ class TestCalibrationLog : public QObject
 
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-    void init() { QVERIFY(dir.isValid()); }
+    void init()
+    {
+        QSettings().clear();
+        QVERIFY(dir.isValid());
+    }
+
+    void standardisationsAreLogged_data()
+    {
+        QTest::addColumn<QList<quint8>>("results");
+        QTest::addColumn<QString>("rememberedOperator");
+        QTest::addColumn<QStringList>("expected");
+
+        const QString login = loginName();
+        QTest::newRow("succeeded, the report's operator")
+            << QList<quint8>{0x01} << QString("王工") << QStringList{"0|GM-268|GM0042|60°|1|王工"};
+        QTest::newRow("failed, no operator named: the login")
+            << QList<quint8>{0x10} << QString() << QStringList{"0|GM-268|GM0042|60°|0|" + login};
+        QTest::newRow("a failure, then a success")
+            << QList<quint8>{0x10, 0x01} << QString("李四")
+            << QStringList{"0|GM-268|GM0042|60°|0|李四", "0|GM-268|GM0042|60°|1|李四"};
+    }
+
+    void standardisationsAreLogged()
+    {
+        QFETCH(QList<quint8>, results);
+        QFETCH(QString, rememberedOperator);
+        QFETCH(QStringList, expected);
+        QSettings().setValue("report/operator", rememberedOperator);
+        ScriptedPrompts prompts;
+        const QString path = dir.filePath(QTest::currentDataTag() + QString(".sqlite"));
+        const qint64 before = QDateTime::currentMSecsSinceEpoch();
+        {
+            CalibrationStation station(path);
+            QVERIFY(station.connected);
+            for (quint8 result : results) {
+                const int told = prompts.messages.size();
+                QVERIFY(station.instrument.send(reply::standardisation(result)));
+                QVERIFY(PtyPeer::waitUntil([&] { return prompts.messages.size() > told; }, 5000));
+                QCOMPARE(logRows(path).size(), told + 1);
+            }
+        }
+        QCOMPARE(logRows(path), expected);
+        ArchiveReader reader(path);
+        const qint64 at = reader.value("SELECT min(at) FROM calibration_log").toLongLong();
+        QVERIFY(at >= before && at <= QDateTime::currentMSecsSinceEpoch());
+        QCOMPARE(reader.value("SELECT count(DISTINCT station) FROM calibration_log"), "1");
+        QCOMPARE(reader.value("SELECT station FROM calibration_log"),
+                 reader.value("SELECT value FROM meta WHERE key = 'station'"));
+    }
 
     // The latest entry of an instrument: its own, not another's; with succeededOnly, the last
     // success even when a failure followed it. A check comes back with its tile and readings.
