@@ -50,6 +50,7 @@ MainWindow::MainWindow(QWidget *parent)
     archiveFeature = new ArchiveController(*windows, statusBar(), this);
     calibration = new CalibrationController(*windows, this);
     calibration->setOperatorSource(&ReportInfoDialog::rememberedOperator);
+    connect(calibration, &CalibrationController::measureRequested, link, &InstrumentLink::measure);
     connect(documents, &DocumentController::workbookChosen, this, [this](const QString &path) {
         MdiChild *window = windows->activeWindow();
         workbooks->importInto(window ? window : documents->newDocument(), path);

@@ -23,6 +23,9 @@ void MainWindow::routeReading(const wire::MeasurementRecord &record)
 {
     const IncomingReading reading{record.dt, record.angle, record.tempture, record.gloss,
                                   ReadingSource::Instrument};
+    // A reading of a check tile enters no window's tables.
+    if (calibration->takeCheckReading(reading))
+        return;
     for (MdiChild *window : receivingWindows())
         window->session().file(reading);
 }

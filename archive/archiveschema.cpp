@@ -120,6 +120,21 @@ const char *const StepFive[] = {
     "CREATE INDEX calibration_log_at ON calibration_log (at)",
 };
 
+// The register of check tiles: one row per tile and geometry it is certified at, the certified
+// value and the allowed deviation in tenths of a gloss unit, the certificate's expiry as an
+// ISO date (its last valid day).
+const char *const StepSix[] = {
+    "CREATE TABLE check_tiles ("
+    " serial TEXT NOT NULL,"
+    " angle INTEGER NOT NULL,"
+    " certified INTEGER NOT NULL,"
+    " certificate TEXT NOT NULL,"
+    " expiry TEXT NOT NULL,"
+    " allowed INTEGER NOT NULL,"
+    " added_at INTEGER NOT NULL,"
+    " PRIMARY KEY (serial, angle)) WITHOUT ROWID",
+};
+
 template <size_t N> QStringList statements(const char *const (&step)[N])
 {
     QStringList list;
@@ -143,7 +158,8 @@ bool runStatements(QSqlDatabase &db, int version, QSqlError *error)
                              : version == 2 ? statements(StepTwo)
                              : version == 3 ? statements(StepThree)
                              : version == 4 ? statements(StepFour)
-                                            : statements(StepFive);
+                             : version == 5 ? statements(StepFive)
+                                            : statements(StepSix);
     for (const QString &statement : step) {
         if (!run(db, statement, error))
             return false;

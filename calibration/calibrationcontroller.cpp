@@ -5,6 +5,9 @@
 #include "calibration/calibrationlog.h"
 #include "calibration/calibrationpanel.h"
 #include "calibration/calibrationsettingsdialog.h"
+#include "calibration/checksetupdialog.h"
+#include "calibration/checktiles.h"
+#include "calibration/tileregisterdialog.h"
 #include "common/logcategories.h"
 #include "common/prompts.h"
 #include "measure/mdichild.h"
@@ -12,6 +15,7 @@
 
 #include <QAction>
 #include <QDateTime>
+#include <QPushButton>
 #include <QTimer>
 
 CalibrationController::CalibrationController(MeasurementArea &windows, QObject *parent)
@@ -20,6 +24,8 @@ CalibrationController::CalibrationController(MeasurementArea &windows, QObject *
 {
     actionSettings = new QAction(tr("校准设置..."), this);
     connect(actionSettings, &QAction::triggered, this, &CalibrationController::editSettings);
+    actionTiles = new QAction(tr("校验板..."), this);
+    connect(actionTiles, &QAction::triggered, this, &CalibrationController::showTiles);
 
     dueTimer->setObjectName(QStringLiteral("calibrationDueTimer"));
     dueTimer->setSingleShot(true);
@@ -55,6 +61,9 @@ void CalibrationController::setInstrument(const InstrumentInfo &connected)
 {
     if (connected == instrument)
         return;
+    // A check belongs to the instrument it began on.
+    if (running)
+        endCheck();
     instrument = connected;
     loadLatest();
 }
@@ -165,6 +174,141 @@ void CalibrationController::attachPanel(MdiChild *window)
     auto *panel = new CalibrationPanel(window);
     window->addToModePanel(panel);
     panel->showState(standardisationState(), checkStatus());
+    connect(panel->checkButton(), &QPushButton::clicked, this,
+            [this, window] { pressCheck(window); });
+    showCheckProgress();
+}
+
+void CalibrationController::showTiles()
+{
+    if (!log || !log->isOpen()) {
+        Prompts::warning(windows.dialogParent(), tr("校验板"),
+                         tr("校验板登记保存在存档中，存档不可用时无法使用。"));
+        return;
+    }
+    TileRegisterDialog dialog(*log, settings.certificateWarningDays, windows.dialogParent());
+    dialog.exec();
+}
+
+void CalibrationController::pressCheck(MdiChild *window)
+{
+    if (running)
+        endCheck();
+    else
+        startCheck(window);
+}
+
+// A check is refused before its first reading when it could not count: no instrument to
+// check, a tile whose certificate has run out, or a tile of another geometry.
+void CalibrationController::startCheck(MdiChild *window)
+{
+    if (instrument.serial.isEmpty()) {
+        Prompts::information(window, tr("校验"), tr("请先连接仪器，再校验。"));
+        return;
+    }
+    QString error;
+    const QList<CheckTile> tiles = log ? log->tiles(&error) : QList<CheckTile>();
+    if (tiles.isEmpty()) {
+        Prompts::information(window, tr("校验"),
+                             tr("尚未登记校验板：请先在“工具 ▸ 校验板...”中登记。"));
+        return;
+    }
+    CheckSetupDialog dialog(tiles, window);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const CheckTile tile = dialog.tile();
+    if (TileRules::certificateState(tile.expiry, QDate::currentDate(), 0) ==
+        CertificateState::Expired) {
+        Prompts::warning(
+            window, tr("校验"),
+            tr("校验板 %1 的证书 %2 已于 %3 过期，不能用于校验。")
+                .arg(tile.serial, tile.certificate, tile.expiry.toString(Qt::ISODate)));
+        return;
+    }
+    const std::optional<int> angle = TileRules::readingAngle(instrument.angle);
+    if (angle && *angle != tile.angle) {
+        Prompts::warning(window, tr("校验"),
+                         tr("仪器的角度为 %1，校验板 %2 的角度为 %3°，不能校验。")
+                             .arg(instrument.angle, tile.serial)
+                             .arg(tile.angle));
+        return;
+    }
+    running = RunningCheck{tile, dialog.readings(), {}, window};
+    showCheckProgress();
+    emit measureRequested();
+}
+
+bool CalibrationController::takeCheckReading(const IncomingReading &reading)
+{
+    if (!running)
+        return false;
+    const std::optional<int> angle = TileRules::readingAngle(reading.angle);
+    if (!angle || *angle != running->tile.angle) {
+        const CheckTile tile = running->tile;
+        const QPointer<MdiChild> window = running->window;
+        endCheck();
+        Prompts::warning(window ? window.data() : windows.dialogParent(), tr("校验"),
+                         tr("读数的角度 %1 与校验板 %2 的角度 %3° 不符：校验已取消，未记录。")
+                             .arg(reading.angle, tile.serial)
+                             .arg(tile.angle));
+        return true;
+    }
+    running->readings << reading.gloss;
+    if (running->readings.size() < running->wanted) {
+        showCheckProgress();
+        emit measureRequested();
+        return true;
+    }
+    finishCheck();
+    return true;
+}
+
+void CalibrationController::finishCheck()
+{
+    const RunningCheck check = *running;
+    endCheck();
+    const CheckOutcome outcome = TileRules::judge(check.readings, check.tile);
+    CalibrationEntry entry;
+    entry.kind = CalibrationKind::Check;
+    entry.succeeded = outcome.passed;
+    entry.tile = check.tile;
+    entry.readings = check.readings;
+    entry.mean = outcome.mean;
+    entry.deviation = outcome.deviation;
+    record(entry);
+    const QString verdict = outcome.passed ? tr("校验通过") : tr("校验失败");
+    const QString detail =
+        tr("校验板 %1（%2°，证书 %3）：%4 次读数平均 %5 GU，认证值 %6 GU，偏差 %7 GU，允许 ±%8 "
+           "GU。")
+            .arg(check.tile.serial)
+            .arg(check.tile.angle)
+            .arg(check.tile.certificate)
+            .arg(check.readings.size())
+            .arg(QString::number(outcome.mean, 'f', 2), TileRules::glossText(check.tile.certified),
+                 QString::number(outcome.deviation, 'f', 2),
+                 TileRules::glossText(check.tile.allowed));
+    QWidget *parent = check.window ? check.window.data() : windows.dialogParent();
+    if (outcome.passed)
+        Prompts::information(parent, verdict, verdict + QLatin1Char('\n') + detail);
+    else
+        Prompts::warning(parent, verdict, verdict + QLatin1Char('\n') + detail);
+}
+
+void CalibrationController::endCheck()
+{
+    running.reset();
+    showCheckProgress();
+}
+
+void CalibrationController::showCheckProgress()
+{
+    const std::optional<std::pair<int, int>> progress =
+        running ? std::optional(std::pair(int(running->readings.size()), running->wanted))
+                : std::nullopt;
+    for (MdiChild *window : windows.windows()) {
+        if (auto *panel = window->findChild<CalibrationPanel *>())
+            panel->showCheckProgress(progress);
+    }
 }
 
 void CalibrationController::editSettings()

@@ -5,12 +5,14 @@
 #include "calibration/duestate.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
 class CalibrationLog;
+struct IncomingReading;
 class MdiChild;
 class MeasurementArea;
 class QAction;
@@ -19,7 +21,9 @@ class ReadingArchive;
 
 // Calibration as the user meets it: every standardisation the instrument reports kept in the
 // calibration log, the state of the connected instrument's standardisation and check in every
-// window, kept up to date by a timer set to the next time it changes, and "校准设置...".
+// window, kept up to date by a timer set to the next time it changes, "校准设置...", the
+// register of check tiles ("校验板...") and the checks on them: while a check runs, the
+// instrument's readings go to the check and to no window's tables.
 class CalibrationController : public QObject
 {
     Q_OBJECT
@@ -29,6 +33,7 @@ public:
     ~CalibrationController() override;
 
     QAction *settingsAction() const { return actionSettings; }
+    QAction *tilesAction() const { return actionTiles; }
 
     // Logs into the archive's file from now on. The archive outlives the controller.
     void useArchive(ReadingArchive *archive);
@@ -48,8 +53,31 @@ public:
     std::optional<DueState> standardisationState() const;
     std::optional<CheckStatus> checkStatus() const;
 
+    bool isChecking() const { return running.has_value(); }
+    // A reading of the instrument, taken by the running check; false when no check runs and
+    // the reading goes on to the windows.
+    bool takeCheckReading(const IncomingReading &reading);
+
+signals:
+    // The running check wants its next reading.
+    void measureRequested();
+
 private:
+    struct RunningCheck
+    {
+        CheckTile tile;
+        int wanted = 1;
+        QList<int> readings;
+        QPointer<MdiChild> window;
+    };
+
     void attachPanel(MdiChild *window);
+    void showTiles();
+    void pressCheck(MdiChild *window);
+    void startCheck(MdiChild *window);
+    void finishCheck();
+    void endCheck();
+    void showCheckProgress();
     void openLog();
     void loadLatest();
     void record(CalibrationEntry entry);
@@ -59,6 +87,7 @@ private:
 
     MeasurementArea &windows;
     QAction *actionSettings;
+    QAction *actionTiles;
     ReadingArchive *archive = nullptr;
     std::unique_ptr<CalibrationLog> log;
     std::function<QString()> operatorSource;
@@ -67,4 +96,5 @@ private:
     std::optional<CalibrationEntry> standardised;
     std::optional<CalibrationEntry> checked;
     QTimer *dueTimer;
+    std::optional<RunningCheck> running;
 };

@@ -63,7 +63,8 @@ CalibrationLog::CalibrationLog(const QString &archivePath, const QString &statio
     }
     QSqlQuery pragma(db);
     if (!pragma.exec(QStringLiteral("PRAGMA synchronous = FULL")) ||
-        !pragma.exec(QStringLiteral("SELECT count(*) FROM calibration_log WHERE 0")))
+        !pragma.exec(QStringLiteral("SELECT count(*) FROM calibration_log WHERE 0")) ||
+        !pragma.exec(QStringLiteral("SELECT count(*) FROM check_tiles WHERE 0")))
         problemText = pragma.lastError().text();
 }
 
@@ -157,4 +158,67 @@ std::optional<CalibrationEntry> CalibrationLog::latest(CalibrationKind kind,
         entry.deviation = query.value(13).toDouble();
     }
     return entry;
+}
+
+QList<CheckTile> CalibrationLog::tiles(QString *error) const
+{
+    QList<CheckTile> found;
+    if (!isOpen()) {
+        *error = problemText;
+        return found;
+    }
+    QSqlQuery query(database());
+    if (!query.exec(QStringLiteral("SELECT serial, angle, certified, certificate, expiry, allowed"
+                                   " FROM check_tiles ORDER BY serial, angle"))) {
+        *error = query.lastError().text();
+        return found;
+    }
+    error->clear();
+    while (query.next()) {
+        found << CheckTile{query.value(0).toString(),
+                           query.value(1).toInt(),
+                           query.value(2).toInt(),
+                           query.value(3).toString(),
+                           QDate::fromString(query.value(4).toString(), Qt::ISODate),
+                           query.value(5).toInt()};
+    }
+    return found;
+}
+
+bool CalibrationLog::addTile(const CheckTile &tile, qint64 at, QString *error)
+{
+    if (!isOpen()) {
+        *error = problemText;
+        return false;
+    }
+    QSqlQuery insert(database());
+    insert.prepare(QStringLiteral("INSERT INTO check_tiles (serial, angle, certified, certificate,"
+                                  " expiry, allowed, added_at) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    insert.addBindValue(tile.serial);
+    insert.addBindValue(tile.angle);
+    insert.addBindValue(tile.certified);
+    insert.addBindValue(tile.certificate);
+    insert.addBindValue(tile.expiry.toString(Qt::ISODate));
+    insert.addBindValue(tile.allowed);
+    insert.addBindValue(at);
+    if (insert.exec())
+        return true;
+    *error = insert.lastError().text();
+    return false;
+}
+
+bool CalibrationLog::removeTile(const QString &serial, int angle, QString *error)
+{
+    if (!isOpen()) {
+        *error = problemText;
+        return false;
+    }
+    QSqlQuery remove(database());
+    remove.prepare(QStringLiteral("DELETE FROM check_tiles WHERE serial = ? AND angle = ?"));
+    remove.addBindValue(serial);
+    remove.addBindValue(angle);
+    if (remove.exec())
+        return true;
+    *error = remove.lastError().text();
+    return false;
 }

@@ -2,12 +2,14 @@
 
 #include "calibration/calibrationentry.h"
 
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 
 #include <optional>
 
-// The calibration log in the reading archive's file, on a connection of its own: the archive
+// The calibration log and the register of check tiles in the reading archive's file, on a
+// connection of its own: the archive
 // has created and migrated the tables by the time this opens, and its readings' writes never
 // wait on a standardisation's. Every record is committed durably before the call returns.
 class CalibrationLog
@@ -26,6 +28,11 @@ public:
     // The instrument's latest entry of the kind; with succeededOnly, its latest success.
     std::optional<CalibrationEntry> latest(CalibrationKind kind, const InstrumentInfo &instrument,
                                            bool succeededOnly, QString *error) const;
+
+    // The register, by serial and angle.
+    QList<CheckTile> tiles(QString *error) const;
+    bool addTile(const CheckTile &tile, qint64 at, QString *error);
+    bool removeTile(const QString &serial, int angle, QString *error);
 
 private:
     QSqlDatabase database() const;

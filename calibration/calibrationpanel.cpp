@@ -1,6 +1,7 @@
 #include "calibration/calibrationpanel.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -38,13 +39,22 @@ QLabel *stateLabel(QWidget *parent, const char *name)
 
 CalibrationPanel::CalibrationPanel(QWidget *parent)
     : QWidget(parent), standardisationLabel(stateLabel(this, "standardisationState")),
-      checkLabel(stateLabel(this, "checkState"))
+      checkLabel(stateLabel(this, "checkState")), progressLabel(stateLabel(this, "checkProgress")),
+      button(new QPushButton(this))
 {
     setObjectName(QStringLiteral("calibrationPanel"));
+    button->setObjectName(QStringLiteral("checkButton"));
+    button->setMinimumHeight(30);
+    QFont font = button->font();
+    font.setPointSize(12);
+    button->setFont(font);
+    showCheckProgress(std::nullopt);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(button);
     layout->addWidget(standardisationLabel);
     layout->addWidget(checkLabel);
+    layout->addWidget(progressLabel);
 }
 
 void CalibrationPanel::showState(const std::optional<DueState> &standardisation,
@@ -60,4 +70,13 @@ void CalibrationPanel::showState(const std::optional<DueState> &standardisation,
         checkLabel->setText(DueText::check(*check));
         checkLabel->setStyleSheet(QLatin1String(styleOf(check->due, check->lastFailed)));
     }
+}
+
+void CalibrationPanel::showCheckProgress(const std::optional<std::pair<int, int>> &takenOfWanted)
+{
+    button->setText(takenOfWanted ? tr("取消校验") : tr("校验"));
+    progressLabel->setVisible(takenOfWanted.has_value());
+    if (takenOfWanted)
+        progressLabel->setText(
+            tr("校验中 %1/%2").arg(takenOfWanted->first).arg(takenOfWanted->second));
 }

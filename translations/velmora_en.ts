@@ -105,6 +105,69 @@
         <source>无法保存校准记录：%1</source>
         <translation>Could not save the calibration record: %1</translation>
     </message>
+    <message>
+        <source>校验板...</source>
+        <translation>Check &amp;Tiles...</translation>
+    </message>
+    <message>
+        <source>校验板</source>
+        <translation>Check Tiles</translation>
+    </message>
+    <message>
+        <source>校验板登记保存在存档中，存档不可用时无法使用。</source>
+        <translation>The register of check tiles is kept in the archive; it cannot be used while the archive is unavailable.</translation>
+    </message>
+    <message>
+        <source>校验</source>
+        <translation>Check</translation>
+    </message>
+    <message>
+        <source>请先连接仪器，再校验。</source>
+        <translation>Connect the instrument first, then check it.</translation>
+    </message>
+    <message>
+        <source>尚未登记校验板：请先在“工具 ▸ 校验板...”中登记。</source>
+        <translation>No check tile is registered: register one under “Tools ▸ Check Tiles...” first.</translation>
+    </message>
+    <message>
+        <source>校验板 %1 的证书 %2 已于 %3 过期，不能用于校验。</source>
+        <translation>The certificate %2 of check tile %1 expired on %3; the tile cannot be used for a check.</translation>
+    </message>
+    <message>
+        <source>仪器的角度为 %1，校验板 %2 的角度为 %3°，不能校验。</source>
+        <translation>The instrument measures at %1 and check tile %2 is certified at %3°; it cannot be checked on it.</translation>
+    </message>
+    <message>
+        <source>读数的角度 %1 与校验板 %2 的角度 %3° 不符：校验已取消，未记录。</source>
+        <translation>The reading's angle %1 does not match the angle %3° of check tile %2: the check was cancelled and nothing was logged.</translation>
+    </message>
+    <message>
+        <source>校验通过</source>
+        <translation>Check passed</translation>
+    </message>
+    <message>
+        <source>校验失败</source>
+        <translation>Check failed</translation>
+    </message>
+    <message>
+        <source>校验板 %1（%2°，证书 %3）：%4 次读数平均 %5 GU，认证值 %6 GU，偏差 %7 GU，允许 ±%8 GU。</source>
+        <translation>Check tile %1 (%2°, certificate %3): mean of %4 readings %5 GU, certified value %6 GU, deviation %7 GU, allowed ±%8 GU.</translation>
+    </message>
+</context>
+<context>
+    <name>CalibrationPanel</name>
+    <message>
+        <source>取消校验</source>
+        <translation>Cancel Check</translation>
+    </message>
+    <message>
+        <source>校验</source>
+        <translation>Check</translation>
+    </message>
+    <message>
+        <source>校验中 %1/%2</source>
+        <translation>Checking %1/%2</translation>
+    </message>
 </context>
 <context>
     <name>CalibrationSettings</name>
@@ -142,6 +205,33 @@
     <message>
         <source>确定</source>
         <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>CheckSetupDialog</name>
+    <message>
+        <source>校验</source>
+        <translation>Check</translation>
+    </message>
+    <message>
+        <source>%1 · %2° · %3 GU · 证书 %4，有效期至 %5</source>
+        <translation>%1 · %2° · %3 GU · certificate %4, valid until %5</translation>
+    </message>
+    <message>
+        <source>校验板</source>
+        <translation>Check Tiles</translation>
+    </message>
+    <message>
+        <source>读数次数</source>
+        <translation>Readings</translation>
+    </message>
+    <message>
+        <source>开始校验</source>
+        <translation>Start Check</translation>
     </message>
     <message>
         <source>取消</source>
@@ -1456,6 +1546,112 @@ Do you want to replace it?</translation>
     <message>
         <source>服务器存档：%1 条待上传</source>
         <translation>Server archive: %1 readings waiting to upload</translation>
+    </message>
+</context>
+<context>
+    <name>TileRegisterDialog</name>
+    <message>
+        <source>校验板</source>
+        <translation>Check Tiles</translation>
+    </message>
+    <message>
+        <source>序列号</source>
+        <translation>Serial No.</translation>
+    </message>
+    <message>
+        <source>角度</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>认证值 (GU)</source>
+        <translation>Certified value (GU)</translation>
+    </message>
+    <message>
+        <source>证书编号</source>
+        <translation>Certificate number</translation>
+    </message>
+    <message>
+        <source>有效期至</source>
+        <translation>Valid until</translation>
+    </message>
+    <message>
+        <source>允许偏差 (GU)</source>
+        <translation>Allowed deviation (GU)</translation>
+    </message>
+    <message>
+        <source>证书状态</source>
+        <translation>Certificate</translation>
+    </message>
+    <message>
+        <source>添加</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>&amp;Delete</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>无法读取校验板登记：%1</source>
+        <translation>Could not read the register of check tiles: %1</translation>
+    </message>
+    <message>
+        <source>无法登记校验板：%1</source>
+        <translation>Could not register the check tile: %1</translation>
+    </message>
+    <message>
+        <source>删除校验板 %1（%2°）？其校验记录仍保留。</source>
+        <translation>Remove check tile %1 (%2°)? Its checks stay in the log.</translation>
+    </message>
+    <message>
+        <source>无法删除校验板：%1</source>
+        <translation>Could not remove the check tile: %1</translation>
+    </message>
+</context>
+<context>
+    <name>TileRules</name>
+    <message>
+        <source>校验板须有序列号。</source>
+        <translation>A check tile needs a serial number.</translation>
+    </message>
+    <message>
+        <source>校验板的角度须为 20°、60° 或 85°。</source>
+        <translation>A check tile's angle must be 20°, 60° or 85°.</translation>
+    </message>
+    <message>
+        <source>认证值须为 0 至 6553.5 GU 之间的数，最多一位小数。</source>
+        <translation>The certified value must be a number from 0 to 6553.5 GU with at most one decimal.</translation>
+    </message>
+    <message>
+        <source>校验板须有证书编号。</source>
+        <translation>A check tile needs a certificate number.</translation>
+    </message>
+    <message>
+        <source>证书有效期已过，不能登记为新的校验板。</source>
+        <translation>The certificate has expired; the tile cannot be registered as a new check tile.</translation>
+    </message>
+    <message>
+        <source>允许偏差须为大于 0、至多 6553.5 GU 的数，最多一位小数。</source>
+        <translation>The allowed deviation must be a number above 0 and at most 6553.5 GU with at most one decimal.</translation>
+    </message>
+    <message>
+        <source>已登记序列号为 %1、角度为 %2° 的校验板。</source>
+        <translation>A check tile of serial number %1 at %2° is already registered.</translation>
+    </message>
+    <message>
+        <source>证书有效</source>
+        <translation>Certificate valid</translation>
+    </message>
+    <message>
+        <source>证书即将到期</source>
+        <translation>Certificate expires soon</translation>
+    </message>
+    <message>
+        <source>证书已过期</source>
+        <translation>Certificate expired</translation>
     </message>
 </context>
 <context>

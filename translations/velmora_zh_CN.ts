@@ -105,6 +105,69 @@
         <source>无法保存校准记录：%1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>校验板...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验板</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验板登记保存在存档中，存档不可用时无法使用。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先连接仪器，再校验。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>尚未登记校验板：请先在“工具 ▸ 校验板...”中登记。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验板 %1 的证书 %2 已于 %3 过期，不能用于校验。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>仪器的角度为 %1，校验板 %2 的角度为 %3°，不能校验。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读数的角度 %1 与校验板 %2 的角度 %3° 不符：校验已取消，未记录。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验通过</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验板 %1（%2°，证书 %3）：%4 次读数平均 %5 GU，认证值 %6 GU，偏差 %7 GU，允许 ±%8 GU。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CalibrationPanel</name>
+    <message>
+        <source>取消校验</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验中 %1/%2</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CalibrationSettings</name>
@@ -141,6 +204,33 @@
     </message>
     <message>
         <source>确定</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CheckSetupDialog</name>
+    <message>
+        <source>校验</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 · %2° · %3 GU · 证书 %4，有效期至 %5</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验板</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读数次数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始校验</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1449,6 +1539,112 @@
     </message>
     <message>
         <source>服务器存档：%1 条待上传</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TileRegisterDialog</name>
+    <message>
+        <source>校验板</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>序列号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>角度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>认证值 (GU)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>证书编号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>有效期至</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>允许偏差 (GU)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>证书状态</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法读取校验板登记：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法登记校验板：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除校验板 %1（%2°）？其校验记录仍保留。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法删除校验板：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TileRules</name>
+    <message>
+        <source>校验板须有序列号。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验板的角度须为 20°、60° 或 85°。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>认证值须为 0 至 6553.5 GU 之间的数，最多一位小数。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验板须有证书编号。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>证书有效期已过，不能登记为新的校验板。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>允许偏差须为大于 0、至多 6553.5 GU 的数，最多一位小数。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已登记序列号为 %1、角度为 %2° 的校验板。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>证书有效</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>证书即将到期</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>证书已过期</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
