@@ -176,7 +176,23 @@ void CalibrationController::attachPanel(MdiChild *window)
     panel->showState(standardisationState(), checkStatus());
     connect(panel->checkButton(), &QPushButton::clicked, this,
             [this, window] { pressCheck(window); });
+    window->setMeasureGate([this](MdiChild &measuring) { return allowMeasuring(measuring); });
     showCheckProgress();
+}
+
+// Nothing is judged while no instrument has announced itself; a reading asked for then finds
+// the port closed, or belongs to a running check.
+bool CalibrationController::allowMeasuring(MdiChild &window)
+{
+    const std::optional<DueState> standardisation = standardisationState();
+    const std::optional<CheckStatus> check = checkStatus();
+    if (!settings.blockWhenOverdue || running || !standardisation || !check)
+        return true;
+    const QString refusal = DueText::gateRefusal(*standardisation, *check);
+    if (refusal.isEmpty())
+        return true;
+    Prompts::warning(&window, tr("过期时禁止测量"), refusal);
+    return false;
 }
 
 void CalibrationController::showTiles()

@@ -23,7 +23,9 @@ class ReadingArchive;
 // calibration log, the state of the connected instrument's standardisation and check in every
 // window, kept up to date by a timer set to the next time it changes, "校准设置...", the
 // register of check tiles ("校验板...") and the checks on them: while a check runs, the
-// instrument's readings go to the check and to no window's tables.
+// instrument's readings go to the check and to no window's tables. With "过期时禁止测量" on,
+// a window measures no standard or sample while the instrument is overdue or failed its last
+// check.
 class CalibrationController : public QObject
 {
     Q_OBJECT
@@ -72,6 +74,8 @@ private:
     };
 
     void attachPanel(MdiChild *window);
+    // "过期时禁止测量": whether the window may measure a standard or a sample now.
+    bool allowMeasuring(MdiChild &window);
     void showTiles();
     void pressCheck(MdiChild *window);
     void startCheck(MdiChild *window);

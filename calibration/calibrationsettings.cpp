@@ -7,6 +7,7 @@ namespace {
 const char StandardisationKey[] = "calibration/standardisationHours";
 const char CheckKey[] = "calibration/checkHours";
 const char WarningKey[] = "calibration/certificateWarningDays";
+const char BlockKey[] = "calibration/blockWhenOverdue";
 
 QSettings userSettings()
 {
@@ -31,6 +32,7 @@ CalibrationSettings CalibrationSettings::load()
     loaded.checkHours = storedNumber(settings, CheckKey, loaded.checkHours, 1, MaximumHours);
     loaded.certificateWarningDays =
         storedNumber(settings, WarningKey, loaded.certificateWarningDays, 0, MaximumWarningDays);
+    loaded.blockWhenOverdue = settings.value(QLatin1String(BlockKey), false).toBool();
     return loaded;
 }
 
@@ -40,6 +42,7 @@ void CalibrationSettings::store() const
     settings.setValue(QLatin1String(StandardisationKey), standardisationHours);
     settings.setValue(QLatin1String(CheckKey), checkHours);
     settings.setValue(QLatin1String(WarningKey), certificateWarningDays);
+    settings.setValue(QLatin1String(BlockKey), blockWhenOverdue);
 }
 
 QString CalibrationSettings::refusal() const

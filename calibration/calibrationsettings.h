@@ -3,8 +3,9 @@
 #include <QCoreApplication>
 #include <QString>
 
-// How long a standardisation and a check stay in force and how early a tile's certificate is
-// warned of. Kept in the per-user settings, group "calibration".
+// How long a standardisation and a check stay in force, how early a tile's certificate is
+// warned of, and whether an overdue instrument may measure standards and samples. Kept in the
+// per-user settings, group "calibration".
 struct CalibrationSettings
 {
     Q_DECLARE_TR_FUNCTIONS(CalibrationSettings)
@@ -16,6 +17,7 @@ public:
     int standardisationHours = 8;
     int checkHours = 24;
     int certificateWarningDays = 30;
+    bool blockWhenOverdue = false;
 
     // A value missing or out of range in the file takes its default.
     static CalibrationSettings load();

@@ -2,6 +2,7 @@
 
 #include "common/prompts.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QPushButton>
@@ -31,15 +32,19 @@ CalibrationSettingsDialog::CalibrationSettingsDialog(const CalibrationSettings &
       checkHours(
           numberField(this, "checkHours", settings.checkHours, CalibrationSettings::MaximumHours)),
       warningDays(numberField(this, "certificateWarningDays", settings.certificateWarningDays,
-                              CalibrationSettings::MaximumWarningDays))
+                              CalibrationSettings::MaximumWarningDays)),
+      blockWhenOverdue(new QCheckBox(tr("过期时禁止测量"), this))
 {
     setObjectName(QStringLiteral("CalibrationSettingsDialog"));
     setWindowTitle(tr("校准设置"));
+    blockWhenOverdue->setObjectName(QStringLiteral("blockWhenOverdue"));
+    blockWhenOverdue->setChecked(settings.blockWhenOverdue);
 
     auto *form = new QFormLayout;
     form->addRow(tr("定标间隔（小时）"), standardisationHours);
     form->addRow(tr("校验间隔（小时）"), checkHours);
     form->addRow(tr("证书到期提醒（天）"), warningDays);
+    form->addRow(blockWhenOverdue);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(tr("确定"));
@@ -58,6 +63,7 @@ CalibrationSettings CalibrationSettingsDialog::settings() const
     chosen.standardisationHours = standardisationHours->value();
     chosen.checkHours = checkHours->value();
     chosen.certificateWarningDays = warningDays->value();
+    chosen.blockWhenOverdue = blockWhenOverdue->isChecked();
     return chosen;
 }
 

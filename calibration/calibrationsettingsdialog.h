@@ -4,9 +4,10 @@
 
 #include <QDialog>
 
+class QCheckBox;
 class QSpinBox;
 
-// "校准设置": the intervals and the certificate warning. Settings that cannot be
+// "校准设置": the intervals, the certificate warning and the gate. Settings that cannot be
 // taken are refused with the reason, and the dialog stays open.
 class CalibrationSettingsDialog : public QDialog
 {
@@ -23,4 +24,5 @@ private:
     QSpinBox *standardisationHours;
     QSpinBox *checkHours;
     QSpinBox *warningDays;
+    QCheckBox *blockWhenOverdue;
 };

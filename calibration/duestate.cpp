@@ -1,5 +1,7 @@
 #include "calibration/duestate.h"
 
+#include <QStringList>
+
 namespace {
 
 // The moment it falls due: 90 % of the interval, rounded down to the millisecond.
@@ -69,4 +71,19 @@ QString DueText::check(const CheckStatus &status)
         break;
     }
     return tr("校验已过期");
+}
+
+QString DueText::gateRefusal(DueState standardisation, const CheckStatus &check)
+{
+    QStringList reasons;
+    if (standardisation == DueState::Overdue)
+        reasons << tr("定标已过期：请先点击“定标”为仪器定标。");
+    if (check.lastFailed)
+        reasons << tr("上次校验失败：请检查仪器，定标后用校验板重新校验。");
+    else if (check.due == DueState::Overdue)
+        reasons << tr("校验已过期：请点击“校验”，用校验板校验仪器。");
+    if (reasons.isEmpty())
+        return QString();
+    reasons << tr("标样和样品的测量在此之前不可进行；普通测量不受影响。");
+    return reasons.join(QLatin1Char('\n'));
 }

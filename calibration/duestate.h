@@ -34,4 +34,7 @@ class DueText
 public:
     static QString standardisation(DueState state);
     static QString check(const CheckStatus &status);
+    // Why "过期时禁止测量" holds back a standard or sample reading, and what to do, one line a
+    // reason; empty when it lets it go. Due soon is still in force.
+    static QString gateRefusal(DueState standardisation, const CheckStatus &check);
 };

@@ -139,7 +139,7 @@
     </message>
     <message>
         <source>读数的角度 %1 与校验板 %2 的角度 %3° 不符：校验已取消，未记录。</source>
-        <translation>The reading's angle %1 does not match the angle %3° of check tile %2: the check was cancelled and nothing was logged.</translation>
+        <translation>The reading&apos;s angle %1 does not match the angle %3° of check tile %2: the check was cancelled and nothing was logged.</translation>
     </message>
     <message>
         <source>校验通过</source>
@@ -152,6 +152,10 @@
     <message>
         <source>校验板 %1（%2°，证书 %3）：%4 次读数平均 %5 GU，认证值 %6 GU，偏差 %7 GU，允许 ±%8 GU。</source>
         <translation>Check tile %1 (%2°, certificate %3): mean of %4 readings %5 GU, certified value %6 GU, deviation %7 GU, allowed ±%8 GU.</translation>
+    </message>
+    <message>
+        <source>过期时禁止测量</source>
+        <translation>Refuse measuring when overdue</translation>
     </message>
 </context>
 <context>
@@ -209,6 +213,10 @@
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>过期时禁止测量</source>
+        <translation>Refuse measuring when overdue</translation>
     </message>
 </context>
 <context>
@@ -493,6 +501,22 @@
     <message>
         <source>校验已过期</source>
         <translation>Check overdue</translation>
+    </message>
+    <message>
+        <source>定标已过期：请先点击“定标”为仪器定标。</source>
+        <translation>Standardisation overdue: press “Standardise” to standardise the instrument first.</translation>
+    </message>
+    <message>
+        <source>上次校验失败：请检查仪器，定标后用校验板重新校验。</source>
+        <translation>The last check failed: inspect the instrument, standardise it and check it again on a check tile.</translation>
+    </message>
+    <message>
+        <source>校验已过期：请点击“校验”，用校验板校验仪器。</source>
+        <translation>Check overdue: press “Check” to check the instrument on a check tile.</translation>
+    </message>
+    <message>
+        <source>标样和样品的测量在此之前不可进行；普通测量不受影响。</source>
+        <translation>Standards and samples cannot be measured until then; plain readings are not affected.</translation>
     </message>
 </context>
 <context>
@@ -1619,7 +1643,7 @@ Do you want to replace it?</translation>
     </message>
     <message>
         <source>校验板的角度须为 20°、60° 或 85°。</source>
-        <translation>A check tile's angle must be 20°, 60° or 85°.</translation>
+        <translation>A check tile&apos;s angle must be 20°, 60° or 85°.</translation>
     </message>
     <message>
         <source>认证值须为 0 至 6553.5 GU 之间的数，最多一位小数。</source>

@@ -153,6 +153,10 @@
         <source>校验板 %1（%2°，证书 %3）：%4 次读数平均 %5 GU，认证值 %6 GU，偏差 %7 GU，允许 ±%8 GU。</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>过期时禁止测量</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CalibrationPanel</name>
@@ -208,6 +212,10 @@
     </message>
     <message>
         <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>过期时禁止测量</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -490,6 +498,22 @@
     </message>
     <message>
         <source>校验已过期</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>定标已过期：请先点击“定标”为仪器定标。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上次校验失败：请检查仪器，定标后用校验板重新校验。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验已过期：请点击“校验”，用校验板校验仪器。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标样和样品的测量在此之前不可进行；普通测量不受影响。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -101,6 +101,47 @@ private slots:
         QCOMPARE(DueText::check(CheckStatus{state, lastFailed}), check);
     }
 
+    // Due soon still lets measuring go; each reason says what to do, a failed check before an
+    // overdue one since a new check is what both need.
+    void gate_data()
+    {
+        QTest::addColumn<DueState>("standardisation");
+        QTest::addColumn<DueState>("check");
+        QTest::addColumn<bool>("lastFailed");
+        QTest::addColumn<QStringList>("reasons");
+
+        const QString standardise = "定标已过期：请先点击“定标”为仪器定标。";
+        const QString failed = "上次校验失败：请检查仪器，定标后用校验板重新校验。";
+        const QString recheck = "校验已过期：请点击“校验”，用校验板校验仪器。";
+        QTest::newRow("both valid") << DueState::Valid << DueState::Valid << false << QStringList();
+        QTest::newRow("both due soon")
+            << DueState::DueSoon << DueState::DueSoon << false << QStringList();
+        QTest::newRow("standardisation overdue")
+            << DueState::Overdue << DueState::Valid << false << QStringList{standardise};
+        QTest::newRow("check overdue")
+            << DueState::Valid << DueState::Overdue << false << QStringList{recheck};
+        QTest::newRow("last check failed, in time")
+            << DueState::Valid << DueState::Valid << true << QStringList{failed};
+        QTest::newRow("all of it")
+            << DueState::Overdue << DueState::Overdue << true << QStringList{standardise, failed};
+    }
+
+    void gate()
+    {
+        QFETCH(DueState, standardisation);
+        QFETCH(DueState, check);
+        QFETCH(bool, lastFailed);
+        QFETCH(QStringList, reasons);
+        const QString refusal =
+            DueText::gateRefusal(standardisation, CheckStatus{check, lastFailed});
+        if (reasons.isEmpty()) {
+            QCOMPARE(refusal, QString());
+            return;
+        }
+        QCOMPARE(refusal,
+                 (reasons << "标样和样品的测量在此之前不可进行；普通测量不受影响。").join('\n'));
+    }
+
     void settingsRefused_data()
     {
         QTest::addColumn<int>("standardisationHours");
@@ -138,16 +179,19 @@ private slots:
         QCOMPARE(loaded.standardisationHours, 8);
         QCOMPARE(loaded.checkHours, 24);
         QCOMPARE(loaded.certificateWarningDays, 30);
+        QCOMPARE(loaded.blockWhenOverdue, false);
 
         CalibrationSettings chosen;
         chosen.standardisationHours = 4;
         chosen.checkHours = 12;
         chosen.certificateWarningDays = 0;
+        chosen.blockWhenOverdue = true;
         chosen.store();
         loaded = CalibrationSettings::load();
         QCOMPARE(loaded.standardisationHours, 4);
         QCOMPARE(loaded.checkHours, 12);
         QCOMPARE(loaded.certificateWarningDays, 0);
+        QCOMPARE(loaded.blockWhenOverdue, true);
 
         QSettings().setValue("calibration/standardisationHours", 0);
         QSettings().setValue("calibration/checkHours", "often");
