@@ -54,7 +54,8 @@ void MainWindow::buildMenus()
     actionExit->setStatusTip(tr("退出应用程序"));
 
     QMenu *toolsMenu = menuBar()->addMenu(tr("工具(&T)"));
-    toolsMenu->addActions({calibration->tilesAction(), calibration->settingsAction()});
+    toolsMenu->addActions(
+        {calibration->tilesAction(), calibration->logAction(), calibration->settingsAction()});
 
     menuWindow = menuBar()->addMenu(tr("窗口(&W)"));
     connect(menuWindow, &QMenu::aboutToShow, this, &MainWindow::updateWindowMenu);

@@ -3,6 +3,7 @@
 #include "archive/readingarchive.h"
 #include "archive/stationmachine.h"
 #include "calibration/calibrationlog.h"
+#include "calibration/calibrationlogdialog.h"
 #include "calibration/calibrationpanel.h"
 #include "calibration/calibrationsettingsdialog.h"
 #include "calibration/checksetupdialog.h"
@@ -26,6 +27,8 @@ CalibrationController::CalibrationController(MeasurementArea &windows, QObject *
     connect(actionSettings, &QAction::triggered, this, &CalibrationController::editSettings);
     actionTiles = new QAction(tr("校验板..."), this);
     connect(actionTiles, &QAction::triggered, this, &CalibrationController::showTiles);
+    actionLog = new QAction(tr("校准记录..."), this);
+    connect(actionLog, &QAction::triggered, this, &CalibrationController::showLog);
 
     dueTimer->setObjectName(QStringLiteral("calibrationDueTimer"));
     dueTimer->setSingleShot(true);
@@ -204,6 +207,25 @@ void CalibrationController::showTiles()
     }
     TileRegisterDialog dialog(*log, settings.certificateWarningDays, windows.dialogParent());
     dialog.exec();
+}
+
+void CalibrationController::showLog()
+{
+    if (!log || !log->isOpen()) {
+        Prompts::warning(windows.dialogParent(), tr("校准记录"),
+                         tr("校准记录保存在存档中，存档不可用时无法查看。"));
+        return;
+    }
+    QString error;
+    QList<CalibrationEntry> entries = log->entries(&error);
+    if (!error.isEmpty()) {
+        Prompts::warning(windows.dialogParent(), tr("校准记录"),
+                         tr("无法读取校准记录：%1").arg(error));
+        return;
+    }
+    auto *dialog = new CalibrationLogDialog(std::move(entries), false, windows.dialogParent());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
 }
 
 void CalibrationController::pressCheck(MdiChild *window)

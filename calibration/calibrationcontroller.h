@@ -21,8 +21,8 @@ class ReadingArchive;
 
 // Calibration as the user meets it: every standardisation the instrument reports kept in the
 // calibration log, the state of the connected instrument's standardisation and check in every
-// window, kept up to date by a timer set to the next time it changes, "校准设置...", the
-// register of check tiles ("校验板...") and the checks on them: while a check runs, the
+// window, kept up to date by a timer set to the next time it changes, "校准记录...", "校准设置...",
+// the register of check tiles ("校验板...") and the checks on them: while a check runs, the
 // instrument's readings go to the check and to no window's tables. With "过期时禁止测量" on,
 // a window measures no standard or sample while the instrument is overdue or failed its last
 // check.
@@ -36,6 +36,7 @@ public:
 
     QAction *settingsAction() const { return actionSettings; }
     QAction *tilesAction() const { return actionTiles; }
+    QAction *logAction() const { return actionLog; }
 
     // Logs into the archive's file from now on. The archive outlives the controller.
     void useArchive(ReadingArchive *archive);
@@ -77,6 +78,7 @@ private:
     // "过期时禁止测量": whether the window may measure a standard or a sample now.
     bool allowMeasuring(MdiChild &window);
     void showTiles();
+    void showLog();
     void pressCheck(MdiChild *window);
     void startCheck(MdiChild *window);
     void finishCheck();
@@ -92,6 +94,7 @@ private:
     MeasurementArea &windows;
     QAction *actionSettings;
     QAction *actionTiles;
+    QAction *actionLog;
     ReadingArchive *archive = nullptr;
     std::unique_ptr<CalibrationLog> log;
     std::function<QString()> operatorSource;

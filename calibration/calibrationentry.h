@@ -31,6 +31,8 @@ struct CalibrationEntry
 {
     CalibrationKind kind = CalibrationKind::Standardisation;
     qint64 at = 0;
+    // The station that logged it; filled in when the log is read.
+    QString station;
     InstrumentInfo instrument;
     bool succeeded = false;
     QString operatorName;

@@ -13,11 +13,38 @@ const char InsertEntry[] =
     "INSERT INTO calibration_log (station, kind, at, model, serial, angle, succeeded, operator,"
     " tile_serial, certificate, certificate_expiry, certified, allowed, readings, mean, deviation)"
     " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
-const char SelectLatest[] =
+const char SelectColumns[] =
     "SELECT at, model, serial, angle, succeeded, operator, tile_serial, certificate,"
-    " certificate_expiry, certified, allowed, readings, mean, deviation FROM calibration_log"
-    " WHERE kind = ? AND model = ? AND serial = ? AND (succeeded = 1 OR ?)"
-    " ORDER BY at DESC, id DESC LIMIT 1";
+    " certificate_expiry, certified, allowed, readings, mean, deviation, kind, station"
+    " FROM calibration_log";
+const char LatestCondition[] = " WHERE kind = ? AND model = ? AND serial = ?"
+                               " AND (succeeded = 1 OR ?) ORDER BY at DESC, id DESC LIMIT 1";
+
+// One row of SelectColumns.
+CalibrationEntry entryOf(const QSqlQuery &query)
+{
+    CalibrationEntry entry;
+    entry.at = query.value(0).toLongLong();
+    entry.instrument.model = query.value(1).toString();
+    entry.instrument.serial = query.value(2).toString();
+    entry.instrument.angle = query.value(3).toString();
+    entry.succeeded = query.value(4).toInt() != 0;
+    entry.operatorName = query.value(5).toString();
+    entry.kind = CalibrationKind(query.value(14).toInt());
+    entry.station = query.value(15).toString();
+    if (!query.value(6).isNull()) {
+        CheckTile tile;
+        tile.serial = query.value(6).toString();
+        tile.certificate = query.value(7).toString();
+        tile.expiry = QDate::fromString(query.value(8).toString(), Qt::ISODate);
+        tile.certified = query.value(9).toInt();
+        tile.allowed = query.value(10).toInt();
+        entry.tile = tile;
+        entry.mean = query.value(12).toDouble();
+        entry.deviation = query.value(13).toDouble();
+    }
+    return entry;
+}
 
 QVariant nullable(QMetaType type)
 {
@@ -126,7 +153,7 @@ std::optional<CalibrationEntry> CalibrationLog::latest(CalibrationKind kind,
         return std::nullopt;
     }
     QSqlQuery query(database());
-    query.prepare(QString::fromLatin1(SelectLatest));
+    query.prepare(QString::fromLatin1(SelectColumns) + QLatin1String(LatestCondition));
     query.addBindValue(int(kind));
     query.addBindValue(present(instrument.model));
     query.addBindValue(present(instrument.serial));
@@ -138,26 +165,30 @@ std::optional<CalibrationEntry> CalibrationLog::latest(CalibrationKind kind,
     error->clear();
     if (!query.next())
         return std::nullopt;
-    CalibrationEntry entry;
-    entry.kind = kind;
-    entry.at = query.value(0).toLongLong();
-    entry.instrument = instrument;
-    entry.instrument.angle = query.value(3).toString();
-    entry.succeeded = query.value(4).toInt() != 0;
-    entry.operatorName = query.value(5).toString();
-    if (!query.value(6).isNull()) {
-        CheckTile tile;
-        tile.serial = query.value(6).toString();
-        tile.certificate = query.value(7).toString();
-        tile.expiry = QDate::fromString(query.value(8).toString(), Qt::ISODate);
-        tile.certified = query.value(9).toInt();
-        tile.allowed = query.value(10).toInt();
-        entry.tile = tile;
+    CalibrationEntry entry = entryOf(query);
+    if (entry.tile)
         entry.readings = readingsFrom(query.value(11).toString());
-        entry.mean = query.value(12).toDouble();
-        entry.deviation = query.value(13).toDouble();
-    }
     return entry;
+}
+
+// The readings of a check are left out: the log lists its mean and deviation.
+QList<CalibrationEntry> CalibrationLog::entries(QString *error) const
+{
+    QList<CalibrationEntry> found;
+    if (!isOpen()) {
+        *error = problemText;
+        return found;
+    }
+    QSqlQuery query(database());
+    query.setForwardOnly(true);
+    if (!query.exec(QString::fromLatin1(SelectColumns) + QLatin1String(" ORDER BY at, id"))) {
+        *error = query.lastError().text();
+        return found;
+    }
+    error->clear();
+    while (query.next())
+        found << entryOf(query);
+    return found;
 }
 
 QList<CheckTile> CalibrationLog::tiles(QString *error) const

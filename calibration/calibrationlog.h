@@ -29,6 +29,9 @@ public:
     std::optional<CalibrationEntry> latest(CalibrationKind kind, const InstrumentInfo &instrument,
                                            bool succeededOnly, QString *error) const;
 
+    // Every entry, oldest first.
+    QList<CalibrationEntry> entries(QString *error) const;
+
     // The register, by serial and angle.
     QList<CheckTile> tiles(QString *error) const;
     bool addTile(const CheckTile &tile, qint64 at, QString *error);

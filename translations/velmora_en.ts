@@ -157,6 +157,139 @@
         <source>过期时禁止测量</source>
         <translation>Refuse measuring when overdue</translation>
     </message>
+    <message>
+        <source>校准记录...</source>
+        <translation>Calibration &amp;Log...</translation>
+    </message>
+    <message>
+        <source>校准记录保存在存档中，存档不可用时无法查看。</source>
+        <translation>The calibration log is kept in the archive; it cannot be shown while the archive is unavailable.</translation>
+    </message>
+    <message>
+        <source>无法读取校准记录：%1</source>
+        <translation>Could not read the calibration log: %1</translation>
+    </message>
+</context>
+<context>
+    <name>CalibrationLogDialog</name>
+    <message>
+        <source>校准记录</source>
+        <translation>Calibration Log</translation>
+    </message>
+    <message>
+        <source>全部仪器</source>
+        <translation>All instruments</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>仪器</source>
+        <translation>Instrument</translation>
+    </message>
+    <message>
+        <source>从</source>
+        <translation>From</translation>
+    </message>
+    <message>
+        <source>至</source>
+        <translation>to</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>导出...</source>
+        <translation>&amp;Export...</translation>
+    </message>
+    <message>
+        <source>导出校准记录</source>
+        <translation>Export the Calibration Log</translation>
+    </message>
+    <message>
+        <source>Excel 文件 (*.xlsx)</source>
+        <translation>Excel Workbooks (*.xlsx)</translation>
+    </message>
+    <message>
+        <source>已将 %1 条记录导出到 %2。</source>
+        <translation>Exported %1 records to %2.</translation>
+    </message>
+    <message>
+        <source>无法导出校准记录：%1</source>
+        <translation>Could not export the calibration log: %1</translation>
+    </message>
+</context>
+<context>
+    <name>CalibrationLogModel</name>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>仪器</source>
+        <translation>Instrument</translation>
+    </message>
+    <message>
+        <source>序列号</source>
+        <translation>Serial number</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>Kind</translation>
+    </message>
+    <message>
+        <source>校验板</source>
+        <translation>Check tile</translation>
+    </message>
+    <message>
+        <source>值 (GU)</source>
+        <translation>Value (GU)</translation>
+    </message>
+    <message>
+        <source>偏差 (GU)</source>
+        <translation>Deviation (GU)</translation>
+    </message>
+    <message>
+        <source>结果</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>操作员</source>
+        <translation>Operator</translation>
+    </message>
+    <message>
+        <source>工位</source>
+        <translation>Station</translation>
+    </message>
+</context>
+<context>
+    <name>CalibrationLogText</name>
+    <message>
+        <source>定标</source>
+        <translation>Standardisation</translation>
+    </message>
+    <message>
+        <source>校验</source>
+        <translation>Check</translation>
+    </message>
+    <message>
+        <source>定标成功</source>
+        <translation>Standardisation succeeded</translation>
+    </message>
+    <message>
+        <source>定标失败</source>
+        <translation>Standardisation failed</translation>
+    </message>
+    <message>
+        <source>校验通过</source>
+        <translation>Check passed</translation>
+    </message>
+    <message>
+        <source>校验失败</source>
+        <translation>Check failed</translation>
+    </message>
 </context>
 <context>
     <name>CalibrationPanel</name>

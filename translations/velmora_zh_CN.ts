@@ -157,6 +157,139 @@
         <source>过期时禁止测量</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>校准记录...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校准记录保存在存档中，存档不可用时无法查看。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法读取校准记录：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CalibrationLogDialog</name>
+    <message>
+        <source>校准记录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全部仪器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>仪器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>从</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>至</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出校准记录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Excel 文件 (*.xlsx)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已将 %1 条记录导出到 %2。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法导出校准记录：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CalibrationLogModel</name>
+    <message>
+        <source>时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>仪器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>序列号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验板</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>值 (GU)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>偏差 (GU)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>结果</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>操作员</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>工位</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CalibrationLogText</name>
+    <message>
+        <source>定标</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>定标成功</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>定标失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验通过</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验失败</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CalibrationPanel</name>
