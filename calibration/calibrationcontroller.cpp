@@ -78,6 +78,7 @@ void CalibrationController::loadLatest()
     if (log && log->isOpen() && !instrument.serial.isEmpty()) {
         QString error;
         standardised = log->latest(CalibrationKind::Standardisation, instrument, true, &error);
+        attempted = log->latest(CalibrationKind::Standardisation, instrument, false, &error);
         checked = log->latest(CalibrationKind::Check, instrument, false, &error);
         if (!error.isEmpty())
             qCWarning(lcCalibration) << "Cannot read the calibration log:" << error;
@@ -88,6 +89,8 @@ void CalibrationController::loadLatest()
         };
         if (!sameInstrument(standardised))
             standardised.reset();
+        if (!sameInstrument(attempted))
+            attempted.reset();
         if (!sameInstrument(checked))
             checked.reset();
     }
@@ -115,10 +118,13 @@ void CalibrationController::record(CalibrationEntry entry)
                              tr("无法保存校准记录：%1").arg(error));
         }
     }
-    if (entry.kind == CalibrationKind::Standardisation && entry.succeeded)
-        standardised = entry;
-    else if (entry.kind == CalibrationKind::Check)
+    if (entry.kind == CalibrationKind::Standardisation) {
+        attempted = entry;
+        if (entry.succeeded)
+            standardised = entry;
+    } else {
         checked = entry;
+    }
     refresh();
 }
 
@@ -180,7 +186,33 @@ void CalibrationController::attachPanel(MdiChild *window)
     connect(panel->checkButton(), &QPushButton::clicked, this,
             [this, window] { pressCheck(window); });
     window->setMeasureGate([this](MdiChild &measuring) { return allowMeasuring(measuring); });
+    MeasurementSession &session = window->session();
+    connect(&session, &MeasurementSession::readingFiled, this,
+            [this, &session](ReadingTable table, int row) { noteFiling(session, table, row); });
     showCheckProgress();
+}
+
+// Only the instrument's own readings: an imported one was not measured now.
+void CalibrationController::noteFiling(MeasurementSession &session, ReadingTable table, int row)
+{
+    const QList<Reading> &rows = session.readings().rows(table);
+    if (instrument.serial.isEmpty() || row < 0 || row >= rows.size() ||
+        rows.at(row).source() != ReadingSource::Instrument)
+        return;
+    if (!session.readings().calibrationAtStart()) {
+        CalibrationAtStart calibration;
+        if (attempted)
+            calibration.standardisation = StandardisationResult{
+                attempted->succeeded, QDateTime::fromMSecsSinceEpoch(attempted->at)};
+        if (checked && checked->tile)
+            calibration.check =
+                CheckSummary{checked->succeeded,    QDateTime::fromMSecsSinceEpoch(checked->at),
+                             checked->tile->serial, checked->tile->certificate,
+                             checked->tile->expiry, checked->deviation};
+        session.noteCalibrationAtStart(calibration);
+    }
+    if (standardisationState() == DueState::Overdue)
+        session.noteOverdueReading(table, row);
 }
 
 // Nothing is judged while no instrument has announced itself; a reading asked for then finds

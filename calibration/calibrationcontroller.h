@@ -14,6 +14,7 @@
 class CalibrationLog;
 struct IncomingReading;
 class MdiChild;
+class MeasurementSession;
 class MeasurementArea;
 class QAction;
 class QTimer;
@@ -77,6 +78,9 @@ private:
     void attachPanel(MdiChild *window);
     // "过期时禁止测量": whether the window may measure a standard or a sample now.
     bool allowMeasuring(MdiChild &window);
+    // What the window's report says of the calibration: the state before its first reading of
+    // the instrument, and the readings taken while the standardisation was overdue.
+    void noteFiling(MeasurementSession &session, ReadingTable table, int row);
     void showTiles();
     void showLog();
     void pressCheck(MdiChild *window);
@@ -101,6 +105,8 @@ private:
     CalibrationSettings settings;
     InstrumentInfo instrument;
     std::optional<CalibrationEntry> standardised;
+    // The last standardisation whatever its result, for the reports.
+    std::optional<CalibrationEntry> attempted;
     std::optional<CalibrationEntry> checked;
     QTimer *dueTimer;
     std::optional<RunningCheck> running;

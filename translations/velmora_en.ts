@@ -1610,6 +1610,22 @@ Do you want to replace it?</translation>
         <source>打印预览</source>
         <translation>Print Preview</translation>
     </message>
+    <message>
+        <source>校验：通过</source>
+        <translation>Check: passed</translation>
+    </message>
+    <message>
+        <source>校验：失败</source>
+        <translation>Check: failed</translation>
+    </message>
+    <message>
+        <source>%1，校验板 %2，证书 %3（有效期至 %4），偏差 %5 GU</source>
+        <translation>%1, check tile %2, certificate %3 (valid until %4), deviation %5 GU</translation>
+    </message>
+    <message>
+        <source>定标已过期：读数 %1</source>
+        <translation>Standardisation overdue: readings %1</translation>
+    </message>
 </context>
 <context>
     <name>ServerArchive</name>

@@ -1604,6 +1604,22 @@
         <source>打印预览</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>校验：通过</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验：失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1，校验板 %2，证书 %3（有效期至 %4），偏差 %5 GU</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>定标已过期：读数 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ServerArchive</name>
