@@ -8,6 +8,7 @@
 #include "calibration/calibrationsettingsdialog.h"
 #include "calibration/checksetupdialog.h"
 #include "calibration/checktiles.h"
+#include "calibration/servercalibrationlog.h"
 #include "calibration/tileregisterdialog.h"
 #include "common/logcategories.h"
 #include "common/prompts.h"
@@ -257,6 +258,9 @@ void CalibrationController::showLog()
     }
     auto *dialog = new CalibrationLogDialog(std::move(entries), false, windows.dialogParent());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    const ServerSettings server = ServerSettings::load();
+    if (server.useServer)
+        dialog->offerServer(new ServerCalibrationLog(server, dialog));
     dialog->open();
 }
 

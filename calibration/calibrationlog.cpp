@@ -15,36 +15,9 @@ const char InsertEntry[] =
     " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
 const char SelectColumns[] =
     "SELECT at, model, serial, angle, succeeded, operator, tile_serial, certificate,"
-    " certificate_expiry, certified, allowed, readings, mean, deviation, kind, station"
-    " FROM calibration_log";
+    " certificate_expiry, certified, allowed, readings, mean, deviation, kind, station";
 const char LatestCondition[] = " WHERE kind = ? AND model = ? AND serial = ?"
                                " AND (succeeded = 1 OR ?) ORDER BY at DESC, id DESC LIMIT 1";
-
-// One row of SelectColumns.
-CalibrationEntry entryOf(const QSqlQuery &query)
-{
-    CalibrationEntry entry;
-    entry.at = query.value(0).toLongLong();
-    entry.instrument.model = query.value(1).toString();
-    entry.instrument.serial = query.value(2).toString();
-    entry.instrument.angle = query.value(3).toString();
-    entry.succeeded = query.value(4).toInt() != 0;
-    entry.operatorName = query.value(5).toString();
-    entry.kind = CalibrationKind(query.value(14).toInt());
-    entry.station = query.value(15).toString();
-    if (!query.value(6).isNull()) {
-        CheckTile tile;
-        tile.serial = query.value(6).toString();
-        tile.certificate = query.value(7).toString();
-        tile.expiry = QDate::fromString(query.value(8).toString(), Qt::ISODate);
-        tile.certified = query.value(9).toInt();
-        tile.allowed = query.value(10).toInt();
-        entry.tile = tile;
-        entry.mean = query.value(12).toDouble();
-        entry.deviation = query.value(13).toDouble();
-    }
-    return entry;
-}
 
 QVariant nullable(QMetaType type)
 {
@@ -75,6 +48,36 @@ QList<int> readingsFrom(const QString &text)
 }
 
 } // namespace
+
+QString CalibrationLog::listedColumns()
+{
+    return QString::fromLatin1(SelectColumns);
+}
+
+CalibrationEntry CalibrationLog::listedEntry(const QSqlQuery &query)
+{
+    CalibrationEntry entry;
+    entry.at = query.value(0).toLongLong();
+    entry.instrument.model = query.value(1).toString();
+    entry.instrument.serial = query.value(2).toString();
+    entry.instrument.angle = query.value(3).toString();
+    entry.succeeded = query.value(4).toInt() != 0;
+    entry.operatorName = query.value(5).toString();
+    entry.kind = CalibrationKind(query.value(14).toInt());
+    entry.station = query.value(15).toString();
+    if (!query.value(6).isNull()) {
+        CheckTile tile;
+        tile.serial = query.value(6).toString();
+        tile.certificate = query.value(7).toString();
+        tile.expiry = QDate::fromString(query.value(8).toString(), Qt::ISODate);
+        tile.certified = query.value(9).toInt();
+        tile.allowed = query.value(10).toInt();
+        entry.tile = tile;
+        entry.mean = query.value(12).toDouble();
+        entry.deviation = query.value(13).toDouble();
+    }
+    return entry;
+}
 
 CalibrationLog::CalibrationLog(const QString &archivePath, const QString &station)
     : connectionName(QStringLiteral("velmora-calibration-%1").arg(++connectionCounter)),
@@ -153,7 +156,8 @@ std::optional<CalibrationEntry> CalibrationLog::latest(CalibrationKind kind,
         return std::nullopt;
     }
     QSqlQuery query(database());
-    query.prepare(QString::fromLatin1(SelectColumns) + QLatin1String(LatestCondition));
+    query.prepare(listedColumns() + QLatin1String(" FROM calibration_log") +
+                  QLatin1String(LatestCondition));
     query.addBindValue(int(kind));
     query.addBindValue(present(instrument.model));
     query.addBindValue(present(instrument.serial));
@@ -165,7 +169,7 @@ std::optional<CalibrationEntry> CalibrationLog::latest(CalibrationKind kind,
     error->clear();
     if (!query.next())
         return std::nullopt;
-    CalibrationEntry entry = entryOf(query);
+    CalibrationEntry entry = listedEntry(query);
     if (entry.tile)
         entry.readings = readingsFrom(query.value(11).toString());
     return entry;
@@ -181,13 +185,13 @@ QList<CalibrationEntry> CalibrationLog::entries(QString *error) const
     }
     QSqlQuery query(database());
     query.setForwardOnly(true);
-    if (!query.exec(QString::fromLatin1(SelectColumns) + QLatin1String(" ORDER BY at, id"))) {
+    if (!query.exec(listedColumns() + QLatin1String(" FROM calibration_log ORDER BY at, id"))) {
         *error = query.lastError().text();
         return found;
     }
     error->clear();
     while (query.next())
-        found << entryOf(query);
+        found << listedEntry(query);
     return found;
 }
 

@@ -4,6 +4,8 @@
 
 #include <QList>
 #include <QSqlDatabase>
+
+class QSqlQuery;
 #include <QString>
 
 #include <optional>
@@ -31,6 +33,9 @@ public:
 
     // Every entry, oldest first.
     QList<CalibrationEntry> entries(QString *error) const;
+    // The columns a listing selects, and the entry of a row of them: the same on the server.
+    static QString listedColumns();
+    static CalibrationEntry listedEntry(const QSqlQuery &query);
 
     // The register, by serial and angle.
     QList<CheckTile> tiles(QString *error) const;

@@ -1,6 +1,7 @@
 #include "calibration/calibrationlogdialog.h"
 
 #include "calibration/calibrationlogmodel.h"
+#include "calibration/servercalibrationlog.h"
 #include "common/prompts.h"
 #include "exchange/workbook.h"
 
@@ -33,54 +34,29 @@ QDateEdit *dayField(QWidget *parent, const char *name, const QDate &day)
 
 CalibrationLogDialog::CalibrationLogDialog(QList<CalibrationEntry> entries, bool spansStations,
                                            QWidget *parent)
-    : QDialog(parent), model(new CalibrationLogModel(this)), instrumentBox(new QComboBox(this)),
+    : QDialog(parent), local(std::move(entries)), model(new CalibrationLogModel(this)),
+      filters(new QHBoxLayout), statusLabel(new QLabel(this)), instrumentBox(new QComboBox(this)),
       view(new QTableView(this))
 {
     setObjectName(QStringLiteral("CalibrationLogDialog"));
     setWindowTitle(tr("校准记录"));
     const QDate today = QDate::currentDate();
-    const QDate first =
-        entries.isEmpty() ? today : QDateTime::fromMSecsSinceEpoch(entries.first().at).date();
-    fromEdit = dayField(this, "fromEdit", std::min(first, today));
+    fromEdit = dayField(this, "fromEdit", today);
     toEdit = dayField(this, "toEdit", today);
-
     instrumentBox->setObjectName(QStringLiteral("instrumentBox"));
-    instrumentBox->addItem(tr("全部仪器"));
-    QSet<QPair<QString, QString>> seen;
-    for (const CalibrationEntry &entry : std::as_const(entries)) {
-        const QPair<QString, QString> key(entry.instrument.model, entry.instrument.serial);
-        if (seen.contains(key))
-            continue;
-        seen.insert(key);
-        instrumentBox->addItem(tr("%1 %2").arg(key.first, key.second),
-                               QStringList{key.first, key.second});
-    }
-    model->setEntries(std::move(entries), spansStations);
+    statusLabel->setObjectName(QStringLiteral("statusLabel"));
+    statusLabel->hide();
 
     view->setObjectName(QStringLiteral("logView"));
     view->setModel(model);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->verticalHeader()->hide();
-    // Sized from the longest texts a column can hold, never from its rows: the log may be long.
-    const QFontMetrics metrics(view->font());
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     QHeaderView *header = view->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setStretchLastSection(true);
-    const int padding = 24;
-    for (int column = 0; column < model->columnCount(); ++column) {
-        const QString sample = column == CalibrationLogModel::TimeColumn
-                                   ? QStringLiteral("0000/00/00 00:00:00")
-                                   : model->headingText(column) + QStringLiteral("MMMM");
-        header->resizeSection(column,
-                              std::max(metrics.horizontalAdvance(sample),
-                                       metrics.horizontalAdvance(model->headingText(column))) +
-                                  padding);
-    }
-    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    view->verticalHeader()->setDefaultSectionSize(metrics.height() + 8);
 
-    auto *filters = new QHBoxLayout;
     filters->addWidget(new QLabel(tr("仪器"), this));
     filters->addWidget(instrumentBox, 1);
     filters->addWidget(new QLabel(tr("从"), this));
@@ -101,9 +77,76 @@ CalibrationLogDialog::CalibrationLogDialog(QList<CalibrationEntry> entries, bool
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(filters);
+    layout->addWidget(statusLabel);
     layout->addWidget(view);
     layout->addWidget(buttons);
     resize(960, 560);
+    showEntries(local, spansStations);
+}
+
+void CalibrationLogDialog::offerServer(ServerCalibrationLog *serverLog)
+{
+    server = serverLog;
+    sourceBox = new QComboBox(this);
+    sourceBox->setObjectName(QStringLiteral("sourceBox"));
+    sourceBox->addItems({tr("本机"), tr("服务器")});
+    filters->insertWidget(0, sourceBox);
+    connect(sourceBox, &QComboBox::currentIndexChanged, this, &CalibrationLogDialog::chooseSource);
+}
+
+void CalibrationLogDialog::chooseSource(int index)
+{
+    if (index == 0) {
+        statusLabel->hide();
+        showEntries(local, false);
+        return;
+    }
+    statusLabel->setText(tr("正在查询服务器..."));
+    statusLabel->show();
+    showEntries({}, true);
+    server->request(this, [this](const QList<CalibrationEntry> &entries, const QString &error) {
+        // The user may have gone back to this station's own log meanwhile.
+        if (sourceBox->currentIndex() != 1)
+            return;
+        statusLabel->setVisible(!error.isEmpty());
+        statusLabel->setText(error);
+        showEntries(entries, true);
+    });
+}
+
+// The instruments to choose from and the first day are the entries'; the columns are sized
+// from the longest texts they can hold, never from the rows: the log may be long.
+void CalibrationLogDialog::showEntries(QList<CalibrationEntry> entries, bool spansStations)
+{
+    const QSignalBlocker instrumentsQuiet(instrumentBox);
+    const QSignalBlocker fromQuiet(fromEdit);
+    instrumentBox->clear();
+    instrumentBox->addItem(tr("全部仪器"));
+    QSet<QPair<QString, QString>> seen;
+    for (const CalibrationEntry &entry : std::as_const(entries)) {
+        const QPair<QString, QString> key(entry.instrument.model, entry.instrument.serial);
+        if (seen.contains(key))
+            continue;
+        seen.insert(key);
+        instrumentBox->addItem(tr("%1 %2").arg(key.first, key.second),
+                               QStringList{key.first, key.second});
+    }
+    const QDate today = QDate::currentDate();
+    if (!entries.isEmpty())
+        fromEdit->setDate(
+            std::min(QDateTime::fromMSecsSinceEpoch(entries.first().at).date(), today));
+    model->setEntries(std::move(entries), spansStations);
+
+    const QFontMetrics metrics(view->font());
+    QHeaderView *header = view->horizontalHeader();
+    const int padding = 24;
+    for (int column = 0; column < model->columnCount(); ++column) {
+        const QString sample = column == CalibrationLogModel::TimeColumn
+                                   ? QStringLiteral("0000/00/00 00:00:00")
+                                   : model->headingText(column) + QStringLiteral("MMMM");
+        header->resizeSection(column, metrics.horizontalAdvance(sample) + padding);
+    }
+    view->verticalHeader()->setDefaultSectionSize(metrics.height() + 8);
     applyFilter();
 }
 

@@ -220,6 +220,18 @@
         <source>无法导出校准记录：%1</source>
         <translation>Could not export the calibration log: %1</translation>
     </message>
+    <message>
+        <source>本机</source>
+        <translation>This computer</translation>
+    </message>
+    <message>
+        <source>服务器</source>
+        <translation>Server</translation>
+    </message>
+    <message>
+        <source>正在查询服务器...</source>
+        <translation>Asking the server...</translation>
+    </message>
 </context>
 <context>
     <name>CalibrationLogModel</name>
@@ -1688,6 +1700,17 @@ Do you want to replace it?</translation>
     <message>
         <source>服务器没有及时答复。</source>
         <translation>The server did not answer in time.</translation>
+    </message>
+</context>
+<context>
+    <name>ServerCalibrationLog</name>
+    <message>
+        <source>服务器上还没有校准记录。</source>
+        <translation>The server holds no calibration log yet.</translation>
+    </message>
+    <message>
+        <source>服务器没有在 10 秒内答复。</source>
+        <translation>The server did not answer within 10 seconds.</translation>
     </message>
 </context>
 <context>

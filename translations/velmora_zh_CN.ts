@@ -220,6 +220,18 @@
         <source>无法导出校准记录：%1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>本机</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在查询服务器...</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CalibrationLogModel</name>
@@ -1681,6 +1693,17 @@
     </message>
     <message>
         <source>服务器没有及时答复。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ServerCalibrationLog</name>
+    <message>
+        <source>服务器上还没有校准记录。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务器没有在 10 秒内答复。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

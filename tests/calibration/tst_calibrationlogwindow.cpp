@@ -6,12 +6,14 @@
 #include "calibration/calibrationlog.h"
 #include "calibration/calibrationlogdialog.h"
 #include "calibration/calibrationlogmodel.h"
+#include "calibration/servercalibrationlog.h"
 #include "exchange/workbook.h"
 #include "scriptedprompts.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTime>
+#include <QLabel>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTableView>
@@ -172,6 +174,30 @@ private slots:
                            "时间|仪器|序列号|类型|校验板|值 (GU)|偏差 (GU)|结果|操作员",
                            "2026/12/02 09:00:00|GM-268|GM0042|校验|T-01|93.80|1.30|校验失败|王工",
                            "2026/12/03 00:00:00|GM-268|GM0042|定标||||定标失败|王工", "||||||||"}));
+    }
+
+    // A server that is not there lists nothing and says why; the station's own log is still
+    // there to go back to.
+    void serverAway()
+    {
+        ServerSettings settings;
+        settings.useServer = true;
+        settings.host = "127.0.0.1";
+        settings.port = 1;
+        settings.user = "velmora";
+        CalibrationLogDialog dialog(fixture(), false);
+        dialog.offerServer(new ServerCalibrationLog(settings, &dialog));
+        const QAbstractItemModel *model = dialog.findChild<QTableView *>("logView")->model();
+        auto *status = dialog.findChild<QLabel *>("statusLabel");
+        dialog.findChild<QComboBox *>("sourceBox")->setCurrentIndex(1);
+        QCOMPARE(status->text(), "正在查询服务器...");
+        QCOMPARE(model->rowCount(), 0);
+        QVERIFY(PtyPeer::waitUntil([&] { return status->text() != "正在查询服务器..."; }, 15000));
+        QVERIFY(status->isVisibleTo(&dialog) && !status->text().isEmpty());
+        QCOMPARE(model->rowCount(), 0);
+        dialog.findChild<QComboBox *>("sourceBox")->setCurrentIndex(0);
+        QCOMPARE(model->rowCount(), 4);
+        QVERIFY(!status->isVisibleTo(&dialog));
     }
 
     // From the Tools menu, on what the program logged.

@@ -1,14 +1,21 @@
 // The calibration log on the lab server: every entry of the station's log goes up once, under
 // the station and the entry's id, after the sessions; an entry sent again changes nothing.
+// "校准记录" lists every station's from the server.
 #include "../archive/archivefixture.h"
 #include "archive/readingarchive.h"
 #include "archive/serveruploader.h"
 #include "calibration/calibrationlog.h"
+#include "calibration/calibrationlogdialog.h"
+#include "calibration/calibrationlogmodel.h"
+#include "calibration/servercalibrationlog.h"
 #include "pgcluster.h"
 #include "ptypeer.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QStandardPaths>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -85,6 +92,54 @@ private slots:
         }
         QCOMPARE(server.column(ServerRows, station).mid(0, 2), expected);
         QCOMPARE(server.value("SELECT count(*) FROM calibration_log"), "3");
+    }
+
+    void logWindowListsEveryStation()
+    {
+        QVERIFY2(cluster.createDatabase("stations"), qPrintable(cluster.errorString()));
+        QTemporaryDir dir;
+        QStringList stations;
+        QList<CalibrationEntry> firstLocal;
+        for (const char *serial : {"GM0042", "GM0077"}) {
+            const QString path = dir.filePath(QString(serial) + ".sqlite");
+            ReadingArchive archive(path);
+            stations << archive.stationId();
+            CalibrationLog log(path, archive.stationId());
+            CalibrationEntry entry;
+            entry.at = 1000 * stations.size();
+            entry.instrument = InstrumentInfo::announced("GM-268", serial, 60);
+            entry.succeeded = true;
+            QString error;
+            QVERIFY(log.record(entry, &error));
+            if (firstLocal.isEmpty())
+                firstLocal = log.entries(&error);
+            ServerUploader uploader(archive, cluster.settings("stations"));
+            ServerReader server(cluster, "stations");
+            QVERIFY(PtyPeer::waitUntil(
+                [&] {
+                    return server.value("SELECT count(*) FROM calibration_log") ==
+                           QString::number(stations.size());
+                },
+                30000));
+        }
+
+        CalibrationLogDialog dialog(firstLocal, false);
+        dialog.offerServer(new ServerCalibrationLog(cluster.settings("stations"), &dialog));
+        const QAbstractItemModel *model = dialog.findChild<QTableView *>("logView")->model();
+        QCOMPARE(model->rowCount(), 1);
+        dialog.findChild<QComboBox *>("sourceBox")->setCurrentIndex(1);
+        QVERIFY(PtyPeer::waitUntil([&] { return model->rowCount() == 2; }, 15000));
+        QCOMPARE(model->columnCount(), int(CalibrationLogModel::ColumnCount));
+        QStringList shown;
+        for (int row = 0; row < 2; ++row)
+            shown << model->index(row, CalibrationLogModel::SerialColumn).data().toString() + " " +
+                         model->index(row, CalibrationLogModel::StationColumn).data().toString();
+        QCOMPARE(shown, (QStringList{"GM0042 " + stations.at(0), "GM0077 " + stations.at(1)}));
+        QVERIFY(!dialog.findChild<QLabel *>("statusLabel")->isVisibleTo(&dialog));
+
+        dialog.findChild<QComboBox *>("sourceBox")->setCurrentIndex(0);
+        QCOMPARE(model->rowCount(), 1);
+        QCOMPARE(model->columnCount(), int(CalibrationLogModel::StationColumn));
     }
 
 private:
