@@ -1,6 +1,6 @@
 // The calibration log: every standardisation the instrument reports, whatever its result, kept
-// in the archive's file under the instrument that announced itself and the operator, and what
-// the log gives back as an instrument's latest entries.
+// in the archive's file under the instrument that announced itself and the operator, what the
+// log gives back as an instrument's latest entries, and what of it a damaged file keeps.
 #include "calibrationstation.h"
 
 #include "archive/stationmachine.h"
@@ -8,6 +8,8 @@
 #include "scriptedprompts.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -126,6 +128,55 @@ private slots:
         QCOMPARE(read->readings, (QList<int>{939, 941, 937}));
         QCOMPARE(read->deviation, 1.4);
         QCOMPARE(read->succeeded, false);
+    }
+
+    // A damaged file is moved aside and its log and register carried into the new one, around
+    // the pages that do not read; the ids the old file gave stay taken, since the lab server
+    // knows the entries by them.
+    void damagedFileKeepsTheLog()
+    {
+        const QString path = dir.filePath("damaged.sqlite");
+        QStringList before;
+        {
+            ReadingArchive archive(path);
+            QVERIFY(archive.isOn());
+            CalibrationLog log(path, archive.stationId());
+            QString error;
+            QVERIFY(
+                log.addTile(CheckTile{"T-01", 60, 925, "CAL-1", QDate(2099, 1, 1), 10}, 0, &error));
+            ArchiveReader writer(path);
+            QSqlQuery fill(writer.db());
+            fill.exec("BEGIN");
+            fill.prepare("INSERT INTO calibration_log (station, kind, at, model, serial, angle,"
+                         " succeeded, operator) VALUES ('s', 0, ?, 'GM-268', 'GM0042', '60°', 1,"
+                         " 'a rather long operator name that fills the pages of the log')");
+            for (int i = 0; i < 3000; ++i) {
+                fill.addBindValue(i);
+                QVERIFY(fill.exec());
+            }
+            fill.exec("COMMIT");
+            before = writer.column("SELECT id || ':' || at FROM calibration_log ORDER BY id");
+        }
+        QCOMPARE(before.size(), 3000);
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            const qint64 pages = QFileInfo(path).size() / 4096;
+            QVERIFY(file.seek(pages / 2 * 4096));
+            file.write(QByteArray(2 * 4096, '\0'));
+        }
+        ReadingArchive archive(path);
+        QVERIFY2(archive.isOn(), qPrintable(archive.problem()));
+        ArchiveReader reader(path);
+        const QStringList carried =
+            reader.column("SELECT id || ':' || at FROM calibration_log ORDER BY id");
+        QVERIFY2(carried.size() > 2500 && carried.size() < 3000,
+                 qPrintable(QString::number(carried.size())));
+        for (const QString &entry : carried)
+            QVERIFY2(before.contains(entry), qPrintable(entry));
+        QCOMPARE(reader.value("SELECT serial FROM check_tiles"), "T-01");
+        QCOMPARE(reader.value("SELECT seq FROM sqlite_sequence WHERE name = 'calibration_log'"),
+                 "3000");
     }
 
 private:
