@@ -33,6 +33,8 @@ CalibrationController::CalibrationController(MeasurementArea &windows, QObject *
 
     dueTimer->setObjectName(QStringLiteral("calibrationDueTimer"));
     dueTimer->setSingleShot(true);
+    // A coarse timer may run up to 5 % early: over hours, many wake-ups before the change.
+    dueTimer->setTimerType(Qt::PreciseTimer);
     connect(dueTimer, &QTimer::timeout, this, &CalibrationController::refresh);
     connect(&windows, &MeasurementArea::windowAdded, this, &CalibrationController::attachPanel);
     for (MdiChild *window : windows.windows())
@@ -77,12 +79,17 @@ void CalibrationController::setInstrument(const InstrumentInfo &connected)
 void CalibrationController::loadLatest()
 {
     if (log && log->isOpen() && !instrument.serial.isEmpty()) {
-        QString error;
-        standardised = log->latest(CalibrationKind::Standardisation, instrument, true, &error);
-        attempted = log->latest(CalibrationKind::Standardisation, instrument, false, &error);
-        checked = log->latest(CalibrationKind::Check, instrument, false, &error);
-        if (!error.isEmpty())
-            qCWarning(lcCalibration) << "Cannot read the calibration log:" << error;
+        const auto latest = [this](CalibrationKind kind, bool succeededOnly) {
+            QString error;
+            std::optional<CalibrationEntry> found =
+                log->latest(kind, instrument, succeededOnly, &error);
+            if (!error.isEmpty())
+                qCWarning(lcCalibration) << "Cannot read the calibration log:" << error;
+            return found;
+        };
+        standardised = latest(CalibrationKind::Standardisation, true);
+        attempted = latest(CalibrationKind::Standardisation, false);
+        checked = latest(CalibrationKind::Check, false);
     } else {
         const auto sameInstrument = [this](const std::optional<CalibrationEntry> &entry) {
             return entry && entry->instrument.model == instrument.model &&
