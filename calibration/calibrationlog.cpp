@@ -42,8 +42,8 @@ QString readingsText(const QList<int> &readings)
 QList<int> readingsFrom(const QString &text)
 {
     QList<int> readings;
-    for (const QString &part : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        readings << part.toInt();
+    for (const QString &number : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        readings << number.toInt();
     return readings;
 }
 
