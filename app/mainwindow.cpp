@@ -3,8 +3,10 @@
 
 #include "app/linkstatus.h"
 #include "archive/archivecontroller.h"
+#include "calibration/calibrationcontroller.h"
 #include "exchange/documentcontroller.h"
 #include "exchange/report/reportcontroller.h"
+#include "exchange/report/reportinfodialog.h"
 #include "exchange/workbookcontroller.h"
 #include "link/instrumentlink.h"
 #include "link/instrumentports.h"
@@ -28,23 +30,32 @@ MainWindow::MainWindow(QWidget *parent)
     link = new InstrumentLink(this);
     ports = new InstrumentPorts(link, this);
     ports->watchDevices(winId());
-    new LinkStatus(link, ports, statusBar(), this, this);
     connect(link, &InstrumentLink::readingReceived, this, &MainWindow::routeReading);
     connect(link, &InstrumentLink::productInfoReceived, this, &MainWindow::routeProduct);
     connect(link, &InstrumentLink::standardisationFinished, this,
             &MainWindow::routeStandardisation);
     // Whatever was announced belongs to the port it came from: a port closed, lost or left for
     // another (opened or not) leaves the instrument unknown until the line announces one.
+    const auto forgetInstrument = [this] {
+        connected = InstrumentInfo();
+        calibration->setInstrument(connected);
+    };
     for (const auto gone : {&InstrumentLink::portClosed, &InstrumentLink::portLost})
-        connect(link, gone, this, [this] { connected = InstrumentInfo(); });
-    connect(link, &InstrumentLink::portOpened, this, [this] { connected = InstrumentInfo(); });
-    connect(link, &InstrumentLink::portOpenFailed, this, [this] { connected = InstrumentInfo(); });
+        connect(link, gone, this, forgetInstrument);
+    connect(link, &InstrumentLink::portOpened, this, forgetInstrument);
+    connect(link, &InstrumentLink::portOpenFailed, this, forgetInstrument);
+    // After the routing: a standardisation is logged at the time it ended, not when the box
+    // that tells of it is closed.
+    new LinkStatus(link, ports, statusBar(), this, this);
 
     setCentralWidget(windows->area());
     documents = new DocumentController(*windows, statusBar(), this);
     workbooks = new WorkbookController(*windows, statusBar(), this);
     reports = new ReportController(*windows, this);
     archiveFeature = new ArchiveController(*windows, statusBar(), this);
+    calibration = new CalibrationController(*windows, this);
+    calibration->setOperatorSource(&ReportInfoDialog::rememberedOperator);
+    connect(calibration, &CalibrationController::measureRequested, link, &InstrumentLink::measure);
     connect(documents, &DocumentController::workbookChosen, this, [this](const QString &path) {
         MdiChild *window = windows->activeWindow();
         workbooks->importInto(window ? window : documents->newDocument(), path);
@@ -116,4 +127,5 @@ void MainWindow::openAtStart(const QString &path)
 void MainWindow::useArchive(ReadingArchive *archive)
 {
     archiveFeature->useArchive(archive);
+    calibration->useArchive(archive);
 }

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 
 class ArchiveController;
+class CalibrationController;
 class DocumentController;
 class InstrumentLink;
 class InstrumentPorts;
@@ -79,6 +80,7 @@ private:
     WorkbookController *workbooks = nullptr;
     ReportController *reports = nullptr;
     ArchiveController *archiveFeature = nullptr;
+    CalibrationController *calibration = nullptr;
     QMenu *menuWindow = nullptr;
     QAction *actionClose = nullptr;
     QAction *actionCloseAll = nullptr;

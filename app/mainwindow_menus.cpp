@@ -2,6 +2,7 @@
 
 #include "app/version.h"
 #include "archive/archivecontroller.h"
+#include "calibration/calibrationcontroller.h"
 #include "common/prompts.h"
 #include "exchange/documentcontroller.h"
 #include "exchange/recentfiles.h"
@@ -51,6 +52,10 @@ void MainWindow::buildMenus()
                                               qApp, &QApplication::quit);
     actionExit->setShortcuts(QKeySequence::Quit);
     actionExit->setStatusTip(tr("退出应用程序"));
+
+    QMenu *toolsMenu = menuBar()->addMenu(tr("工具(&T)"));
+    toolsMenu->addActions(
+        {calibration->tilesAction(), calibration->logAction(), calibration->settingsAction()});
 
     menuWindow = menuBar()->addMenu(tr("窗口(&W)"));
     connect(menuWindow, &QMenu::aboutToShow, this, &MainWindow::updateWindowMenu);

@@ -237,12 +237,65 @@ void copyAroundDamage(QSqlDatabase &db, const QString &sessionColumns)
     }
 }
 
+// The columns of a table that the damaged file and the new one share, listed for a copy; empty
+// when the damaged file has no such table.
+QString commonColumns(QSqlDatabase &db, const QString &table)
+{
+    QStringList common;
+    const QStringList carried = columnsOf(db, QStringLiteral("damaged"), table);
+    for (const QString &column : columnsOf(db, QStringLiteral("main"), table)) {
+        if (carried.contains(column))
+            common << column;
+    }
+    return common.join(QStringLiteral(", "));
+}
+
+// The ids a damaged file gave out for a table are never given again.
+void keepSequence(QSqlDatabase &db, const QString &table)
+{
+    QSqlQuery given(db);
+    given.prepare(QStringLiteral("SELECT seq FROM damaged.sqlite_sequence WHERE name = ?"));
+    given.addBindValue(table);
+    if (!given.exec() || !given.next())
+        return;
+    const qint64 seq = given.value(0).toLongLong();
+    given.finish();
+    QSqlQuery sequence(db);
+    sequence.prepare(QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?) WHERE name = ?"));
+    sequence.addBindValue(seq);
+    sequence.addBindValue(table);
+    if (sequence.exec() && sequence.numRowsAffected() == 0) {
+        sequence.prepare(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"));
+        sequence.addBindValue(table);
+        sequence.addBindValue(seq);
+        sequence.exec();
+    }
+}
+
+// The calibration log, row by row around damage, and the register of check tiles, where the
+// damaged file has them. The log's ids stay taken: the lab server knows its entries by them.
+void carryCalibration(QSqlDatabase &db)
+{
+    const QString log = commonColumns(db, QStringLiteral("calibration_log"));
+    if (!log.isEmpty() &&
+        !run(db, QStringLiteral("INSERT INTO main.calibration_log (%1) SELECT %1 FROM"
+                                " damaged.calibration_log")
+                     .arg(log)))
+        CarefulCopy(db, QStringLiteral("calibration_log"), log, QStringLiteral("id"),
+                    QStringLiteral("1"))
+            .run();
+    keepSequence(db, QStringLiteral("calibration_log"));
+    const QString tiles = commonColumns(db, QStringLiteral("check_tiles"));
+    if (!tiles.isEmpty())
+        run(db, QStringLiteral("INSERT OR IGNORE INTO main.check_tiles (%1) SELECT %1 FROM"
+                               " damaged.check_tiles")
+                    .arg(tiles));
+}
+
 // After the copy: rows for sessions that lost theirs, the readings that did not come along,
 // counts that match what did, and ids never given again.
 void settle(QSqlDatabase &db, SalvageResult *result)
 {
-    const std::optional<qint64> given = number(
-        db, QStringLiteral("SELECT seq FROM damaged.sqlite_sequence WHERE name = 'sessions'"));
     run(db, QStringLiteral("BEGIN IMMEDIATE"));
     run(db, QStringLiteral("UPDATE sessions SET station = (SELECT value FROM meta WHERE key ="
                            " 'station') WHERE station IS NULL"));
@@ -273,18 +326,7 @@ void settle(QSqlDatabase &db, SalvageResult *result)
                        "  WHERE r.session_id = sessions.id AND r.table_kind = 1 AND r.verdict = 2)"
                        " WHERE standard_rows + sample_readings <>"
                        " (SELECT count(*) FROM readings r WHERE r.session_id = sessions.id)"));
-    if (given) {
-        QSqlQuery sequence(db);
-        sequence.prepare(
-            QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?) WHERE name = 'sessions'"));
-        sequence.addBindValue(*given);
-        if (sequence.exec() && sequence.numRowsAffected() == 0) {
-            sequence.prepare(
-                QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES ('sessions', ?)"));
-            sequence.addBindValue(*given);
-            sequence.exec();
-        }
-    }
+    keepSequence(db, QStringLiteral("sessions"));
     run(db, QStringLiteral("COMMIT"));
 }
 
@@ -305,20 +347,13 @@ SalvageResult salvageArchive(QSqlDatabase &db, const QString &damaged)
     run(db, QStringLiteral("PRAGMA synchronous = NORMAL"));
     run(db, QStringLiteral("INSERT OR REPLACE INTO main.meta (key, value)"
                            " SELECT key, value FROM damaged.meta"));
-    QStringList common;
-    const QStringList carried =
-        columnsOf(db, QStringLiteral("damaged"), QStringLiteral("sessions"));
-    for (const QString &column :
-         columnsOf(db, QStringLiteral("main"), QStringLiteral("sessions"))) {
-        if (carried.contains(column))
-            common << column;
-    }
-    const QString sessionColumns = common.join(QStringLiteral(", "));
+    const QString sessionColumns = commonColumns(db, QStringLiteral("sessions"));
     if (!copyWhole(db, sessionColumns)) {
         qCWarning(lcArchive) << "Damage in" << damaged << "; carrying it over row by row";
         copyAroundDamage(db, sessionColumns);
     }
     settle(db, &result);
+    carryCalibration(db);
     run(db, QStringLiteral("PRAGMA synchronous = FULL"));
     run(db, QStringLiteral("DETACH DATABASE damaged"));
     qCInfo(lcArchive) << "Carried" << result.readingsCarried << "readings of" << result.sessions

@@ -15,7 +15,8 @@ struct SalvageResult
 
 // Copies whatever can still be read of the damaged archive `damaged` (moved aside, read only)
 // into `db`, a new archive of the current schema: the station's identity, every session with
-// its own id, station and upload marks, and every reading and event that reads back. Damage
+// its own id, station and upload marks, every reading and event that reads back, and the
+// calibration log and the register of check tiles. Damage
 // does not end a table: after a page that cannot be read, reading resumes at the next key that
 // can be. A session whose row is lost is rebuilt from its readings, ended where they end;
 // counts are taken from what was carried. An open session stays open.

@@ -98,6 +98,43 @@ const char *const StepFour[] = {
     "ALTER TABLE sessions ADD COLUMN source_hash TEXT",
 };
 
+// Every standardisation the instrument reported and every check on a check tile (kind 0 and 1),
+// each a record of its own for an audit: the instrument, the tile and its certificate are
+// copied in, not referred to, since a tile's register entry may change after its check. The
+// certified value and the allowed deviation are in tenths of a gloss unit, the readings in
+// tenths separated by spaces, the mean and the deviation from the certified value in gloss
+// units.
+const char *const StepFive[] = {
+    "CREATE TABLE calibration_log ("
+    " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+    " station TEXT NOT NULL,"
+    " kind INTEGER NOT NULL,"
+    " at INTEGER NOT NULL,"
+    " model TEXT NOT NULL, serial TEXT NOT NULL, angle TEXT NOT NULL,"
+    " succeeded INTEGER NOT NULL,"
+    " operator TEXT NOT NULL,"
+    " tile_serial TEXT, certificate TEXT, certificate_expiry TEXT,"
+    " certified INTEGER, allowed INTEGER,"
+    " readings TEXT, mean REAL, deviation REAL)",
+    "CREATE INDEX calibration_log_instrument ON calibration_log (model, serial, kind, at)",
+    "CREATE INDEX calibration_log_at ON calibration_log (at)",
+};
+
+// The register of check tiles: one row per tile and geometry it is certified at, the certified
+// value and the allowed deviation in tenths of a gloss unit, the certificate's expiry as an
+// ISO date (its last valid day).
+const char *const StepSix[] = {
+    "CREATE TABLE check_tiles ("
+    " serial TEXT NOT NULL,"
+    " angle INTEGER NOT NULL,"
+    " certified INTEGER NOT NULL,"
+    " certificate TEXT NOT NULL,"
+    " expiry TEXT NOT NULL,"
+    " allowed INTEGER NOT NULL,"
+    " added_at INTEGER NOT NULL,"
+    " PRIMARY KEY (serial, angle)) WITHOUT ROWID",
+};
+
 template <size_t N> QStringList statements(const char *const (&step)[N])
 {
     QStringList list;
@@ -120,7 +157,9 @@ bool runStatements(QSqlDatabase &db, int version, QSqlError *error)
     const QStringList step = version == 1   ? statements(StepOne)
                              : version == 2 ? statements(StepTwo)
                              : version == 3 ? statements(StepThree)
-                                            : statements(StepFour);
+                             : version == 4 ? statements(StepFour)
+                             : version == 5 ? statements(StepFive)
+                                            : statements(StepSix);
     for (const QString &statement : step) {
         if (!run(db, statement, error))
             return false;

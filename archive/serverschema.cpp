@@ -71,6 +71,23 @@ const char *const StepTwo[] = {
     "ALTER TABLE sessions ADD COLUMN source_hash text",
 };
 
+// Every station's calibration log, under the station and the entry's id in its own file.
+const char *const StepThree[] = {
+    "CREATE TABLE calibration_log ("
+    " station text NOT NULL,"
+    " entry_id bigint NOT NULL,"
+    " kind integer NOT NULL,"
+    " at bigint NOT NULL,"
+    " model text NOT NULL, serial text NOT NULL, angle text NOT NULL,"
+    " succeeded integer NOT NULL,"
+    " operator text NOT NULL,"
+    " tile_serial text, certificate text, certificate_expiry text,"
+    " certified integer, allowed integer,"
+    " readings text, mean double precision, deviation double precision,"
+    " PRIMARY KEY (station, entry_id))",
+    "CREATE INDEX calibration_log_at ON calibration_log (at)",
+};
+
 bool run(QSqlDatabase &db, const QString &statement, QString *error)
 {
     QSqlQuery query(db);
@@ -99,9 +116,10 @@ bool runStatements(QSqlDatabase &db, const char *const *first, const char *const
 
 bool runStep(QSqlDatabase &db, int version, QString *error)
 {
-    const bool ran = version == 1
-                         ? runStatements(db, std::begin(StepOne), std::end(StepOne), error)
-                         : runStatements(db, std::begin(StepTwo), std::end(StepTwo), error);
+    const bool ran = version == 1 ? runStatements(db, std::begin(StepOne), std::end(StepOne), error)
+                     : version == 2
+                         ? runStatements(db, std::begin(StepTwo), std::end(StepTwo), error)
+                         : runStatements(db, std::begin(StepThree), std::end(StepThree), error);
     if (!ran)
         return false;
     QSqlQuery update(db);

@@ -5,10 +5,11 @@
 class QSqlDatabase;
 
 // The archive's tables on the lab server: every station's sessions, readings and events,
-// each named by the station's id, the session's id on that station and its sequence. The
+// each named by the station's id, the session's id on that station and its sequence, and
+// (version 3) every station's calibration log, by the station and the entry's id. The
 // version is kept in the table velmora_schema and moved forward one step per transaction, as
 // on a station's own file; a newer version than this program knows is left untouched.
-constexpr int ServerSchemaVersion = 2;
+constexpr int ServerSchemaVersion = 3;
 
 struct ServerSchemaState
 {

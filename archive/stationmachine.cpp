@@ -7,8 +7,6 @@
 #include <unistd.h>
 #endif
 
-namespace {
-
 QString loginName()
 {
 #ifdef Q_OS_UNIX
@@ -21,8 +19,6 @@ QString loginName()
     return qEnvironmentVariable("USERNAME");
 #endif
 }
-
-} // namespace
 
 QString thisMachine()
 {

@@ -6,3 +6,5 @@
 // the system has none) and the login. A file copied to another computer, or opened by another
 // user, keeps its contents but not this.
 QString thisMachine();
+// The login the program runs under.
+QString loginName();

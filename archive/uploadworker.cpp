@@ -78,6 +78,21 @@ const char *const ReadingFields[] = {"seq",    "table_kind",  "origin",         
                                      "source", "filed_at"};
 const char *const EventFields[] = {"seq",          "kind", "table_kind", "row_index",
                                    "column_index", "text", "state",      "at"};
+// The calibration log goes up after the sessions, entry by entry in the order of its ids; the
+// mark is the last id the server holds. An entry sent again changes nothing there.
+const char CalibrationRows[] =
+    "SELECT id, station, kind, at, model, serial, angle, succeeded, operator, tile_serial,"
+    " certificate, certificate_expiry, certified, allowed, readings, mean, deviation"
+    " FROM calibration_log WHERE id > coalesce((SELECT CAST(value AS INTEGER) FROM meta"
+    " WHERE key = 'calibration_uploaded'), 0) ORDER BY id LIMIT ?";
+const char InsertCalibration[] =
+    "INSERT INTO calibration_log (entry_id, station, kind, at, model, serial, angle, succeeded,"
+    " operator, tile_serial, certificate, certificate_expiry, certified, allowed, readings, mean,"
+    " deviation) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
+    " ON CONFLICT (station, entry_id) DO NOTHING";
+const char MarkCalibrationUploaded[] =
+    "INSERT INTO meta (key, value) VALUES ('calibration_uploaded', ?) ON CONFLICT (key)"
+    " DO UPDATE SET value = max(CAST(value AS INTEGER), CAST(EXCLUDED.value AS INTEGER))";
 const char MarkUploaded[] =
     "UPDATE sessions SET uploaded_seq = max(uploaded_seq, ?), uploaded_revision = ? WHERE id = ?";
 
@@ -339,7 +354,7 @@ UploadWorker::Outcome UploadWorker::uploadNext()
     if (!session)
         return Outcome::LocalFailed;
     if (*session == 0)
-        return Outcome::Nothing;
+        return uploadCalibration();
     Batch batch;
     if (!readBatch(*session, &batch))
         return Outcome::LocalFailed;
@@ -465,6 +480,60 @@ UploadWorker::Sent UploadWorker::sendBatch(qint64 sessionId, const Batch &batch,
         return Sent::ServerFailed;
     *failure = conflict;
     return Sent::Conflict;
+}
+
+UploadWorker::Outcome UploadWorker::uploadCalibration()
+{
+    QSqlQuery local(QSqlDatabase::database(localName, false));
+    local.setForwardOnly(true);
+    local.prepare(QLatin1String(CalibrationRows));
+    local.addBindValue(BatchSize);
+    if (!local.exec()) {
+        qCWarning(lcArchive) << "Uploader cannot read the calibration log:"
+                             << local.lastError().text();
+        return Outcome::LocalFailed;
+    }
+    std::vector<QVariantList> rows;
+    while (local.next()) {
+        QVariantList row;
+        for (int column = 0; column < local.record().count(); ++column)
+            row << local.value(column);
+        rows.push_back(std::move(row));
+    }
+    local.finish();
+    if (rows.empty())
+        return Outcome::Nothing;
+    QSqlDatabase db = QSqlDatabase::database(serverName, false);
+    QString failure;
+    bool ok = db.transaction();
+    QSqlQuery insert(db);
+    ok = ok && insert.prepare(QLatin1String(InsertCalibration));
+    for (size_t i = 0; ok && i < rows.size(); ++i) {
+        for (const QVariant &value : rows[i])
+            insert.addBindValue(value);
+        ok = insert.exec();
+    }
+    if (!ok)
+        failure = insert.lastError().isValid() ? insert.lastError().text() : db.lastError().text();
+    if (ok && !db.commit()) {
+        ok = false;
+        failure = db.lastError().text();
+    }
+    if (!ok) {
+        db.rollback();
+        ServerFault fault = ServerFault::Unreachable;
+        dropServer(describeServerError(settings, QSqlError(QString(), failure), &fault), fault);
+        return Outcome::ServerFailed;
+    }
+    lastAnswer.start();
+    local.prepare(QLatin1String(MarkCalibrationUploaded));
+    local.addBindValue(rows.back().first().toLongLong());
+    if (!local.exec()) {
+        qCWarning(lcArchive) << "Uploader cannot mark the calibration log uploaded:"
+                             << local.lastError().text();
+        return Outcome::LocalFailed;
+    }
+    return Outcome::Sent;
 }
 
 bool UploadWorker::markUploaded(qint64 sessionId, const Batch &batch)

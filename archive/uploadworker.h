@@ -23,6 +23,7 @@
 // same rows on the server and changes nothing, since the key is the station, the session and
 // the sequence. So every reading reaches the server once. A key the server holds with other
 // content is a conflict: the batch is taken back, the session left waiting, and it is told.
+// The calibration log follows once no session waits, in batches by its ids.
 class UploadWorker : public QObject
 {
     Q_OBJECT
@@ -68,6 +69,8 @@ private:
     bool readBatch(qint64 sessionId, Batch *batch);
     Sent sendBatch(qint64 sessionId, const Batch &batch, QString *failure);
     bool markUploaded(qint64 sessionId, const Batch &batch);
+    // Once no session waits: the next batch of the calibration log.
+    Outcome uploadCalibration();
     std::optional<qint64> nextSession();
     qint64 countPending();
     void report();

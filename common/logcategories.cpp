@@ -6,6 +6,7 @@ Q_LOGGING_CATEGORY(lcUsb, "velmora.usb", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcRecords, "velmora.records", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcArchive, "velmora.archive", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcReport, "velmora.report", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcCalibration, "velmora.calibration", QtWarningMsg)
 
 void installMessagePattern()
 {

@@ -11,6 +11,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcUsb)     // velmora.usb: device arrival and removal
 Q_DECLARE_LOGGING_CATEGORY(lcRecords) // velmora.records: readings filed into the windows
 Q_DECLARE_LOGGING_CATEGORY(lcArchive) // velmora.archive: the reading archive and its uploader
 Q_DECLARE_LOGGING_CATEGORY(lcReport)  // velmora.report: inspection reports, their fonts and files
+Q_DECLARE_LOGGING_CATEGORY(lcCalibration) // velmora.calibration: the calibration log, checks
 
 // One layout for every line the program logs: time, category, level, message.
 void installMessagePattern();

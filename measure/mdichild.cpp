@@ -159,6 +159,13 @@ int MdiChild::cellPadding(const QWidget *view)
                 style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view));
 }
 
+void MdiChild::addToModePanel(QWidget *widget)
+{
+    form->verticalLayout_7->addWidget(widget);
+    // A layout shows a widget added to a window already shown only on the next pass.
+    widget->show();
+}
+
 void MdiChild::refreshReferenceMarks()
 {
     chart->refreshReferenceMarks();

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
+
 class GlossChart;
 class QAbstractItemModel;
 class QKeyEvent;
@@ -42,6 +44,13 @@ public:
     // Shows now what the tables would show at the end of this event-loop pass: the rows filed
     // meanwhile, the newest standard row selected, both tables scrolled to their ends.
     void settle();
+
+    // A feature's widget, placed below the standardisation and mode buttons.
+    void addToModePanel(QWidget *widget);
+    // Asked before "测量" in standard or sample mode asks for a reading; false holds the
+    // reading back, the gate having told the user why.
+    using MeasureGate = std::function<bool(MdiChild &window)>;
+    void setMeasureGate(MeasureGate gate) { measureGate = std::move(gate); }
 
     // The port selector as a view of the program's list of ports, set to a row of it (-1: none).
     void showPorts(QAbstractItemModel *ports, int currentRow);
@@ -109,4 +118,5 @@ private:
     StatisticsModel *statisticsModel = nullptr;
     GlossChart *chart = nullptr;
     QDialog *standardisationDialog = nullptr;
+    MeasureGate measureGate;
 };

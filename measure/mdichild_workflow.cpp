@@ -56,6 +56,8 @@ void MdiChild::on_pushButton_2_clicked()
         Prompts::information(this, tr("提示"), tr("请先测量标样... "));
         return;
     }
+    if (measurement.mode() != MeasuringMode::Plain && measureGate && !measureGate(*this))
+        return;
     emit measureRequested();
 }
 

@@ -77,6 +77,16 @@ void MeasurementSession::noteStandardisation(const StandardisationResult &result
     record.noteStandardisation(result);
 }
 
+void MeasurementSession::noteCalibrationAtStart(const CalibrationAtStart &calibration)
+{
+    record.noteCalibrationAtStart(calibration);
+}
+
+void MeasurementSession::noteOverdueReading(ReadingTable table, int row)
+{
+    record.noteOverdueReading(table, row);
+}
+
 void MeasurementSession::setFile(const QString &filePath, bool isUntitled)
 {
     path = filePath;

@@ -34,6 +34,8 @@ public:
     void restore(ReadingsState state);
     void setInstrument(const InstrumentInfo &info);
     void noteStandardisation(const StandardisationResult &result);
+    void noteCalibrationAtStart(const CalibrationAtStart &calibration);
+    void noteOverdueReading(ReadingTable table, int row);
 
     // The file the readings belong to, in its canonical form; a new window's is a numbered name
     // that no file has yet.

@@ -89,6 +89,15 @@ void WindowReadings::clear()
     current.sampleCount = 0;
     standardFigures.clear();
     sampleFigures.clear();
+    atStart.reset();
+    overdue.clear();
+}
+
+void WindowReadings::noteOverdueReading(ReadingTable table, int row)
+{
+    const QList<Reading> &filed = rows(table);
+    if (row >= 0 && row < filed.size())
+        overdue.append(filed.at(row).text(NameColumn));
 }
 
 void WindowReadings::recount(ReadingTable table)
@@ -114,6 +123,8 @@ void WindowReadings::restore(ReadingsState state)
     current = std::move(state);
     recountStandard();
     recountSample();
+    atStart.reset();
+    overdue.clear();
 }
 
 void WindowReadings::recountStandard()

@@ -3,9 +3,11 @@
 #include "measure/glossstatistics.h"
 #include "measure/reading.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -79,6 +81,25 @@ struct StandardisationResult
     QDateTime time;
 };
 
+// A check of the instrument on a check tile, as a report names it. Deviation in gloss units.
+struct CheckSummary
+{
+    bool passed = false;
+    QDateTime time;
+    QString tileSerial;
+    QString certificate;
+    QDate expiry;
+    double deviation = 0;
+};
+
+// The instrument's last standardisation and last check as they stood when the first reading
+// of the record was filed; either is missing when none was known.
+struct CalibrationAtStart
+{
+    std::optional<StandardisationResult> standardisation;
+    std::optional<CheckSummary> check;
+};
+
 class WindowReadings
 {
 public:
@@ -98,6 +119,11 @@ public:
 
     void setInstrument(const InstrumentInfo &info) { instrumentInfo = info; }
     void noteStandardisation(const StandardisationResult &result) { standardisation = result; }
+    // Kept until the readings are cleared or replaced.
+    void noteCalibrationAtStart(const CalibrationAtStart &calibration) { atStart = calibration; }
+    // A filed reading was taken while the instrument's standardisation was overdue; the record
+    // keeps the reading's name.
+    void noteOverdueReading(ReadingTable table, int row);
 
     const ReadingsState &state() const { return current; }
     const QList<Reading> &standardRows() const { return current.standard; }
@@ -111,6 +137,9 @@ public:
     {
         return standardisation;
     }
+    const std::optional<CalibrationAtStart> &calibrationAtStart() const { return atStart; }
+    // The names of the readings taken while overdue, in the order they were filed.
+    const QStringList &overdueReadings() const { return overdue; }
 
     // The standard table's readings, and the sample readings without the reference row.
     const GlossStatistics &standardStatistics() const { return standardFigures; }
@@ -127,4 +156,6 @@ private:
     GlossStatistics sampleFigures;
     InstrumentInfo instrumentInfo;
     std::optional<StandardisationResult> standardisation;
+    std::optional<CalibrationAtStart> atStart;
+    QStringList overdue;
 };

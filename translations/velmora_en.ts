@@ -40,8 +40,8 @@
         <translation>Could not open check %1: %2</translation>
     </message>
     <message>
-        <source>服务器存档离线，%1 条待上传</source>
-        <translation>Server archive offline, %1 readings waiting to upload</translation>
+        <source>存档</source>
+        <translation>Archive</translation>
     </message>
 </context>
 <context>
@@ -89,6 +89,306 @@
     <message>
         <source>正在连接...</source>
         <translation>Connecting...</translation>
+    </message>
+</context>
+<context>
+    <name>CalibrationController</name>
+    <message>
+        <source>校准设置...</source>
+        <translation>Calibration &amp;Settings...</translation>
+    </message>
+    <message>
+        <source>校准记录</source>
+        <translation>Calibration Log</translation>
+    </message>
+    <message>
+        <source>无法保存校准记录：%1</source>
+        <translation>Could not save the calibration record: %1</translation>
+    </message>
+    <message>
+        <source>校验板...</source>
+        <translation>Check &amp;Tiles...</translation>
+    </message>
+    <message>
+        <source>校验板</source>
+        <translation>Check Tiles</translation>
+    </message>
+    <message>
+        <source>校验板登记保存在存档中，存档不可用时无法使用。</source>
+        <translation>The register of check tiles is kept in the archive; it cannot be used while the archive is unavailable.</translation>
+    </message>
+    <message>
+        <source>校验</source>
+        <translation>Check</translation>
+    </message>
+    <message>
+        <source>请先连接仪器，再校验。</source>
+        <translation>Connect the instrument first, then check it.</translation>
+    </message>
+    <message>
+        <source>尚未登记校验板：请先在“工具 ▸ 校验板...”中登记。</source>
+        <translation>No check tile is registered: register one under “Tools ▸ Check Tiles...” first.</translation>
+    </message>
+    <message>
+        <source>校验板 %1 的证书 %2 已于 %3 过期，不能用于校验。</source>
+        <translation>The certificate %2 of check tile %1 expired on %3; the tile cannot be used for a check.</translation>
+    </message>
+    <message>
+        <source>仪器的角度为 %1，校验板 %2 的角度为 %3°，不能校验。</source>
+        <translation>The instrument measures at %1 and check tile %2 is certified at %3°; it cannot be checked on it.</translation>
+    </message>
+    <message>
+        <source>读数的角度 %1 与校验板 %2 的角度 %3° 不符：校验已取消，未记录。</source>
+        <translation>The reading&apos;s angle %1 does not match the angle %3° of check tile %2: the check was cancelled and nothing was logged.</translation>
+    </message>
+    <message>
+        <source>校验通过</source>
+        <translation>Check passed</translation>
+    </message>
+    <message>
+        <source>校验失败</source>
+        <translation>Check failed</translation>
+    </message>
+    <message>
+        <source>校验板 %1（%2°，证书 %3）：%4 次读数平均 %5 GU，认证值 %6 GU，偏差 %7 GU，允许 ±%8 GU。</source>
+        <translation>Check tile %1 (%2°, certificate %3): mean of %4 readings %5 GU, certified value %6 GU, deviation %7 GU, allowed ±%8 GU.</translation>
+    </message>
+    <message>
+        <source>过期时禁止测量</source>
+        <translation>Refuse measuring when overdue</translation>
+    </message>
+    <message>
+        <source>校准记录...</source>
+        <translation>Calibration &amp;Log...</translation>
+    </message>
+    <message>
+        <source>校准记录保存在存档中，存档不可用时无法查看。</source>
+        <translation>The calibration log is kept in the archive; it cannot be shown while the archive is unavailable.</translation>
+    </message>
+    <message>
+        <source>无法读取校准记录：%1</source>
+        <translation>Could not read the calibration log: %1</translation>
+    </message>
+</context>
+<context>
+    <name>CalibrationLogDialog</name>
+    <message>
+        <source>校准记录</source>
+        <translation>Calibration Log</translation>
+    </message>
+    <message>
+        <source>全部仪器</source>
+        <translation>All instruments</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>仪器</source>
+        <translation>Instrument</translation>
+    </message>
+    <message>
+        <source>从</source>
+        <translation>From</translation>
+    </message>
+    <message>
+        <source>至</source>
+        <translation>to</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>导出...</source>
+        <translation>&amp;Export...</translation>
+    </message>
+    <message>
+        <source>导出校准记录</source>
+        <translation>Export the Calibration Log</translation>
+    </message>
+    <message>
+        <source>Excel 文件 (*.xlsx)</source>
+        <translation>Excel Workbooks (*.xlsx)</translation>
+    </message>
+    <message>
+        <source>已将 %1 条记录导出到 %2。</source>
+        <translation>Exported %1 records to %2.</translation>
+    </message>
+    <message>
+        <source>无法导出校准记录：%1</source>
+        <translation>Could not export the calibration log: %1</translation>
+    </message>
+    <message>
+        <source>本机</source>
+        <translation>This computer</translation>
+    </message>
+    <message>
+        <source>服务器</source>
+        <translation>Server</translation>
+    </message>
+    <message>
+        <source>正在查询服务器...</source>
+        <translation>Asking the server...</translation>
+    </message>
+</context>
+<context>
+    <name>CalibrationLogModel</name>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>仪器</source>
+        <translation>Instrument</translation>
+    </message>
+    <message>
+        <source>序列号</source>
+        <translation>Serial number</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>Kind</translation>
+    </message>
+    <message>
+        <source>校验板</source>
+        <translation>Check tile</translation>
+    </message>
+    <message>
+        <source>值 (GU)</source>
+        <translation>Value (GU)</translation>
+    </message>
+    <message>
+        <source>偏差 (GU)</source>
+        <translation>Deviation (GU)</translation>
+    </message>
+    <message>
+        <source>结果</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>操作员</source>
+        <translation>Operator</translation>
+    </message>
+    <message>
+        <source>工位</source>
+        <translation>Station</translation>
+    </message>
+</context>
+<context>
+    <name>CalibrationLogText</name>
+    <message>
+        <source>定标</source>
+        <translation>Standardisation</translation>
+    </message>
+    <message>
+        <source>校验</source>
+        <translation>Check</translation>
+    </message>
+    <message>
+        <source>定标成功</source>
+        <translation>Standardisation succeeded</translation>
+    </message>
+    <message>
+        <source>定标失败</source>
+        <translation>Standardisation failed</translation>
+    </message>
+    <message>
+        <source>校验通过</source>
+        <translation>Check passed</translation>
+    </message>
+    <message>
+        <source>校验失败</source>
+        <translation>Check failed</translation>
+    </message>
+</context>
+<context>
+    <name>CalibrationPanel</name>
+    <message>
+        <source>取消校验</source>
+        <translation>Cancel Check</translation>
+    </message>
+    <message>
+        <source>校验</source>
+        <translation>Check</translation>
+    </message>
+    <message>
+        <source>校验中 %1/%2</source>
+        <translation>Checking %1/%2</translation>
+    </message>
+</context>
+<context>
+    <name>CalibrationSettings</name>
+    <message>
+        <source>定标间隔须为 1 至 %1 小时。</source>
+        <translation>The standardisation interval must be 1 to %1 hours.</translation>
+    </message>
+    <message>
+        <source>校验间隔须为 1 至 %1 小时。</source>
+        <translation>The check interval must be 1 to %1 hours.</translation>
+    </message>
+    <message>
+        <source>证书到期提醒须为 0 至 %1 天。</source>
+        <translation>The certificate warning must be 0 to %1 days.</translation>
+    </message>
+</context>
+<context>
+    <name>CalibrationSettingsDialog</name>
+    <message>
+        <source>校准设置</source>
+        <translation>Calibration Settings</translation>
+    </message>
+    <message>
+        <source>定标间隔（小时）</source>
+        <translation>Standardisation interval (hours)</translation>
+    </message>
+    <message>
+        <source>校验间隔（小时）</source>
+        <translation>Check interval (hours)</translation>
+    </message>
+    <message>
+        <source>证书到期提醒（天）</source>
+        <translation>Certificate warning (days before expiry)</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>过期时禁止测量</source>
+        <translation>Refuse measuring when overdue</translation>
+    </message>
+</context>
+<context>
+    <name>CheckSetupDialog</name>
+    <message>
+        <source>校验</source>
+        <translation>Check</translation>
+    </message>
+    <message>
+        <source>%1 · %2° · %3 GU · 证书 %4，有效期至 %5</source>
+        <translation>%1 · %2° · %3 GU · certificate %4, valid until %5</translation>
+    </message>
+    <message>
+        <source>校验板</source>
+        <translation>Check Tiles</translation>
+    </message>
+    <message>
+        <source>读数次数</source>
+        <translation>Readings</translation>
+    </message>
+    <message>
+        <source>开始校验</source>
+        <translation>Start Check</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -140,10 +440,6 @@
     <message>
         <source>另存为</source>
         <translation>Save As</translation>
-    </message>
-    <message>
-        <source>文档有 %1 字节，超过 %2 字节的上限</source>
-        <translation>The document has %1 bytes, more than the limit of %2</translation>
     </message>
     <message>
         <source>保存失败</source>
@@ -319,6 +615,53 @@
     <message>
         <source>“%1”表第 %2 行有 %3 个单元格，而表格有 %4 列</source>
         <translation>Row %2 of the “%1” table has %3 cells, but the table has %4 columns</translation>
+    </message>
+</context>
+<context>
+    <name>DueText</name>
+    <message>
+        <source>定标有效</source>
+        <translation>Standardisation valid</translation>
+    </message>
+    <message>
+        <source>定标即将到期</source>
+        <translation>Standardisation due soon</translation>
+    </message>
+    <message>
+        <source>定标已过期</source>
+        <translation>Standardisation overdue</translation>
+    </message>
+    <message>
+        <source>校验失败</source>
+        <translation>Check failed</translation>
+    </message>
+    <message>
+        <source>校验有效</source>
+        <translation>Check valid</translation>
+    </message>
+    <message>
+        <source>校验即将到期</source>
+        <translation>Check due soon</translation>
+    </message>
+    <message>
+        <source>校验已过期</source>
+        <translation>Check overdue</translation>
+    </message>
+    <message>
+        <source>定标已过期：请先点击“定标”为仪器定标。</source>
+        <translation>Standardisation overdue: press “Standardise” to standardise the instrument first.</translation>
+    </message>
+    <message>
+        <source>上次校验失败：请检查仪器，定标后用校验板重新校验。</source>
+        <translation>The last check failed: inspect the instrument, standardise it and check it again on a check tile.</translation>
+    </message>
+    <message>
+        <source>校验已过期：请点击“校验”，用校验板校验仪器。</source>
+        <translation>Check overdue: press “Check” to check the instrument on a check tile.</translation>
+    </message>
+    <message>
+        <source>标样和样品的测量在此之前不可进行；普通测量不受影响。</source>
+        <translation>Standards and samples cannot be measured until then; plain readings are not affected.</translation>
     </message>
 </context>
 <context>
@@ -651,162 +994,8 @@ Close that program, then click “Refresh”.</translation>
         <translation>&amp;Language</translation>
     </message>
     <message>
-        <source>没有打开通讯端口 %1 的权限（%2）。
-请在终端运行 sudo usermod -aG dialout $USER，然后注销并重新登录，再点击“刷新”。</source>
-        <translation>You have no permission to open the port %1 (%2).
-Run sudo usermod -aG dialout $USER in a terminal, log out and in again, then click “Refresh”.</translation>
-    </message>
-    <message>
-        <source>通讯端口 %1 正被其他程序占用（%2）。
-请关闭该程序，然后点击“刷新”。</source>
-        <translation>The port %1 is in use by another program (%2).
-Close that program, then click “Refresh”.</translation>
-    </message>
-    <message>
-        <source>通讯端口 %1：%2</source>
-        <translation>Port %1: %2</translation>
-    </message>
-    <message>
-        <source>设备连接:</source>
-        <translation>Device connected: </translation>
-    </message>
-    <message>
-        <source>设备已断开：</source>
-        <translation>Device disconnected: </translation>
-    </message>
-    <message>
-        <source>通讯端口未打开：</source>
-        <translation>Port not open: </translation>
-    </message>
-    <message>
-        <source>错误</source>
-        <translation>Error</translation>
-    </message>
-    <message>
-        <source>设备通讯端口打开失败！</source>
-        <translation>The port of the instrument could not be opened.</translation>
-    </message>
-    <message>
-        <source>通讯端口未打开，无法定标！</source>
-        <translation>The port is not open: cannot standardise.</translation>
-    </message>
-    <message>
-        <source>通讯端口未打开，无法测量！</source>
-        <translation>The port is not open: cannot measure.</translation>
-    </message>
-    <message>
-        <source>定标成功</source>
-        <translation>Standardisation succeeded</translation>
-    </message>
-    <message>
-        <source>信息</source>
-        <translation>Information</translation>
-    </message>
-    <message>
-        <source>定标成功！</source>
-        <translation>Standardisation succeeded.</translation>
-    </message>
-    <message>
-        <source>定标失败</source>
-        <translation>Standardisation failed</translation>
-    </message>
-    <message>
-        <source>定标失败！</source>
-        <translation>Standardisation failed.</translation>
-    </message>
-    <message>
-        <source>校准成功</source>
-        <translation>Calibration succeeded</translation>
-    </message>
-    <message>
-        <source>存储成功</source>
-        <translation>Stored successfully</translation>
-    </message>
-    <message>
-        <source>读取成功</source>
-        <translation>Read successfully</translation>
-    </message>
-    <message>
-        <source>表头只有 %1 列，少于导入所需的 5 列（名称、测量时间、测量角度、温度、光泽度）。</source>
-        <translation>The header has only %1 columns, fewer than the 5 an import needs (name, time, angle, temperature, gloss).</translation>
-        <source>保存文件</source>
-        <translation>Save File</translation>
-    </message>
-    <message>
-        <source>Excel 文件 (*.xlsx)</source>
-        <translation>Excel Workbooks (*.xlsx)</translation>
-    </message>
-    <message>
-        <source>导出成功</source>
-        <translation>Export succeeded.</translation>
-    </message>
-    <message>
-        <source>导出失败</source>
-        <translation>Export Failed</translation>
-    </message>
-    <message>
-        <source>无法保存文件 %1。
-%2</source>
-        <translation>Could not save the file %1.
-%2</translation>
-    </message>
-    <message>
-        <source>选择Excel文件</source>
-        <translation>Choose an Excel Workbook</translation>
-    </message>
-    <message>
-        <source>导入失败</source>
-        <translation>Import Failed</translation>
-    </message>
-    <message>
-        <source>无法导入文件 %1。
-%2</source>
-        <translation>Could not import the file %1.
-%2</translation>
-    </message>
-    <message>
-        <source>导入已取消</source>
-        <translation>Import cancelled</translation>
-    </message>
-    <message>
-        <source>历史记录...</source>
-        <translation>&amp;History...</translation>
-    </message>
-    <message>
-        <source>存档已关闭</source>
-        <translation>Archive off</translation>
-    </message>
-    <message>
-        <source>存档不可用</source>
-        <translation>Archive Unavailable</translation>
-    </message>
-    <message>
-        <source>恢复测量</source>
-        <translation>Recover Measurements</translation>
-    </message>
-    <message>
-        <source>上次运行未正常结束。是否恢复未关闭的测量窗口？</source>
-        <translation>The last run did not end normally. Reopen the measurement windows it left open?</translation>
-    </message>
-    <message>
-        <source>历史记录</source>
-        <translation>History</translation>
-    </message>
-    <message>
-        <source>无法打开记录 %1：%2</source>
-        <translation>Could not open check %1: %2</translation>
-    </message>
-    <message>
-        <source>浏览存档中保存的检验记录</source>
-        <translation>Browse the checks kept in the archive</translation>
-    </message>
-    <message>
-        <source>存档设置...</source>
-        <translation>Ar&amp;chive Settings...</translation>
-    </message>
-    <message>
-        <source>存档</source>
-        <translation>Archive</translation>
+        <source>工具(&amp;T)</source>
+        <translation>&amp;Tools</translation>
     </message>
 </context>
 <context>
@@ -1034,6 +1223,10 @@ Close that program, then click “Refresh”.</translation>
     <message>
         <source>接收读数</source>
         <translation>Receive readings</translation>
+    </message>
+    <message>
+        <source>本窗口不接收读数：请先勾选“接收读数”，再测量。</source>
+        <translation>This window does not take readings: tick “Receive readings” first, then measure.</translation>
     </message>
 </context>
 <context>
@@ -1429,6 +1622,22 @@ Do you want to replace it?</translation>
         <source>打印预览</source>
         <translation>Print Preview</translation>
     </message>
+    <message>
+        <source>校验：通过</source>
+        <translation>Check: passed</translation>
+    </message>
+    <message>
+        <source>校验：失败</source>
+        <translation>Check: failed</translation>
+    </message>
+    <message>
+        <source>%1，校验板 %2，证书 %3（有效期至 %4），偏差 %5 GU</source>
+        <translation>%1, check tile %2, certificate %3 (valid until %4), deviation %5 GU</translation>
+    </message>
+    <message>
+        <source>定标已过期：读数 %1</source>
+        <translation>Standardisation overdue: readings %1</translation>
+    </message>
 </context>
 <context>
     <name>ServerArchive</name>
@@ -1494,6 +1703,17 @@ Do you want to replace it?</translation>
     </message>
 </context>
 <context>
+    <name>ServerCalibrationLog</name>
+    <message>
+        <source>服务器上还没有校准记录。</source>
+        <translation>The server holds no calibration log yet.</translation>
+    </message>
+    <message>
+        <source>服务器没有在 10 秒内答复。</source>
+        <translation>The server did not answer within 10 seconds.</translation>
+    </message>
+</context>
+<context>
     <name>ServerUploader</name>
     <message>
         <source>记录 %1（开始于 %2，工位 %3）与服务器上的不同：%4</source>
@@ -1522,6 +1742,112 @@ Do you want to replace it?</translation>
     <message>
         <source>服务器存档：%1 条待上传</source>
         <translation>Server archive: %1 readings waiting to upload</translation>
+    </message>
+</context>
+<context>
+    <name>TileRegisterDialog</name>
+    <message>
+        <source>校验板</source>
+        <translation>Check Tiles</translation>
+    </message>
+    <message>
+        <source>序列号</source>
+        <translation>Serial No.</translation>
+    </message>
+    <message>
+        <source>角度</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>认证值 (GU)</source>
+        <translation>Certified value (GU)</translation>
+    </message>
+    <message>
+        <source>证书编号</source>
+        <translation>Certificate number</translation>
+    </message>
+    <message>
+        <source>有效期至</source>
+        <translation>Valid until</translation>
+    </message>
+    <message>
+        <source>允许偏差 (GU)</source>
+        <translation>Allowed deviation (GU)</translation>
+    </message>
+    <message>
+        <source>证书状态</source>
+        <translation>Certificate</translation>
+    </message>
+    <message>
+        <source>添加</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>&amp;Delete</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>无法读取校验板登记：%1</source>
+        <translation>Could not read the register of check tiles: %1</translation>
+    </message>
+    <message>
+        <source>无法登记校验板：%1</source>
+        <translation>Could not register the check tile: %1</translation>
+    </message>
+    <message>
+        <source>删除校验板 %1（%2°）？其校验记录仍保留。</source>
+        <translation>Remove check tile %1 (%2°)? Its checks stay in the log.</translation>
+    </message>
+    <message>
+        <source>无法删除校验板：%1</source>
+        <translation>Could not remove the check tile: %1</translation>
+    </message>
+</context>
+<context>
+    <name>TileRules</name>
+    <message>
+        <source>校验板须有序列号。</source>
+        <translation>A check tile needs a serial number.</translation>
+    </message>
+    <message>
+        <source>校验板的角度须为 20°、60° 或 85°。</source>
+        <translation>A check tile&apos;s angle must be 20°, 60° or 85°.</translation>
+    </message>
+    <message>
+        <source>认证值须为 0 至 6553.5 GU 之间的数，最多一位小数。</source>
+        <translation>The certified value must be a number from 0 to 6553.5 GU with at most one decimal.</translation>
+    </message>
+    <message>
+        <source>校验板须有证书编号。</source>
+        <translation>A check tile needs a certificate number.</translation>
+    </message>
+    <message>
+        <source>证书有效期已过，不能登记为新的校验板。</source>
+        <translation>The certificate has expired; the tile cannot be registered as a new check tile.</translation>
+    </message>
+    <message>
+        <source>允许偏差须为大于 0、至多 6553.5 GU 的数，最多一位小数。</source>
+        <translation>The allowed deviation must be a number above 0 and at most 6553.5 GU with at most one decimal.</translation>
+    </message>
+    <message>
+        <source>已登记序列号为 %1、角度为 %2° 的校验板。</source>
+        <translation>A check tile of serial number %1 at %2° is already registered.</translation>
+    </message>
+    <message>
+        <source>证书有效</source>
+        <translation>Certificate valid</translation>
+    </message>
+    <message>
+        <source>证书即将到期</source>
+        <translation>Certificate expires soon</translation>
+    </message>
+    <message>
+        <source>证书已过期</source>
+        <translation>Certificate expired</translation>
     </message>
 </context>
 <context>

@@ -40,7 +40,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>服务器存档离线，%1 条待上传</source>
+        <source>存档</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -92,6 +92,306 @@
     </message>
 </context>
 <context>
+    <name>CalibrationController</name>
+    <message>
+        <source>校准设置...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校准记录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法保存校准记录：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验板...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验板</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验板登记保存在存档中，存档不可用时无法使用。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请先连接仪器，再校验。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>尚未登记校验板：请先在“工具 ▸ 校验板...”中登记。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验板 %1 的证书 %2 已于 %3 过期，不能用于校验。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>仪器的角度为 %1，校验板 %2 的角度为 %3°，不能校验。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读数的角度 %1 与校验板 %2 的角度 %3° 不符：校验已取消，未记录。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验通过</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验板 %1（%2°，证书 %3）：%4 次读数平均 %5 GU，认证值 %6 GU，偏差 %7 GU，允许 ±%8 GU。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>过期时禁止测量</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校准记录...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校准记录保存在存档中，存档不可用时无法查看。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法读取校准记录：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CalibrationLogDialog</name>
+    <message>
+        <source>校准记录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全部仪器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>仪器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>从</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>至</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出校准记录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Excel 文件 (*.xlsx)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已将 %1 条记录导出到 %2。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法导出校准记录：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>本机</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在查询服务器...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CalibrationLogModel</name>
+    <message>
+        <source>时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>仪器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>序列号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验板</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>值 (GU)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>偏差 (GU)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>结果</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>操作员</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>工位</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CalibrationLogText</name>
+    <message>
+        <source>定标</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>定标成功</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>定标失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验通过</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CalibrationPanel</name>
+    <message>
+        <source>取消校验</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验中 %1/%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CalibrationSettings</name>
+    <message>
+        <source>定标间隔须为 1 至 %1 小时。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验间隔须为 1 至 %1 小时。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>证书到期提醒须为 0 至 %1 天。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CalibrationSettingsDialog</name>
+    <message>
+        <source>校准设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>定标间隔（小时）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验间隔（小时）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>证书到期提醒（天）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>过期时禁止测量</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CheckSetupDialog</name>
+    <message>
+        <source>校验</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 · %2° · %3 GU · 证书 %4，有效期至 %5</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验板</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读数次数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始校验</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DocumentController</name>
     <message>
         <source>&amp;新建</source>
@@ -139,10 +439,6 @@
     </message>
     <message>
         <source>另存为</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文档有 %1 字节，超过 %2 字节的上限</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -316,6 +612,53 @@
     </message>
     <message>
         <source>“%1”表第 %2 行有 %3 个单元格，而表格有 %4 列</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DueText</name>
+    <message>
+        <source>定标有效</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>定标即将到期</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>定标已过期</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验有效</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验即将到期</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验已过期</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>定标已过期：请先点击“定标”为仪器定标。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上次校验失败：请检查仪器，定标后用校验板重新校验。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验已过期：请点击“校验”，用校验板校验仪器。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标样和样品的测量在此之前不可进行；普通测量不受影响。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -647,156 +990,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>没有打开通讯端口 %1 的权限（%2）。
-请在终端运行 sudo usermod -aG dialout $USER，然后注销并重新登录，再点击“刷新”。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>通讯端口 %1 正被其他程序占用（%2）。
-请关闭该程序，然后点击“刷新”。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>通讯端口 %1：%2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备连接:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备已断开：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>通讯端口未打开：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>错误</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备通讯端口打开失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>通讯端口未打开，无法定标！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>通讯端口未打开，无法测量！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>定标成功</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>信息</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>定标成功！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>定标失败</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>定标失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>校准成功</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>存储成功</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>读取成功</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>表头只有 %1 列，少于导入所需的 5 列（名称、测量时间、测量角度、温度、光泽度）。</source>
-        <source>保存文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Excel 文件 (*.xlsx)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>导出成功</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>导出失败</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>无法保存文件 %1。
-%2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>选择Excel文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>导入失败</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>无法导入文件 %1。
-%2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>导入已取消</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>历史记录...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>存档已关闭</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>存档不可用</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>恢复测量</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>上次运行未正常结束。是否恢复未关闭的测量窗口？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>历史记录</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>无法打开记录 %1：%2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>浏览存档中保存的检验记录</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>存档设置...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>存档</source>
+        <source>工具(&amp;T)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1024,6 +1218,10 @@
     </message>
     <message>
         <source>接收读数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>本窗口不接收读数：请先勾选“接收读数”，再测量。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1418,6 +1616,22 @@
         <source>打印预览</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>校验：通过</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验：失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1，校验板 %2，证书 %3（有效期至 %4），偏差 %5 GU</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>定标已过期：读数 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ServerArchive</name>
@@ -1483,6 +1697,17 @@
     </message>
 </context>
 <context>
+    <name>ServerCalibrationLog</name>
+    <message>
+        <source>服务器上还没有校准记录。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务器没有在 10 秒内答复。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ServerUploader</name>
     <message>
         <source>记录 %1（开始于 %2，工位 %3）与服务器上的不同：%4</source>
@@ -1510,6 +1735,112 @@
     </message>
     <message>
         <source>服务器存档：%1 条待上传</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TileRegisterDialog</name>
+    <message>
+        <source>校验板</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>序列号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>角度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>认证值 (GU)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>证书编号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>有效期至</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>允许偏差 (GU)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>证书状态</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法读取校验板登记：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法登记校验板：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除校验板 %1（%2°）？其校验记录仍保留。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法删除校验板：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TileRules</name>
+    <message>
+        <source>校验板须有序列号。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验板的角度须为 20°、60° 或 85°。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>认证值须为 0 至 6553.5 GU 之间的数，最多一位小数。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>校验板须有证书编号。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>证书有效期已过，不能登记为新的校验板。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>允许偏差须为大于 0、至多 6553.5 GU 的数，最多一位小数。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已登记序列号为 %1、角度为 %2° 的校验板。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>证书有效</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>证书即将到期</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>证书已过期</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -171,12 +171,31 @@ ReportContent readingsReport(const WindowReadings &readings, const ReportInfo &i
     content.serial = instrument.serial;
     content.angle = instrument.angle;
     content.unit = instrument.unit;
-    if (const auto &standardisation = readings.lastStandardisation()) {
+    // The standardisation before the first reading, where the calibration log knew it; else
+    // the last one the window saw.
+    const std::optional<CalibrationAtStart> &atStart = readings.calibrationAtStart();
+    const std::optional<StandardisationResult> &standardisation =
+        atStart && atStart->standardisation ? atStart->standardisation
+                                            : readings.lastStandardisation();
+    if (standardisation) {
         content.standardisation = (standardisation->succeeded ? ReportText::tr("定标：成功")
                                                               : ReportText::tr("定标：失败")) +
                                   QLatin1Char(' ') +
                                   standardisation->time.toString(QLatin1String(TimeFormat));
     }
+    if (atStart && atStart->check) {
+        const CheckSummary &check = *atStart->check;
+        content.check =
+            (check.passed ? ReportText::tr("校验：通过") : ReportText::tr("校验：失败")) +
+            QLatin1Char(' ') +
+            ReportText::tr("%1，校验板 %2，证书 %3（有效期至 %4），偏差 %5 GU")
+                .arg(check.time.toString(QLatin1String(TimeFormat)), check.tileSerial,
+                     check.certificate, check.expiry.toString(Qt::ISODate),
+                     QString::asprintf("%+.2f", check.deviation));
+    }
+    if (!readings.overdueReadings().isEmpty())
+        content.overdue = ReportText::tr("定标已过期：读数 %1")
+                              .arg(readings.overdueReadings().join(ReportText::tr("、")));
     content.temperatureRange = temperatureRange(readings);
 
     // The sample table's row 0 is the reference, as the window shows it.

@@ -63,6 +63,10 @@ struct ReportContent
     QString unit;  // "Gs"
     // "定标：成功 2024-05-17 09:00:00"; empty when there was none.
     QString standardisation;
+    // The last check before the first reading, with its tile, certificate and deviation.
+    QString check;
+    // "定标已过期：读数 S1、S2"; empty when no reading was taken while overdue.
+    QString overdue;
     QString temperatureRange;
 
     QString referenceName;

@@ -82,6 +82,11 @@ void ReportInfoDialog::remember() const
     settings.setValue(TestMethodKey, given.testMethod);
 }
 
+QString ReportInfoDialog::rememberedOperator()
+{
+    return userSettings().value(OperatorKey).toString();
+}
+
 std::optional<ReportInfo> askReportInfo(QWidget *parent)
 {
     ReportInfoDialog dialog(parent);

@@ -30,6 +30,8 @@ public:
     ReportInfo info() const;
     // Stores the operator and the test method for the next report.
     void remember() const;
+    // The operator the last report named.
+    static QString rememberedOperator();
 
     static QString defaultTestMethod() { return QStringLiteral("ISO 2813"); }
 

@@ -123,8 +123,10 @@ void ReportLayout::layOutGrids()
                                     {ReportText::tr("角度"), c.angle},
                                     {ReportText::tr("单位"), c.unit},
                                     {ReportText::tr("温度范围"), c.temperatureRange, true}};
-    if (!c.standardisation.isEmpty())
-        grids[InstrumentGrid].fields.append({QString(), c.standardisation, true});
+    for (const QString &line : {c.standardisation, c.check, c.overdue}) {
+        if (!line.isEmpty())
+            grids[InstrumentGrid].fields.append({QString(), line, true});
+    }
     grids[ReferenceGrid].fields = {{ReportText::tr("参比"), c.referenceName},
                                    {ReportText::tr("参比时间"), c.referenceTime},
                                    {ReportText::tr("参比光泽度"), c.referenceGloss},

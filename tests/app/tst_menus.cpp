@@ -55,7 +55,7 @@ private slots:
         QStringList bar;
         for (QAction *action : window.menuBar()->actions())
             bar << (action->isSeparator() ? "-" : action->text());
-        QCOMPARE(bar, (QStringList{"文件(&F)", "窗口(&W)", "-", "帮助(&H)"}));
+        QCOMPARE(bar, (QStringList{"文件(&F)", "工具(&T)", "窗口(&W)", "-", "帮助(&H)"}));
         QCOMPARE(window.menuBar()->styleSheet(),
                  QString("QMenuBar {   background-color: #595959;   color: white;}"
                          "QMenuBar::item {   color: white;}"
@@ -318,6 +318,7 @@ private slots:
         QTest::addColumn<Qt::Key>("key");
         QTest::addColumn<QString>("title");
         QTest::newRow("Alt+F") << Qt::Key_F << "文件(&F)";
+        QTest::newRow("Alt+T") << Qt::Key_T << "工具(&T)";
         QTest::newRow("Alt+W") << Qt::Key_W << "窗口(&W)";
         QTest::newRow("Alt+H") << Qt::Key_H << "帮助(&H)";
     }

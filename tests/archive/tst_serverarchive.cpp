@@ -192,7 +192,8 @@ void TestServerArchive::schemaIsVersionedAndANewerOneLeftAlone()
         QCOMPARE(inspectServerSchema(db).version, 0);
         QCOMPARE(prepareServerSchema(db), QString());
         QCOMPARE(describeServer(server),
-                 QString("events,readings,sessions,velmora_schema | %1").arg(ServerSchemaVersion));
+                 QString("calibration_log,events,readings,sessions,velmora_schema | %1")
+                     .arg(ServerSchemaVersion));
         // A second station finds it done.
         QCOMPARE(prepareServerSchema(db), QString());
         QCOMPARE(server.value("SELECT count(*) FROM velmora_schema"), QString("1"));

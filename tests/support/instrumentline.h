@@ -53,6 +53,9 @@ public:
         return PtyPeer::waitUntil([&] { return handled >= expected; }, 5000);
     }
 
+    // Sends what the instrument says of itself, or any other reply, as it is.
+    bool send(const QByteArray &frames) { return peer.write(frames); }
+
 private:
     static constexpr int ConnectFrameSize = 11;
     static constexpr int UnroutedMs = 300;

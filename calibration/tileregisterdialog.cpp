@@ -1,0 +1,165 @@
+#include "calibration/tileregisterdialog.h"
+
+#include "calibration/calibrationlog.h"
+#include "calibration/checktiles.h"
+#include "common/prompts.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTime>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QLineEdit *field(QWidget *parent, const char *name, const QString &text = QString())
+{
+    auto *edit = new QLineEdit(text, parent);
+    edit->setObjectName(QLatin1String(name));
+    return edit;
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &text)
+{
+    auto *made = new QPushButton(text, parent);
+    made->setObjectName(QLatin1String(name));
+    made->setAutoDefault(false);
+    return made;
+}
+
+} // namespace
+
+TileRegisterDialog::TileRegisterDialog(CalibrationLog &log, int certificateWarningDays,
+                                       QWidget *parent)
+    : QDialog(parent), log(log), warningDays(certificateWarningDays), table(new QTableWidget(this)),
+      serialEdit(field(this, "serialEdit")), angleBox(new QComboBox(this)),
+      certifiedEdit(field(this, "certifiedEdit")), certificateEdit(field(this, "certificateEdit")),
+      expiryEdit(new QDateEdit(this)), allowedEdit(field(this, "allowedEdit", TileForm().allowed))
+{
+    setObjectName(QStringLiteral("TileRegisterDialog"));
+    setWindowTitle(tr("校验板"));
+
+    table->setObjectName(QStringLiteral("tileTable"));
+    table->setColumnCount(7);
+    table->setHorizontalHeaderLabels({tr("序列号"), tr("角度"), tr("认证值 (GU)"), tr("证书编号"),
+                                      tr("有效期至"), tr("允许偏差 (GU)"), tr("证书状态")});
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->verticalHeader()->hide();
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+
+    angleBox->setObjectName(QStringLiteral("angleBox"));
+    for (int angle : TileRules::angles())
+        angleBox->addItem(QStringLiteral("%1°").arg(angle), angle);
+    angleBox->setCurrentIndex(TileRules::angles().indexOf(TileForm().angle));
+    expiryEdit->setObjectName(QStringLiteral("expiryEdit"));
+    expiryEdit->setCalendarPopup(true);
+    expiryEdit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    expiryEdit->setDate(QDate::currentDate().addYears(1));
+
+    auto *form = new QFormLayout;
+    form->addRow(tr("序列号"), serialEdit);
+    form->addRow(tr("角度"), angleBox);
+    form->addRow(tr("认证值 (GU)"), certifiedEdit);
+    form->addRow(tr("证书编号"), certificateEdit);
+    form->addRow(tr("有效期至"), expiryEdit);
+    form->addRow(tr("允许偏差 (GU)"), allowedEdit);
+
+    QPushButton *add = button(this, "addButton", tr("添加"));
+    QPushButton *remove = button(this, "removeButton", tr("删除"));
+    connect(add, &QPushButton::clicked, this, &TileRegisterDialog::addTile);
+    connect(remove, &QPushButton::clicked, this, &TileRegisterDialog::removeTile);
+    auto *edits = new QHBoxLayout;
+    edits->addWidget(add);
+    edits->addWidget(remove);
+    edits->addStretch();
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    buttons->button(QDialogButtonBox::Close)->setText(tr("关闭"));
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(table);
+    layout->addLayout(form);
+    layout->addLayout(edits);
+    layout->addWidget(buttons);
+    resize(720, 480);
+    showTiles();
+}
+
+void TileRegisterDialog::showTiles()
+{
+    QString error;
+    shown = log.tiles(&error);
+    if (!error.isEmpty())
+        Prompts::warning(this, tr("校验板"), tr("无法读取校验板登记：%1").arg(error));
+    const QDate today = QDate::currentDate();
+    table->setRowCount(int(shown.size()));
+    for (int row = 0; row < shown.size(); ++row) {
+        const CheckTile &tile = shown.at(row);
+        const QString texts[] = {tile.serial,
+                                 QStringLiteral("%1°").arg(tile.angle),
+                                 TileRules::glossText(tile.certified),
+                                 tile.certificate,
+                                 tile.expiry.toString(Qt::ISODate),
+                                 TileRules::glossText(tile.allowed),
+                                 TileRules::certificateText(
+                                     TileRules::certificateState(tile.expiry, today, warningDays))};
+        for (int column = 0; column < 7; ++column)
+            table->setItem(row, column, new QTableWidgetItem(texts[column]));
+    }
+}
+
+void TileRegisterDialog::addTile()
+{
+    TileForm form;
+    form.serial = serialEdit->text();
+    form.angle = angleBox->currentData().toInt();
+    form.certified = certifiedEdit->text();
+    form.certificate = certificateEdit->text();
+    form.expiry = expiryEdit->date();
+    form.allowed = allowedEdit->text();
+    const bool registered = std::any_of(shown.cbegin(), shown.cend(), [&](const CheckTile &tile) {
+        return tile.serial == form.serial.trimmed() && tile.angle == form.angle;
+    });
+    QString refusal;
+    const std::optional<CheckTile> tile =
+        TileRules::accept(form, QDate::currentDate(), registered, &refusal);
+    if (!tile) {
+        Prompts::warning(this, tr("校验板"), refusal);
+        return;
+    }
+    QString error;
+    if (!log.addTile(*tile, QDateTime::currentMSecsSinceEpoch(), &error)) {
+        Prompts::warning(this, tr("校验板"), tr("无法登记校验板：%1").arg(error));
+        return;
+    }
+    serialEdit->clear();
+    certifiedEdit->clear();
+    certificateEdit->clear();
+    showTiles();
+}
+
+void TileRegisterDialog::removeTile()
+{
+    const int row = table->currentRow();
+    if (row < 0 || row >= shown.size())
+        return;
+    const CheckTile tile = shown.at(row);
+    if (Prompts::question(
+            this, tr("校验板"),
+            tr("删除校验板 %1（%2°）？其校验记录仍保留。").arg(tile.serial).arg(tile.angle)) !=
+        QMessageBox::Yes)
+        return;
+    QString error;
+    if (!log.removeTile(tile.serial, tile.angle, &error))
+        Prompts::warning(this, tr("校验板"), tr("无法删除校验板：%1").arg(error));
+    showTiles();
+}
