@@ -53,7 +53,9 @@ TileRegisterDialog::TileRegisterDialog(CalibrationLog &log, int certificateWarni
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->verticalHeader()->hide();
+    // A register holds a few tiles: every column as wide as its text, the state taking the rest.
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table->horizontalHeader()->setStretchLastSection(true);
 
     angleBox->setObjectName(QStringLiteral("angleBox"));
     for (int angle : TileRules::angles())
