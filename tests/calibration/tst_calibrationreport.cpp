@@ -7,6 +7,8 @@
 #include "exchange/report/readingsreport.h"
 #include "exchange/report/reportcontent.h"
 #include "exchange/report/reportinfodialog.h"
+#include "exchange/report/reportwriter.h"
+#include "reportfixtures.h"
 #include "scriptedprompts.h"
 
 #include <QDateTime>
@@ -84,6 +86,14 @@ private slots:
                                     "，校验板 T-01，证书 CAL-2026-118（有效期至 2027-06-30），"
                                     "偏差 +1.30 GU");
         QCOMPARE(content.overdue, QString("定标已过期：读数 %1、%2").arg(first, second));
+        // And so says the PDF, in its text layer.
+        const QString pdf = dir.filePath("report.pdf");
+        QCOMPARE(writeReportPdf(content, pdf, nullptr).status, ReportOutcome::Written);
+        const QString text = reportfixtures::pdfPages(pdf).join(QLatin1Char('\n'));
+        for (const QString &line : {content.standardisation, content.check, content.overdue})
+            QVERIFY2(reportfixtures::words(text).join(QString()).contains(
+                         reportfixtures::words(line).join(QString())),
+                     qPrintable(line + "\n---\n" + text));
 
         // Cleared, the window's next reading is its first again.
         window->session().clear();
