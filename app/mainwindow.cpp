@@ -55,6 +55,9 @@ MainWindow::MainWindow(QWidget *parent)
     archiveFeature = new ArchiveController(*windows, statusBar(), this);
     calibration = new CalibrationController(*windows, this);
     calibration->setOperatorSource(&ReportInfoDialog::rememberedOperator);
+    reports->setCalibrationLookup([this](const InstrumentInfo &instrument, qint64 before) {
+        return calibration->calibrationBefore(instrument, before);
+    });
     connect(calibration, &CalibrationController::measureRequested, link, &InstrumentLink::measure);
     connect(documents, &DocumentController::workbookChosen, this, [this](const QString &path) {
         MdiChild *window = windows->activeWindow();

@@ -20,6 +20,27 @@
 #include <QPushButton>
 #include <QTimer>
 
+namespace {
+
+// What a report names of the calibration: the last standardisation whatever its result, and
+// the last check.
+CalibrationAtStart reportedCalibration(const std::optional<CalibrationEntry> &standardisation,
+                                       const std::optional<CalibrationEntry> &check)
+{
+    CalibrationAtStart calibration;
+    if (standardisation)
+        calibration.standardisation = StandardisationResult{
+            standardisation->succeeded, QDateTime::fromMSecsSinceEpoch(standardisation->at)};
+    if (check && check->tile)
+        calibration.check =
+            CheckSummary{check->succeeded,    QDateTime::fromMSecsSinceEpoch(check->at),
+                         check->tile->serial, check->tile->certificate,
+                         check->tile->expiry, check->deviation};
+    return calibration;
+}
+
+} // namespace
+
 CalibrationController::CalibrationController(MeasurementArea &windows, QObject *parent)
     : QObject(parent), windows(windows), settings(CalibrationSettings::load()),
       dueTimer(new QTimer(this))
@@ -207,20 +228,26 @@ void CalibrationController::noteFiling(MeasurementSession &session, ReadingTable
     if (instrument.serial.isEmpty() || row < 0 || row >= rows.size() ||
         rows.at(row).source() != ReadingSource::Instrument)
         return;
-    if (!session.readings().calibrationAtStart()) {
-        CalibrationAtStart calibration;
-        if (attempted)
-            calibration.standardisation = StandardisationResult{
-                attempted->succeeded, QDateTime::fromMSecsSinceEpoch(attempted->at)};
-        if (checked && checked->tile)
-            calibration.check =
-                CheckSummary{checked->succeeded,    QDateTime::fromMSecsSinceEpoch(checked->at),
-                             checked->tile->serial, checked->tile->certificate,
-                             checked->tile->expiry, checked->deviation};
-        session.noteCalibrationAtStart(calibration);
-    }
+    if (!session.readings().calibrationAtStart())
+        session.noteCalibrationAtStart(reportedCalibration(attempted, checked));
     if (standardisationState() == DueState::Overdue)
         session.noteOverdueReading(table, row);
+}
+
+CalibrationAtStart CalibrationController::calibrationBefore(const InstrumentInfo &of,
+                                                            qint64 before) const
+{
+    if (!log || !log->isOpen() || of.serial.isEmpty())
+        return {};
+    const auto latest = [&](CalibrationKind kind) {
+        QString error;
+        std::optional<CalibrationEntry> found = log->latest(kind, of, false, &error, before);
+        if (!error.isEmpty())
+            qCWarning(lcCalibration) << "Cannot read the calibration log:" << error;
+        return found;
+    };
+    return reportedCalibration(latest(CalibrationKind::Standardisation),
+                               latest(CalibrationKind::Check));
 }
 
 // Nothing is judged while no instrument has announced itself; a reading asked for then finds

@@ -57,6 +57,10 @@ public:
     std::optional<DueState> standardisationState() const;
     std::optional<CheckStatus> checkStatus() const;
 
+    // What the log held of the instrument before the time (milliseconds since the epoch), as
+    // a report names it; nothing without a log.
+    CalibrationAtStart calibrationBefore(const InstrumentInfo &instrument, qint64 before) const;
+
     bool isChecking() const { return running.has_value(); }
     // A reading of the instrument, taken by the running check; false when no check runs and
     // the reading goes on to the windows.

@@ -27,9 +27,11 @@ public:
     QString problem() const { return problemText; }
 
     bool record(const CalibrationEntry &entry, QString *error);
-    // The instrument's latest entry of the kind; with succeededOnly, its latest success.
+    // The instrument's latest entry of the kind; with succeededOnly, its latest success; with
+    // before, the latest logged before that time.
     std::optional<CalibrationEntry> latest(CalibrationKind kind, const InstrumentInfo &instrument,
-                                           bool succeededOnly, QString *error) const;
+                                           bool succeededOnly, QString *error,
+                                           std::optional<qint64> before = std::nullopt) const;
 
     // Every entry, oldest first.
     QList<CalibrationEntry> entries(QString *error) const;
