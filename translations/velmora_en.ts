@@ -1743,6 +1743,14 @@ Do you want to replace it?</translation>
         <source>服务器存档：%1 条待上传</source>
         <translation>Server archive: %1 readings waiting to upload</translation>
     </message>
+    <message>
+        <source>校准记录 %1（记于 %2，工位 %3）与服务器上的不同，它和其后的校准记录待上传</source>
+        <translation>Calibration log entry %1 (logged %2, station %3) differs from the server&apos;s; it and the entries after it wait to upload</translation>
+    </message>
+    <message>
+        <source>服务器存档冲突（校准记录 %1），%2 条待上传</source>
+        <translation>Server archive conflict (calibration log entry %1), %2 readings waiting to upload</translation>
+    </message>
 </context>
 <context>
     <name>TileRegisterDialog</name>

@@ -1737,6 +1737,14 @@
         <source>服务器存档：%1 条待上传</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>校准记录 %1（记于 %2，工位 %3）与服务器上的不同，它和其后的校准记录待上传</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务器存档冲突（校准记录 %1），%2 条待上传</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TileRegisterDialog</name>
