@@ -18,9 +18,13 @@
 #include <QAction>
 #include <QDateTime>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTimer>
 
 namespace {
+
+// Long enough to be read while the check's first reading is taken.
+constexpr int CertificateNoticeMs = 15000;
 
 // What a report names of the calibration: the last standardisation whatever its result, and
 // the last check.
@@ -41,9 +45,10 @@ CalibrationAtStart reportedCalibration(const std::optional<CalibrationEntry> &st
 
 } // namespace
 
-CalibrationController::CalibrationController(MeasurementArea &windows, QObject *parent)
-    : QObject(parent), windows(windows), settings(CalibrationSettings::load()),
-      dueTimer(new QTimer(this))
+CalibrationController::CalibrationController(MeasurementArea &windows, QStatusBar *statusBar,
+                                             QObject *parent)
+    : QObject(parent), windows(windows), statusBar(statusBar),
+      settings(CalibrationSettings::load()), dueTimer(new QTimer(this))
 {
     actionSettings = new QAction(tr("校准设置..."), this);
     connect(actionSettings, &QAction::triggered, this, &CalibrationController::editSettings);
@@ -341,6 +346,15 @@ void CalibrationController::startCheck(MdiChild *window)
                              .arg(tile.angle));
         return;
     }
+    // A certificate that is still in force counts; the inspector only needs to know it runs
+    // out soon, without a box to close.
+    if (TileRules::certificateState(tile.expiry, QDate::currentDate(),
+                                    settings.certificateWarningDays) ==
+        CertificateState::ExpiresSoon)
+        statusBar->showMessage(
+            tr("证书即将到期：校验板 %1 的证书 %2 有效期至 %3")
+                .arg(tile.serial, tile.certificate, tile.expiry.toString(Qt::ISODate)),
+            CertificateNoticeMs);
     running = RunningCheck{tile, dialog.readings(), {}, window};
     showCheckProgress();
     emit measureRequested();

@@ -17,6 +17,7 @@ class MdiChild;
 class MeasurementSession;
 class MeasurementArea;
 class QAction;
+class QStatusBar;
 class QTimer;
 class ReadingArchive;
 
@@ -32,7 +33,9 @@ class CalibrationController : public QObject
     Q_OBJECT
 
 public:
-    CalibrationController(MeasurementArea &windows, QObject *parent = nullptr);
+    // The status bar tells of a tile whose certificate expires soon as its check starts.
+    CalibrationController(MeasurementArea &windows, QStatusBar *statusBar,
+                          QObject *parent = nullptr);
     ~CalibrationController() override;
 
     QAction *settingsAction() const { return actionSettings; }
@@ -100,6 +103,7 @@ private:
     void editSettings();
 
     MeasurementArea &windows;
+    QStatusBar *statusBar;
     QAction *actionSettings;
     QAction *actionTiles;
     QAction *actionLog;

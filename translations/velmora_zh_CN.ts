@@ -169,6 +169,10 @@
         <source>无法读取校准记录：%1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>证书即将到期：校验板 %1 的证书 %2 有效期至 %3</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CalibrationLogDialog</name>
