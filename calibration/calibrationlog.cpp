@@ -247,6 +247,33 @@ bool CalibrationLog::addTile(const CheckTile &tile, qint64 at, QString *error)
     return false;
 }
 
+bool CalibrationLog::updateTile(const CheckTile &tile, QString *error)
+{
+    if (!isOpen()) {
+        *error = problemText;
+        return false;
+    }
+    QSqlQuery update(database());
+    update.prepare(QStringLiteral("UPDATE check_tiles SET certificate = ?, expiry = ?, allowed = ?"
+                                  " WHERE serial = ? AND angle = ?"));
+    update.addBindValue(tile.certificate);
+    update.addBindValue(tile.expiry.toString(Qt::ISODate));
+    update.addBindValue(tile.allowed);
+    update.addBindValue(tile.serial);
+    update.addBindValue(tile.angle);
+    if (!update.exec()) {
+        *error = update.lastError().text();
+        return false;
+    }
+    // Another instance on the file may have removed it meanwhile.
+    if (update.numRowsAffected() == 0) {
+        *error =
+            QStringLiteral("tile %1 at %2° is not registered").arg(tile.serial).arg(tile.angle);
+        return false;
+    }
+    return true;
+}
+
 bool CalibrationLog::removeTile(const QString &serial, int angle, QString *error)
 {
     if (!isOpen()) {

@@ -43,6 +43,8 @@ public:
     QList<CheckTile> tiles(QString *error) const;
     bool addTile(const CheckTile &tile, qint64 at, QString *error);
     bool removeTile(const QString &serial, int angle, QString *error);
+    // The certificate and allowed deviation of the registered tile of that serial and angle.
+    bool updateTile(const CheckTile &tile, QString *error);
 
 private:
     QSqlDatabase database() const;

@@ -1818,6 +1818,10 @@ Do you want to replace it?</translation>
         <source>无法删除校验板：%1</source>
         <translation>Could not remove the check tile: %1</translation>
     </message>
+    <message>
+        <source>无法修改校验板：%1</source>
+        <translation>Could not change the check tile: %1</translation>
+    </message>
 </context>
 <context>
     <name>TileRules</name>

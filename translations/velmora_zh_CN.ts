@@ -1812,6 +1812,10 @@
         <source>无法删除校验板：%1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>无法修改校验板：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TileRules</name>
