@@ -538,12 +538,13 @@ UploadWorker::Outcome UploadWorker::uploadCalibration()
         for (const QVariant &value : rows[i])
             same.addBindValue(value);
         ok = same.exec();
-        if (ok && !same.next()) {
+        const bool held = ok && same.next();
+        same.finish();
+        if (ok && !held) {
             conflicting = rows[i];
             rows.resize(i);
             break;
         }
-        same.finish();
     }
     if (!ok) {
         const QSqlError error = insert.lastError().isValid() ? insert.lastError()
