@@ -233,8 +233,12 @@ void CalibrationController::noteFiling(MeasurementSession &session, ReadingTable
     if (instrument.serial.isEmpty() || row < 0 || row >= rows.size() ||
         rows.at(row).source() != ReadingSource::Instrument)
         return;
-    if (!session.readings().calibrationAtStart())
-        session.noteCalibrationAtStart(reportedCalibration(attempted, checked));
+    // A session carried on from the archive had its first reading before this one.
+    const WindowReadings &record = session.readings();
+    if (!record.calibrationAtStart())
+        session.noteCalibrationAtStart(record.firstFiling()
+                                           ? calibrationBefore(instrument, *record.firstFiling())
+                                           : reportedCalibration(attempted, checked));
     if (standardisationState() == DueState::Overdue)
         session.noteOverdueReading(table, row);
 }

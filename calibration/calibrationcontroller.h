@@ -86,7 +86,8 @@ private:
     // "过期时禁止测量": whether the window may measure a standard or a sample now.
     bool allowMeasuring(MdiChild &window);
     // What the window's report says of the calibration: the state before its first reading of
-    // the instrument, and the readings taken while the standardisation was overdue.
+    // the instrument (for a session read back from the archive, as the log held it before the
+    // session's first reading), and the readings taken while the standardisation was overdue.
     void noteFiling(MeasurementSession &session, ReadingTable table, int row);
     void showTiles();
     void showLog();

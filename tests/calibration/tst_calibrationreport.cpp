@@ -267,6 +267,19 @@ private slots:
                                      "，校验板 T-01，证书 CAL-2026-118（有效期至 2027-06-30），"
                                      "偏差 +0.20 GU");
         QVERIFY(content->overdue.isEmpty());
+
+        // Carried on, as after a crash, past a standardisation: its first reading stays the
+        // one the archive filed.
+        QVERIFY(station.instrument.send(reply::standardisation(0x01)));
+        QVERIFY(PtyPeer::waitUntil([&] { return logRows(path).size() == 5; }, 5000));
+        shown->session().setReceiving(true);
+        QVERIFY(station.instrument.measure(927));
+        QCOMPARE(shown->session().readings().standardRows().size(), 3);
+        const std::optional<ReportContent> carriedOn =
+            reports->reportOf(shown)(ReportInfo(), QDateTime::currentDateTime());
+        QVERIFY(carriedOn);
+        QCOMPARE(carriedOn->standardisation, content->standardisation);
+        QCOMPARE(carriedOn->check, content->check);
     }
 
     // A window with nothing from the log says nothing of checks or overdue readings.
