@@ -53,8 +53,11 @@ MainWindow::MainWindow(QWidget *parent)
     workbooks = new WorkbookController(*windows, statusBar(), this);
     reports = new ReportController(*windows, this);
     archiveFeature = new ArchiveController(*windows, statusBar(), this);
-    calibration = new CalibrationController(*windows, this);
+    calibration = new CalibrationController(*windows, statusBar(), this);
     calibration->setOperatorSource(&ReportInfoDialog::rememberedOperator);
+    reports->setCalibrationLookup([this](const InstrumentInfo &instrument, qint64 before) {
+        return calibration->calibrationBefore(instrument, before);
+    });
     connect(calibration, &CalibrationController::measureRequested, link, &InstrumentLink::measure);
     connect(documents, &DocumentController::workbookChosen, this, [this](const QString &path) {
         MdiChild *window = windows->activeWindow();

@@ -89,6 +89,8 @@ struct RestoredSession
     bool complete = true;
     // Why the replay stopped short, for the log.
     QString failure;
+    // When the state's first reading was filed, where the archive knows it.
+    std::optional<qint64> firstFiledAt;
 
     qint64 readingsExpected() const
     {

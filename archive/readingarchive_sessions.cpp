@@ -89,6 +89,7 @@ std::optional<RestoredSession> ReadingArchive::restoreSession(qint64 id, QString
     const std::optional<qint64> next = nextSequence(db, id, &unread);
     restored.state = std::move(replay.state);
     restored.readingsRead = replay.readingsRead;
+    restored.firstFiledAt = replay.firstFiledAt;
     restored.nextSeq = next.value_or(0);
     restored.failure = replay.complete() ? unread : replay.failure;
     restored.complete = replay.complete() && next;

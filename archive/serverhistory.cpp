@@ -50,6 +50,7 @@ public:
         restored.summary = session;
         restored.state = std::move(replay.state);
         restored.readingsRead = replay.readingsRead;
+        restored.firstFiledAt = replay.firstFiledAt;
         restored.complete = replay.complete();
         restored.failure = replay.failure;
         if (!restored.complete && restored.readingsRead == 0) {

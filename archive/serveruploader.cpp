@@ -47,12 +47,21 @@ ServerStatusText ServerUploader::status() const
     if (!reported || !telling)
         return {};
     QStringList conflicted;
+    QStringList entries;
     QStringList details;
     for (const UploadConflict &conflict : state.conflicts) {
-        conflicted << QString::number(conflict.session);
+        if (conflict.kind == UploadConflict::CalibrationEntry) {
+            entries << QString::number(conflict.id);
+            details
+                << tr("校准记录 %1（记于 %2，工位 %3）与服务器上的不同，它和其后的校准记录待上传")
+                       .arg(conflict.id)
+                       .arg(historyTimeText(conflict.at), conflict.station);
+            continue;
+        }
+        conflicted << QString::number(conflict.id);
         details << tr("记录 %1（开始于 %2，工位 %3）与服务器上的不同：%4")
-                       .arg(conflict.session)
-                       .arg(historyTimeText(conflict.startedAt), conflict.station, conflict.detail);
+                       .arg(conflict.id)
+                       .arg(historyTimeText(conflict.at), conflict.station, conflict.detail);
     }
     if (!state.online) {
         const QString text = state.fault == ServerFault::Unreachable
@@ -62,9 +71,15 @@ ServerStatusText ServerUploader::status() const
                                  : tr("服务器存档离线（服务器存档无法使用），%1 条待上传");
         return {text.arg(state.pending), (QStringList{state.problem} + details).join('\n')};
     }
+    // The sessions' readings are what the count tells of; the tool tip names the entries too.
     if (!conflicted.isEmpty())
         return {tr("服务器存档冲突（记录 %1），%2 条待上传")
                     .arg(conflicted.join(tr("、")))
+                    .arg(state.pending),
+                details.join('\n')};
+    if (!entries.isEmpty())
+        return {tr("服务器存档冲突（校准记录 %1），%2 条待上传")
+                    .arg(entries.join(tr("、")))
                     .arg(state.pending),
                 details.join('\n')};
     if (state.pending == 0)

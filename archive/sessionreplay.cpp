@@ -98,7 +98,7 @@ Replay replaySession(QSqlDatabase &db, qint64 sessionId, const QString &station)
     // Every reading is read, those of a loaded state too, so that damage among them shows.
     Stream filed(db,
                  QStringLiteral("SELECT seq, table_kind, mode, measured_at, angle, temperature,"
-                                " gloss, tolerance, source, origin FROM readings"
+                                " gloss, tolerance, source, origin, filed_at FROM readings"
                                 " WHERE session_id = ?") +
                      ofStation + QStringLiteral(" ORDER BY seq"),
                  sessionId, station);
@@ -109,6 +109,8 @@ Replay replaySession(QSqlDatabase &db, qint64 sessionId, const QString &station)
                   sessionId, station);
     Replay replay;
     WindowReadings readings;
+    // Until a loaded state brings rows of unknown times.
+    bool timesKnown = true;
     while (replay.failure.isEmpty() && (!filed.atEnd() || !events.atEnd())) {
         if (filed.failed() || events.failed()) {
             replay.failure = filed.failed() ? filed.errorText() : events.errorText();
@@ -118,10 +120,17 @@ Replay replaySession(QSqlDatabase &db, qint64 sessionId, const QString &station)
         Stream &next = takeEvent ? events : filed;
         // A reading of a loaded state comes back with that state's event.
         bool applied = true;
-        if (takeEvent)
+        if (takeEvent) {
             applied = applyEvent(readings, next);
-        else if (next.value(9).toInt() == 0)
+            if (next.value(1).toInt() == ArchivedEvent::LoadedState) {
+                timesKnown = false;
+                replay.firstFiledAt.reset();
+            }
+        } else if (next.value(9).toInt() == 0) {
             applied = fileAgain(readings, next);
+            if (timesKnown && !replay.firstFiledAt)
+                replay.firstFiledAt = next.value(10).toLongLong();
+        }
         if (!applied) {
             replay.failure = QStringLiteral("step %1 of session %2 cannot be applied again")
                                  .arg(next.seq())

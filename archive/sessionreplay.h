@@ -16,6 +16,9 @@ struct Replay
     ReadingsState state;
     qint64 readingsRead = 0;
     QString failure;
+    // When the state's first reading was filed; none when it came with a loaded state, whose
+    // rows were taken before they were archived.
+    std::optional<qint64> firstFiledAt;
 
     bool complete() const { return failure.isEmpty(); }
 };

@@ -6,20 +6,25 @@
 #include <QMetaType>
 #include <QString>
 
-// A session the server holds other content for under the same key: another station that
-// took this one's id (a copied file that went unnoticed), or a session id given twice. Its
-// readings stay in the local archive, waiting.
+// A session or a calibration log entry the server holds other content for under the same key:
+// another station that took this one's id (a copied file that went unnoticed), or an id given
+// twice. What it holds stays in the local archive, waiting.
 struct UploadConflict
 {
-    qint64 session = 0;
-    qint64 startedAt = 0;
+    enum Kind { Session, CalibrationEntry };
+
+    Kind kind = Session;
+    // The session's id or the entry's, and when the session started or the entry was logged.
+    qint64 id = 0;
+    qint64 at = 0;
     QString station;
-    // What differs: the session's row, or the first reading or event found different.
+    // What differs in a session: its row, or the first reading or event found different.
     QString detail;
 
     bool operator==(const UploadConflict &other) const
     {
-        return session == other.session && station == other.station && detail == other.detail;
+        return kind == other.kind && id == other.id && station == other.station &&
+               detail == other.detail;
     }
 };
 

@@ -90,6 +90,10 @@ const char InsertCalibration[] =
     " operator, tile_serial, certificate, certificate_expiry, certified, allowed, readings, mean,"
     " deviation) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
     " ON CONFLICT (station, entry_id) DO NOTHING";
+const char *const CalibrationFields[] = {
+    "entry_id",  "station",   "kind",     "at",          "model",       "serial",
+    "angle",     "succeeded", "operator", "tile_serial", "certificate", "certificate_expiry",
+    "certified", "allowed",   "readings", "mean",        "deviation"};
 const char MarkCalibrationUploaded[] =
     "INSERT INTO meta (key, value) VALUES ('calibration_uploaded', ?) ON CONFLICT (key)"
     " DO UPDATE SET value = max(CAST(value AS INTEGER), CAST(EXCLUDED.value AS INTEGER))";
@@ -105,6 +109,16 @@ template <size_t N> QString sameRowQuery(const char *table, const char *const (&
     for (size_t i = 1; i < N; ++i)
         conditions << QStringLiteral("%1 IS NOT DISTINCT FROM ?").arg(QLatin1String(fields[i]));
     return QStringLiteral("SELECT 1 FROM %1 WHERE ").arg(QLatin1String(table)) +
+           conditions.join(QStringLiteral(" AND "));
+}
+
+// Whether the server's calibration log holds exactly the entry under its key.
+QString sameCalibrationQuery()
+{
+    QStringList conditions;
+    for (const char *field : CalibrationFields)
+        conditions << QStringLiteral("%1 IS NOT DISTINCT FROM ?").arg(QLatin1String(field));
+    return QStringLiteral("SELECT 1 FROM calibration_log WHERE ") +
            conditions.join(QStringLiteral(" AND "));
 }
 
@@ -366,12 +380,12 @@ UploadWorker::Outcome UploadWorker::uploadNext()
     case Sent::Conflict: {
         lastAnswer.start();
         conflicted.insert(*session);
-        UploadConflict conflict{*session, batch.session.value(1).toLongLong(), batch.station,
-                                failure};
+        UploadConflict conflict{UploadConflict::Session, *session,
+                                batch.session.value(1).toLongLong(), batch.station, failure};
         qCWarning(lcArchive).nospace()
             << "Server archive conflict: session " << *session << " of station " << batch.station
-            << " (started " << historyTimeText(conflict.startedAt)
-            << ") differs from the server's at " << failure << "; its readings stay pending";
+            << " (started " << historyTimeText(conflict.at) << ") differs from the server's at "
+            << failure << "; its readings stay pending";
         state.conflicts << conflict;
         return Outcome::Conflict;
     }
@@ -484,6 +498,8 @@ UploadWorker::Sent UploadWorker::sendBatch(qint64 sessionId, const Batch &batch,
 
 UploadWorker::Outcome UploadWorker::uploadCalibration()
 {
+    if (calibrationConflicted)
+        return Outcome::Nothing;
     QSqlQuery local(QSqlDatabase::database(localName, false));
     local.setForwardOnly(true);
     local.prepare(QLatin1String(CalibrationRows));
@@ -507,14 +523,35 @@ UploadWorker::Outcome UploadWorker::uploadCalibration()
     QString failure;
     bool ok = db.transaction();
     QSqlQuery insert(db);
-    ok = ok && insert.prepare(QLatin1String(InsertCalibration));
+    QSqlQuery same(db);
+    ok = ok && insert.prepare(QLatin1String(InsertCalibration)) &&
+         same.prepare(sameCalibrationQuery());
+    // The entries before one the server holds otherwise go up; it and those after it wait,
+    // since the mark is the last id the server holds.
+    std::optional<QVariantList> conflicting;
     for (size_t i = 0; ok && i < rows.size(); ++i) {
         for (const QVariant &value : rows[i])
             insert.addBindValue(value);
         ok = insert.exec();
+        if (!ok || insert.numRowsAffected() > 0)
+            continue;
+        for (const QVariant &value : rows[i])
+            same.addBindValue(value);
+        ok = same.exec();
+        const bool held = ok && same.next();
+        same.finish();
+        if (ok && !held) {
+            conflicting = rows[i];
+            rows.resize(i);
+            break;
+        }
     }
-    if (!ok)
-        failure = insert.lastError().isValid() ? insert.lastError().text() : db.lastError().text();
+    if (!ok) {
+        const QSqlError error = insert.lastError().isValid() ? insert.lastError()
+                                : same.lastError().isValid() ? same.lastError()
+                                                             : db.lastError();
+        failure = error.text();
+    }
     if (ok && !db.commit()) {
         ok = false;
         failure = db.lastError().text();
@@ -526,14 +563,27 @@ UploadWorker::Outcome UploadWorker::uploadCalibration()
         return Outcome::ServerFailed;
     }
     lastAnswer.start();
-    local.prepare(QLatin1String(MarkCalibrationUploaded));
-    local.addBindValue(rows.back().first().toLongLong());
-    if (!local.exec()) {
-        qCWarning(lcArchive) << "Uploader cannot mark the calibration log uploaded:"
-                             << local.lastError().text();
-        return Outcome::LocalFailed;
+    if (!rows.empty()) {
+        local.prepare(QLatin1String(MarkCalibrationUploaded));
+        local.addBindValue(rows.back().first().toLongLong());
+        if (!local.exec()) {
+            qCWarning(lcArchive) << "Uploader cannot mark the calibration log uploaded:"
+                                 << local.lastError().text();
+            return Outcome::LocalFailed;
+        }
     }
-    return Outcome::Sent;
+    if (!conflicting)
+        return Outcome::Sent;
+    calibrationConflicted = true;
+    const UploadConflict conflict{
+        UploadConflict::CalibrationEntry, conflicting->value(0).toLongLong(),
+        conflicting->value(3).toLongLong(), conflicting->value(1).toString(), QString()};
+    qCWarning(lcArchive).nospace()
+        << "Server archive conflict: calibration log entry " << conflict.id << " of station "
+        << conflict.station << " (logged " << historyTimeText(conflict.at)
+        << ") differs from the server's; it and the entries after it stay pending";
+    state.conflicts << conflict;
+    return Outcome::Conflict;
 }
 
 bool UploadWorker::markUploaded(qint64 sessionId, const Batch &batch)

@@ -23,7 +23,8 @@
 // same rows on the server and changes nothing, since the key is the station, the session and
 // the sequence. So every reading reaches the server once. A key the server holds with other
 // content is a conflict: the batch is taken back, the session left waiting, and it is told.
-// The calibration log follows once no session waits, in batches by its ids.
+// The calibration log follows once no session waits, in batches by its ids; an entry whose key
+// the server holds with other content is a conflict too, and the log waits from it on.
 class UploadWorker : public QObject
 {
     Q_OBJECT
@@ -91,4 +92,6 @@ private:
     std::optional<UploadState> told;
     // Sessions in conflict with the server, left alone for the rest of this run.
     QSet<qint64> conflicted;
+    // The calibration log held back from an entry in conflict, for the rest of this run.
+    bool calibrationConflicted = false;
 };

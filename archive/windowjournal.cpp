@@ -42,9 +42,15 @@ WindowJournal::WindowJournal(ReadingArchive &archive, MeasurementSession &sessio
 
 void WindowJournal::restore(const RestoredSession &restored, Restoring how)
 {
+    // The report names the instrument the readings came from; a window that takes the
+    // connected instrument's readings already shows that one.
+    if (session.readings().instrument().serial.isEmpty())
+        session.setInstrument(restored.summary.instrument);
     restoring = true;
     session.restore(restored.state);
     restoring = false;
+    if (restored.firstFiledAt)
+        session.noteFirstFiling(*restored.firstFiledAt);
     if (how == Continue)
         journal.resume(restored);
     else

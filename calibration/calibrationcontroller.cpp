@@ -18,11 +18,37 @@
 #include <QAction>
 #include <QDateTime>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTimer>
 
-CalibrationController::CalibrationController(MeasurementArea &windows, QObject *parent)
-    : QObject(parent), windows(windows), settings(CalibrationSettings::load()),
-      dueTimer(new QTimer(this))
+namespace {
+
+// Long enough to be read while the check's first reading is taken.
+constexpr int CertificateNoticeMs = 15000;
+
+// What a report names of the calibration: the last standardisation whatever its result, and
+// the last check.
+CalibrationAtStart reportedCalibration(const std::optional<CalibrationEntry> &standardisation,
+                                       const std::optional<CalibrationEntry> &check)
+{
+    CalibrationAtStart calibration;
+    if (standardisation)
+        calibration.standardisation = StandardisationResult{
+            standardisation->succeeded, QDateTime::fromMSecsSinceEpoch(standardisation->at)};
+    if (check && check->tile)
+        calibration.check =
+            CheckSummary{check->succeeded,    QDateTime::fromMSecsSinceEpoch(check->at),
+                         check->tile->serial, check->tile->certificate,
+                         check->tile->expiry, check->deviation};
+    return calibration;
+}
+
+} // namespace
+
+CalibrationController::CalibrationController(MeasurementArea &windows, QStatusBar *statusBar,
+                                             QObject *parent)
+    : QObject(parent), windows(windows), statusBar(statusBar),
+      settings(CalibrationSettings::load()), dueTimer(new QTimer(this))
 {
     actionSettings = new QAction(tr("校准设置..."), this);
     connect(actionSettings, &QAction::triggered, this, &CalibrationController::editSettings);
@@ -207,20 +233,30 @@ void CalibrationController::noteFiling(MeasurementSession &session, ReadingTable
     if (instrument.serial.isEmpty() || row < 0 || row >= rows.size() ||
         rows.at(row).source() != ReadingSource::Instrument)
         return;
-    if (!session.readings().calibrationAtStart()) {
-        CalibrationAtStart calibration;
-        if (attempted)
-            calibration.standardisation = StandardisationResult{
-                attempted->succeeded, QDateTime::fromMSecsSinceEpoch(attempted->at)};
-        if (checked && checked->tile)
-            calibration.check =
-                CheckSummary{checked->succeeded,    QDateTime::fromMSecsSinceEpoch(checked->at),
-                             checked->tile->serial, checked->tile->certificate,
-                             checked->tile->expiry, checked->deviation};
-        session.noteCalibrationAtStart(calibration);
-    }
+    // A session carried on from the archive had its first reading before this one.
+    const WindowReadings &record = session.readings();
+    if (!record.calibrationAtStart())
+        session.noteCalibrationAtStart(record.firstFiling()
+                                           ? calibrationBefore(instrument, *record.firstFiling())
+                                           : reportedCalibration(attempted, checked));
     if (standardisationState() == DueState::Overdue)
         session.noteOverdueReading(table, row);
+}
+
+CalibrationAtStart CalibrationController::calibrationBefore(const InstrumentInfo &of,
+                                                            qint64 before) const
+{
+    if (!log || !log->isOpen() || of.serial.isEmpty())
+        return {};
+    const auto latest = [&](CalibrationKind kind) {
+        QString error;
+        std::optional<CalibrationEntry> found = log->latest(kind, of, false, &error, before);
+        if (!error.isEmpty())
+            qCWarning(lcCalibration) << "Cannot read the calibration log:" << error;
+        return found;
+    };
+    return reportedCalibration(latest(CalibrationKind::Standardisation),
+                               latest(CalibrationKind::Check));
 }
 
 // Nothing is judged while no instrument has announced itself; a reading asked for then finds
@@ -314,6 +350,15 @@ void CalibrationController::startCheck(MdiChild *window)
                              .arg(tile.angle));
         return;
     }
+    // A certificate that is still in force counts; the inspector only needs to know it runs
+    // out soon, without a box to close.
+    if (TileRules::certificateState(tile.expiry, QDate::currentDate(),
+                                    settings.certificateWarningDays) ==
+        CertificateState::ExpiresSoon)
+        statusBar->showMessage(
+            tr("证书即将到期：校验板 %1 的证书 %2 有效期至 %3")
+                .arg(tile.serial, tile.certificate, tile.expiry.toString(Qt::ISODate)),
+            CertificateNoticeMs);
     running = RunningCheck{tile, dialog.readings(), {}, window};
     showCheckProgress();
     emit measureRequested();

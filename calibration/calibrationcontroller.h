@@ -17,6 +17,7 @@ class MdiChild;
 class MeasurementSession;
 class MeasurementArea;
 class QAction;
+class QStatusBar;
 class QTimer;
 class ReadingArchive;
 
@@ -32,7 +33,9 @@ class CalibrationController : public QObject
     Q_OBJECT
 
 public:
-    CalibrationController(MeasurementArea &windows, QObject *parent = nullptr);
+    // The status bar tells of a tile whose certificate expires soon as its check starts.
+    CalibrationController(MeasurementArea &windows, QStatusBar *statusBar,
+                          QObject *parent = nullptr);
     ~CalibrationController() override;
 
     QAction *settingsAction() const { return actionSettings; }
@@ -57,6 +60,10 @@ public:
     std::optional<DueState> standardisationState() const;
     std::optional<CheckStatus> checkStatus() const;
 
+    // What the log held of the instrument before the time (milliseconds since the epoch), as
+    // a report names it; nothing without a log.
+    CalibrationAtStart calibrationBefore(const InstrumentInfo &instrument, qint64 before) const;
+
     bool isChecking() const { return running.has_value(); }
     // A reading of the instrument, taken by the running check; false when no check runs and
     // the reading goes on to the windows.
@@ -79,7 +86,8 @@ private:
     // "过期时禁止测量": whether the window may measure a standard or a sample now.
     bool allowMeasuring(MdiChild &window);
     // What the window's report says of the calibration: the state before its first reading of
-    // the instrument, and the readings taken while the standardisation was overdue.
+    // the instrument (for a session read back from the archive, as the log held it before the
+    // session's first reading), and the readings taken while the standardisation was overdue.
     void noteFiling(MeasurementSession &session, ReadingTable table, int row);
     void showTiles();
     void showLog();
@@ -96,6 +104,7 @@ private:
     void editSettings();
 
     MeasurementArea &windows;
+    QStatusBar *statusBar;
     QAction *actionSettings;
     QAction *actionTiles;
     QAction *actionLog;

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <limits>
+
 namespace {
 
 int connectionCounter = 0;
@@ -17,7 +19,8 @@ const char SelectColumns[] =
     "SELECT at, model, serial, angle, succeeded, operator, tile_serial, certificate,"
     " certificate_expiry, certified, allowed, readings, mean, deviation, kind, station";
 const char LatestCondition[] = " WHERE kind = ? AND model = ? AND serial = ?"
-                               " AND (succeeded = 1 OR ?) ORDER BY at DESC, id DESC LIMIT 1";
+                               " AND (succeeded = 1 OR ?) AND at < ?"
+                               " ORDER BY at DESC, id DESC LIMIT 1";
 
 QVariant nullable(QMetaType type)
 {
@@ -149,7 +152,8 @@ bool CalibrationLog::record(const CalibrationEntry &entry, QString *error)
 
 std::optional<CalibrationEntry> CalibrationLog::latest(CalibrationKind kind,
                                                        const InstrumentInfo &instrument,
-                                                       bool succeededOnly, QString *error) const
+                                                       bool succeededOnly, QString *error,
+                                                       std::optional<qint64> before) const
 {
     if (!isOpen()) {
         *error = problemText;
@@ -162,6 +166,7 @@ std::optional<CalibrationEntry> CalibrationLog::latest(CalibrationKind kind,
     query.addBindValue(present(instrument.model));
     query.addBindValue(present(instrument.serial));
     query.addBindValue(succeededOnly ? 0 : 1);
+    query.addBindValue(before.value_or(std::numeric_limits<qint64>::max()));
     if (!query.exec()) {
         *error = query.lastError().text();
         return std::nullopt;
@@ -240,6 +245,33 @@ bool CalibrationLog::addTile(const CheckTile &tile, qint64 at, QString *error)
         return true;
     *error = insert.lastError().text();
     return false;
+}
+
+bool CalibrationLog::updateTile(const CheckTile &tile, QString *error)
+{
+    if (!isOpen()) {
+        *error = problemText;
+        return false;
+    }
+    QSqlQuery update(database());
+    update.prepare(QStringLiteral("UPDATE check_tiles SET certificate = ?, expiry = ?, allowed = ?"
+                                  " WHERE serial = ? AND angle = ?"));
+    update.addBindValue(tile.certificate);
+    update.addBindValue(tile.expiry.toString(Qt::ISODate));
+    update.addBindValue(tile.allowed);
+    update.addBindValue(tile.serial);
+    update.addBindValue(tile.angle);
+    if (!update.exec()) {
+        *error = update.lastError().text();
+        return false;
+    }
+    // Another instance on the file may have removed it meanwhile.
+    if (update.numRowsAffected() == 0) {
+        *error =
+            QStringLiteral("tile %1 at %2° is not registered").arg(tile.serial).arg(tile.angle);
+        return false;
+    }
+    return true;
 }
 
 bool CalibrationLog::removeTile(const QString &serial, int angle, QString *error)

@@ -27,9 +27,11 @@ public:
     QString problem() const { return problemText; }
 
     bool record(const CalibrationEntry &entry, QString *error);
-    // The instrument's latest entry of the kind; with succeededOnly, its latest success.
+    // The instrument's latest entry of the kind; with succeededOnly, its latest success; with
+    // before, the latest logged before that time.
     std::optional<CalibrationEntry> latest(CalibrationKind kind, const InstrumentInfo &instrument,
-                                           bool succeededOnly, QString *error) const;
+                                           bool succeededOnly, QString *error,
+                                           std::optional<qint64> before = std::nullopt) const;
 
     // Every entry, oldest first.
     QList<CalibrationEntry> entries(QString *error) const;
@@ -41,6 +43,8 @@ public:
     QList<CheckTile> tiles(QString *error) const;
     bool addTile(const CheckTile &tile, qint64 at, QString *error);
     bool removeTile(const QString &serial, int angle, QString *error);
+    // The certificate and allowed deviation of the registered tile of that serial and angle.
+    bool updateTile(const CheckTile &tile, QString *error);
 
 private:
     QSqlDatabase database() const;

@@ -13,10 +13,22 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace {
+
+enum Column {
+    SerialColumn,
+    AngleColumn,
+    CertifiedColumn,
+    CertificateColumn,
+    ExpiryColumn,
+    AllowedColumn,
+    StateColumn,
+    ColumnCount
+};
 
 QLineEdit *field(QWidget *parent, const char *name, const QString &text = QString())
 {
@@ -46,10 +58,20 @@ TileRegisterDialog::TileRegisterDialog(CalibrationLog &log, int certificateWarni
     setWindowTitle(tr("校验板"));
 
     table->setObjectName(QStringLiteral("tileTable"));
-    table->setColumnCount(7);
+    table->setColumnCount(ColumnCount);
     table->setHorizontalHeaderLabels({tr("序列号"), tr("角度"), tr("认证值 (GU)"), tr("证书编号"),
                                       tr("有效期至"), tr("允许偏差 (GU)"), tr("证书状态")});
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    // Handled once the edit is over: the row is shown again from the register, which replaces
+    // the item that is changing.
+    connect(table, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, row = item->row(), column = item->column(), text = item->text()] {
+                editTile(row, column, text);
+            },
+            Qt::QueuedConnection);
+    });
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->verticalHeader()->hide();
@@ -103,6 +125,7 @@ void TileRegisterDialog::showTiles()
     if (!error.isEmpty())
         Prompts::warning(this, tr("校验板"), tr("无法读取校验板登记：%1").arg(error));
     const QDate today = QDate::currentDate();
+    const QSignalBlocker quiet(table);
     table->setRowCount(int(shown.size()));
     for (int row = 0; row < shown.size(); ++row) {
         const CheckTile &tile = shown.at(row);
@@ -114,8 +137,13 @@ void TileRegisterDialog::showTiles()
                                  TileRules::glossText(tile.allowed),
                                  TileRules::certificateText(
                                      TileRules::certificateState(tile.expiry, today, warningDays))};
-        for (int column = 0; column < 7; ++column)
-            table->setItem(row, column, new QTableWidgetItem(texts[column]));
+        for (int column = 0; column < ColumnCount; ++column) {
+            auto *item = new QTableWidgetItem(texts[column]);
+            // What names the tile and what it was certified at make another tile.
+            if (column != CertificateColumn && column != ExpiryColumn && column != AllowedColumn)
+                item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+            table->setItem(row, column, item);
+        }
     }
 }
 
@@ -146,6 +174,30 @@ void TileRegisterDialog::addTile()
     serialEdit->clear();
     certifiedEdit->clear();
     certificateEdit->clear();
+    showTiles();
+}
+
+void TileRegisterDialog::editTile(int row, int column, const QString &text)
+{
+    if (row < 0 || row >= shown.size())
+        return;
+    const CheckTile &tile = shown.at(row);
+    TileForm form;
+    form.serial = tile.serial;
+    form.angle = tile.angle;
+    form.certified = TileRules::glossText(tile.certified);
+    form.certificate = column == CertificateColumn ? text : tile.certificate;
+    form.expiry =
+        column == ExpiryColumn ? QDate::fromString(text.trimmed(), Qt::ISODate) : tile.expiry;
+    form.allowed = column == AllowedColumn ? text : TileRules::glossText(tile.allowed);
+    QString refusal;
+    const std::optional<CheckTile> edited =
+        TileRules::accept(form, QDate::currentDate(), false, &refusal);
+    QString error;
+    if (!edited)
+        Prompts::warning(this, tr("校验板"), refusal);
+    else if (!log.updateTile(*edited, &error))
+        Prompts::warning(this, tr("校验板"), tr("无法修改校验板：%1").arg(error));
     showTiles();
 }
 

@@ -12,7 +12,8 @@ class QTableWidget;
 
 // "校验板": the register of check tiles with their certificates. A new tile is refused with
 // the reason when it has no serial or certificate, a certified value or allowed deviation out
-// of range, or a certificate that has run out.
+// of range, or a certificate that has run out. A registered tile's certificate number, expiry
+// and allowed deviation are edited in its row, under the same refusals.
 class TileRegisterDialog : public QDialog
 {
     Q_OBJECT
@@ -23,6 +24,7 @@ public:
 private:
     void addTile();
     void removeTile();
+    void editTile(int row, int column, const QString &text);
     void showTiles();
 
     CalibrationLog &log;

@@ -87,6 +87,11 @@ void MeasurementSession::noteOverdueReading(ReadingTable table, int row)
     record.noteOverdueReading(table, row);
 }
 
+void MeasurementSession::noteFirstFiling(qint64 at)
+{
+    record.noteFirstFiling(at);
+}
+
 void MeasurementSession::setFile(const QString &filePath, bool isUntitled)
 {
     path = filePath;

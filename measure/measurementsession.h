@@ -36,6 +36,7 @@ public:
     void noteStandardisation(const StandardisationResult &result);
     void noteCalibrationAtStart(const CalibrationAtStart &calibration);
     void noteOverdueReading(ReadingTable table, int row);
+    void noteFirstFiling(qint64 at);
 
     // The file the readings belong to, in its canonical form; a new window's is a numbered name
     // that no file has yet.

@@ -91,6 +91,7 @@ void WindowReadings::clear()
     sampleFigures.clear();
     atStart.reset();
     overdue.clear();
+    firstFiled.reset();
 }
 
 void WindowReadings::noteOverdueReading(ReadingTable table, int row)
@@ -125,6 +126,7 @@ void WindowReadings::restore(ReadingsState state)
     recountSample();
     atStart.reset();
     overdue.clear();
+    firstFiled.reset();
 }
 
 void WindowReadings::recountStandard()

@@ -124,6 +124,10 @@ public:
     // A filed reading was taken while the instrument's standardisation was overdue; the record
     // keeps the reading's name.
     void noteOverdueReading(ReadingTable table, int row);
+    // When the record's first reading was filed (milliseconds since the epoch), for a record
+    // read back from the archive: its report looks the calibration up as it stood then. Kept
+    // until the readings are cleared or replaced.
+    void noteFirstFiling(qint64 at) { firstFiled = at; }
 
     const ReadingsState &state() const { return current; }
     const QList<Reading> &standardRows() const { return current.standard; }
@@ -140,6 +144,7 @@ public:
     const std::optional<CalibrationAtStart> &calibrationAtStart() const { return atStart; }
     // The names of the readings taken while overdue, in the order they were filed.
     const QStringList &overdueReadings() const { return overdue; }
+    const std::optional<qint64> &firstFiling() const { return firstFiled; }
 
     // The standard table's readings, and the sample readings without the reference row.
     const GlossStatistics &standardStatistics() const { return standardFigures; }
@@ -158,4 +163,5 @@ private:
     std::optional<StandardisationResult> standardisation;
     std::optional<CalibrationAtStart> atStart;
     QStringList overdue;
+    std::optional<qint64> firstFiled;
 };

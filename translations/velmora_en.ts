@@ -169,6 +169,10 @@
         <source>无法读取校准记录：%1</source>
         <translation>Could not read the calibration log: %1</translation>
     </message>
+    <message>
+        <source>证书即将到期：校验板 %1 的证书 %2 有效期至 %3</source>
+        <translation>Certificate expires soon: check tile %1, certificate %2, valid until %3</translation>
+    </message>
 </context>
 <context>
     <name>CalibrationLogDialog</name>
@@ -1743,6 +1747,14 @@ Do you want to replace it?</translation>
         <source>服务器存档：%1 条待上传</source>
         <translation>Server archive: %1 readings waiting to upload</translation>
     </message>
+    <message>
+        <source>校准记录 %1（记于 %2，工位 %3）与服务器上的不同，它和其后的校准记录待上传</source>
+        <translation>Calibration log entry %1 (logged %2, station %3) differs from the server&apos;s; it and the entries after it wait to upload</translation>
+    </message>
+    <message>
+        <source>服务器存档冲突（校准记录 %1），%2 条待上传</source>
+        <translation>Server archive conflict (calibration log entry %1), %2 readings waiting to upload</translation>
+    </message>
 </context>
 <context>
     <name>TileRegisterDialog</name>
@@ -1805,6 +1817,10 @@ Do you want to replace it?</translation>
     <message>
         <source>无法删除校验板：%1</source>
         <translation>Could not remove the check tile: %1</translation>
+    </message>
+    <message>
+        <source>无法修改校验板：%1</source>
+        <translation>Could not change the check tile: %1</translation>
     </message>
 </context>
 <context>

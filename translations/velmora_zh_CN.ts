@@ -169,6 +169,10 @@
         <source>无法读取校准记录：%1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>证书即将到期：校验板 %1 的证书 %2 有效期至 %3</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CalibrationLogDialog</name>
@@ -1737,6 +1741,14 @@
         <source>服务器存档：%1 条待上传</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>校准记录 %1（记于 %2，工位 %3）与服务器上的不同，它和其后的校准记录待上传</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务器存档冲突（校准记录 %1），%2 条待上传</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TileRegisterDialog</name>
@@ -1798,6 +1810,10 @@
     </message>
     <message>
         <source>无法删除校验板：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法修改校验板：%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

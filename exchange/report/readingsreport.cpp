@@ -152,10 +152,50 @@ QString toleranceText(const WindowReadings &readings, int tolerance)
     return texts.join(ReportText::tr("、"));
 }
 
+// A record of a document keeps no filing times: its readings' own times, as the instrument's
+// clock gave them, are all there is.
+std::optional<qint64> firstReadingAt(const WindowReadings &readings)
+{
+    if (readings.firstFiling())
+        return readings.firstFiling();
+    std::optional<QDateTime> earliest;
+    const auto take = [&](const Reading &reading) {
+        const std::optional<InstrumentTime> time =
+            InstrumentTime::fromText(reading.text(TimeColumn));
+        if (!time)
+            return;
+        const QDateTime at(QDate(time->year, time->month, time->day),
+                           QTime(time->hour, time->minute, time->second));
+        if (at.isValid() && (!earliest || at < *earliest))
+            earliest = at;
+    };
+    for (const Reading &reading : readings.rows(ReadingTable::Standard))
+        take(reading);
+    const QList<Reading> &sample = readings.rows(ReadingTable::Sample);
+    for (qsizetype row = 1; row < sample.size(); ++row)
+        take(sample.at(row));
+    if (!earliest)
+        return std::nullopt;
+    return earliest->toMSecsSinceEpoch();
+}
+
+std::optional<CalibrationAtStart> calibrationAtStart(const WindowReadings &readings,
+                                                     const CalibrationLookup &lookup)
+{
+    if (readings.calibrationAtStart() || !lookup || readings.instrument().serial.isEmpty() ||
+        !readings.holdsReadings())
+        return readings.calibrationAtStart();
+    const std::optional<qint64> first = firstReadingAt(readings);
+    if (!first)
+        return std::nullopt;
+    return lookup(readings.instrument(), *first);
+}
+
 } // namespace
 
 ReportContent readingsReport(const WindowReadings &readings, const ReportInfo &info, int tolerance,
-                             const QDateTime &made, MeasuringMode mode)
+                             const QDateTime &made, MeasuringMode mode,
+                             const CalibrationLookup &lookup)
 {
     ReportContent content;
     content.made = made.toString(QLatin1String(TimeFormat));
@@ -173,7 +213,7 @@ ReportContent readingsReport(const WindowReadings &readings, const ReportInfo &i
     content.unit = instrument.unit;
     // The standardisation before the first reading, where the calibration log knew it; else
     // the last one the window saw.
-    const std::optional<CalibrationAtStart> &atStart = readings.calibrationAtStart();
+    const std::optional<CalibrationAtStart> atStart = calibrationAtStart(readings, lookup);
     const std::optional<StandardisationResult> &standardisation =
         atStart && atStart->standardisation ? atStart->standardisation
                                             : readings.lastStandardisation();

@@ -9,22 +9,16 @@
 #include <QAction>
 #include <QPointer>
 
-namespace {
-
-// The report of a window as it is when the inspector has answered the dialogs: its readings,
-// the tolerance in force and the mode its chart is shown in.
-ReportSource windowReport(MdiChild *child)
+ReportSource ReportController::reportOf(MdiChild *child) const
 {
-    return [window = QPointer<MdiChild>(child)](
+    return [window = QPointer<MdiChild>(child), lookup = calibration](
                const ReportInfo &info, const QDateTime &made) -> std::optional<ReportContent> {
         if (!window)
             return std::nullopt;
         return readingsReport(window->session().readings(), info, Singleton::instance()->tolerance,
-                              made, window->session().mode());
+                              made, window->session().mode(), lookup);
     };
 }
-
-} // namespace
 
 ReportController::ReportController(MeasurementArea &windows, QObject *parent)
     : QObject(parent), windows(windows)
@@ -33,7 +27,7 @@ ReportController::ReportController(MeasurementArea &windows, QObject *parent)
     actionExport->setStatusTip(tr("将本窗口的检验报告导出为 PDF"));
     connect(actionExport, &QAction::triggered, this, [this] {
         if (MdiChild *window = this->windows.activeWindow())
-            exportReport(this->windows.dialogParent(), windowReport(window));
+            exportReport(this->windows.dialogParent(), reportOf(window));
     });
 
     actionPreview =
@@ -41,7 +35,7 @@ ReportController::ReportController(MeasurementArea &windows, QObject *parent)
     actionPreview->setStatusTip(tr("预览并打印本窗口的检验报告"));
     connect(actionPreview, &QAction::triggered, this, [this] {
         if (MdiChild *window = this->windows.activeWindow())
-            previewReport(this->windows.dialogParent(), windowReport(window));
+            previewReport(this->windows.dialogParent(), reportOf(window));
     });
 
     connect(&windows, &MeasurementArea::activeWindowChanged, this,

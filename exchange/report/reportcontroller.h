@@ -1,7 +1,11 @@
 #pragma once
 
+#include "exchange/report/readingsreport.h"
+#include "exchange/report/reportexport.h"
+
 #include <QObject>
 
+class MdiChild;
 class MeasurementArea;
 class QAction;
 
@@ -16,6 +20,11 @@ public:
 
     QAction *exportAction() const { return actionExport; }
     QAction *previewAction() const { return actionPreview; }
+    // Where a window that did not note its calibration as it measured has it looked up.
+    void setCalibrationLookup(CalibrationLookup lookup) { calibration = std::move(lookup); }
+    // The report of the window as it is when the inspector has answered the dialogs: its
+    // readings, the tolerance in force and the mode its chart is shown in.
+    ReportSource reportOf(MdiChild *window) const;
 
 private:
     void updateActions();
@@ -23,4 +32,5 @@ private:
     MeasurementArea &windows;
     QAction *actionExport;
     QAction *actionPreview;
+    CalibrationLookup calibration;
 };

@@ -239,7 +239,7 @@ void TestCopiedStation::otherContentUnderAKeyIsRefused()
         },
         UploadMs));
     QCOMPARE(uploader.conflicts().size(), 1);
-    QCOMPARE(uploader.conflicts().first().session, session);
+    QCOMPARE(uploader.conflicts().first().id, session);
     QCOMPARE(uploader.conflicts().first().detail, found);
     // The server keeps what it had; the copy keeps the session's readings waiting.
     QStringList after = onServer(server);

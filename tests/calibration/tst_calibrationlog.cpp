@@ -107,9 +107,9 @@ private slots:
             QVERIFY2(log.record(made, &error), qPrintable(error));
 
         const auto latest = [&](CalibrationKind kind, const InstrumentInfo &instrument,
-                                bool succeededOnly) {
+                                bool succeededOnly, std::optional<qint64> before = std::nullopt) {
             const std::optional<CalibrationEntry> found =
-                log.latest(kind, instrument, succeededOnly, &error);
+                log.latest(kind, instrument, succeededOnly, &error, before);
             return found ? found->at : -1;
         };
         QCOMPARE(latest(CalibrationKind::Standardisation, ours, true), 1000);
@@ -117,6 +117,12 @@ private slots:
         QCOMPARE(latest(CalibrationKind::Standardisation, other, false), 3000);
         QCOMPARE(latest(CalibrationKind::Check, other, false), -1);
         QCOMPARE(latest(CalibrationKind::Check, ours, true), -1);
+        // A report asks for what stood before a reading: an entry logged at that very time
+        // came after it.
+        QCOMPARE(latest(CalibrationKind::Standardisation, ours, false, 2000), 1000);
+        QCOMPARE(latest(CalibrationKind::Standardisation, ours, false, 2001), 2000);
+        QCOMPARE(latest(CalibrationKind::Check, ours, false, 1500), -1);
+        QCOMPARE(latest(CalibrationKind::Standardisation, ours, true, 1000), -1);
 
         const std::optional<CalibrationEntry> read =
             log.latest(CalibrationKind::Check, ours, false, &error);

@@ -8,6 +8,7 @@
 #include "calibration/calibrationlogdialog.h"
 #include "calibration/calibrationlogmodel.h"
 #include "calibration/servercalibrationlog.h"
+#include "messagelog.h"
 #include "pgcluster.h"
 #include "ptypeer.h"
 
@@ -92,6 +93,88 @@ private slots:
         }
         QCOMPARE(server.column(ServerRows, station).mid(0, 2), expected);
         QCOMPARE(server.value("SELECT count(*) FROM calibration_log"), "3");
+    }
+
+    // An entry whose key the server holds with other content (a copied file's station that
+    // logged on) is refused as a session would be: the server keeps what it had, the entry and
+    // those after it wait, and the station is told. Each column of the entry counts.
+    void conflictingEntryWaits_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<qint64>("entry");
+
+        QTest::newRow("operator")
+            << "UPDATE calibration_log SET operator = '李工' WHERE entry_id = 1" << qint64(1);
+        QTest::newRow("deviation")
+            << "UPDATE calibration_log SET deviation = 1.4 WHERE entry_id = 2" << qint64(2);
+        QTest::newRow("tile gone")
+            << "UPDATE calibration_log SET tile_serial = NULL WHERE entry_id = 2" << qint64(2);
+        QTest::newRow("time") << "UPDATE calibration_log SET at = 1001 WHERE entry_id = 1"
+                              << qint64(1);
+    }
+
+    void conflictingEntryWaits()
+    {
+        QFETCH(QString, change);
+        QFETCH(qint64, entry);
+        const QString database =
+            QStringLiteral("conflict%1").arg(QTest::currentDataTag()).remove(QLatin1Char(' '));
+        QVERIFY2(cluster.createDatabase(database), qPrintable(cluster.errorString()));
+        QTemporaryDir dir;
+        const QString path = dir.filePath("archive.sqlite");
+        ReadingArchive archive(path);
+        CalibrationLog log(path, archive.stationId());
+        CalibrationEntry standardisation;
+        standardisation.at = 1000;
+        standardisation.instrument = InstrumentInfo::announced("GM-268", "GM0042", 60);
+        standardisation.succeeded = true;
+        standardisation.operatorName = "王工";
+        CalibrationEntry check = standardisation;
+        check.kind = CalibrationKind::Check;
+        check.at = 2000;
+        check.tile = CheckTile{"T-01", 60, 925, "CAL-2026-118", QDate(2027, 6, 30), 10};
+        check.readings = {927};
+        check.mean = 92.7;
+        check.deviation = 0.2;
+        QString error;
+        QVERIFY(log.record(standardisation, &error) && log.record(check, &error));
+
+        ServerReader server(cluster, database);
+        const QVariantList station{archive.stationId()};
+        {
+            ServerUploader uploader(archive, cluster.settings(database));
+            QVERIFY(PtyPeer::waitUntil(
+                [&] { return server.column(ServerRows, station).size() == 2; }, 30000));
+        }
+        server.column(change);
+        const QStringList held = server.column(ServerRows, station);
+        // The mark lost, so that both entries go again, and one logged since.
+        ArchiveReader(path).column("DELETE FROM meta WHERE key = 'calibration_uploaded'");
+        QVERIFY(log.record(standardisation, &error));
+
+        MessageLog messages;
+        ServerUploader uploader(archive, cluster.settings(database));
+        QVERIFY(QTest::qWaitFor([&] { return !uploader.conflicts().isEmpty(); }, 30000));
+        QCOMPARE(uploader.conflicts().size(), 1);
+        QCOMPARE(uploader.conflicts().first().kind, UploadConflict::CalibrationEntry);
+        QCOMPARE(uploader.conflicts().first().id, entry);
+        QCOMPARE(uploader.conflicts().first().station, archive.stationId());
+        QCOMPARE(server.column(ServerRows, station), held);
+        const QString mark =
+            ArchiveReader(path).value("SELECT value FROM meta WHERE key = 'calibration_uploaded'");
+        QCOMPARE(mark, entry == 1 ? QString() : QString("1"));
+        QCOMPARE(uploader.status().text,
+                 QStringLiteral("服务器存档冲突（校准记录 %1），0 条待上传").arg(entry));
+        QVERIFY2(
+            uploader.status().toolTip.contains(QStringLiteral("校准记录 %1（记于 ").arg(entry)) &&
+                uploader.status().toolTip.contains(archive.stationId()),
+            qPrintable(uploader.status().toolTip));
+        QStringList categories;
+        for (qsizetype i = 0; i < messages.lines.size(); ++i) {
+            if (messages.lines.at(i).contains("Server archive conflict: calibration log entry"))
+                categories << messages.categories.at(i);
+        }
+        QCOMPARE(categories, QStringList{"velmora.archive"});
     }
 
     void logWindowListsEveryStation()

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -165,6 +166,45 @@ private slots:
         QCOMPARE(logRows(path), QStringList());
     }
 
+    // A tile whose certificate runs out within the warning days (30 unless set) is checked on,
+    // and the status bar says so; no box stops the check.
+    void certificateExpiringSoon_data()
+    {
+        QTest::addColumn<int>("tile");
+        QTest::addColumn<int>("warningDays");
+        QTest::addColumn<QString>("notice");
+
+        const QString soon = QString("证书即将到期：校验板 T-04 的证书 CAL-SOON 有效期至 %1")
+                                 .arg(QDate::currentDate().addDays(10).toString(Qt::ISODate));
+        QTest::newRow("within the default") << 3 << 0 << soon;
+        // The status bar goes on saying what it said before.
+        QTest::newRow("in force for a year") << 0 << 0 << QString("就绪");
+        QTest::newRow("within the days set") << 3 << 11 << soon;
+        QTest::newRow("beyond the days set") << 3 << 10 << QString("就绪");
+    }
+
+    void certificateExpiringSoon()
+    {
+        QFETCH(int, tile);
+        QFETCH(int, warningDays);
+        QFETCH(QString, notice);
+        if (warningDays)
+            QSettings().setValue("calibration/certificateWarningDays", warningDays);
+        ScriptedPrompts prompts;
+        CalibrationStation station(path);
+        QVERIFY(station.connected);
+        registerTiles(station);
+        MdiChild *window = station.firstWindow();
+        startCheck(window, tile, 1);
+        QCOMPARE(station.window->statusBar()->currentMessage(), notice);
+        QCOMPARE(prompts.messages.size(), 0);
+        QCOMPARE(checkButton(window)->text(), "取消校验");
+        QVERIFY(station.instrument.send(readingFrame(925)));
+        QVERIFY(PtyPeer::waitUntil([&] { return prompts.messages.size() == 1; }, 5000));
+        QCOMPARE(prompts.messages.first().title, "校验通过");
+        QCOMPARE(logRows(path).size(), 1);
+    }
+
     // Cancelled by the button or by the port closing: nothing logged.
     void cancelled()
     {
@@ -191,7 +231,8 @@ private slots:
     }
 
 private:
-    // T-01 60° valid, T-02 60° expired yesterday, T-03 85° valid, in the register's order.
+    // T-01 60° valid, T-02 60° expired yesterday, T-03 85° valid, T-04 60° expiring in 10
+    // days, in the register's order.
     void registerTiles(CalibrationStation &station)
     {
         CalibrationLog log(path, station.archive.stationId());
@@ -200,7 +241,8 @@ private:
         for (const CheckTile &tile :
              {CheckTile{"T-01", 60, 925, "CAL-2026-118", today.addYears(1), 10},
               CheckTile{"T-02", 60, 925, "CAL-OLD", today.addDays(-1), 10},
-              CheckTile{"T-03", 85, 990, "CAL-85", today.addYears(1), 10}})
+              CheckTile{"T-03", 85, 990, "CAL-85", today.addYears(1), 10},
+              CheckTile{"T-04", 60, 925, "CAL-SOON", today.addDays(10), 10}})
             QVERIFY2(log.addTile(tile, 0, &error), qPrintable(error));
     }
 

@@ -7,6 +7,7 @@
 #include "scriptedprompts.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
@@ -252,6 +253,80 @@ private slots:
         QCOMPARE(table->rowCount(), 1);
         QCOMPARE(table->item(0, 1)->text(), "85°");
         QCOMPARE(log.tiles(&error).size(), 1);
+    }
+
+    // A registered tile's certificate number, expiry and allowed deviation are edited in its
+    // row and kept in the register; an edit that adding would refuse is refused with the same
+    // reason, and the row shows what the register still holds.
+    void editedInPlace_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QStringList>("row");
+
+        const QDate today = QDate::currentDate();
+        const QString inAYear = today.addYears(1).toString(Qt::ISODate);
+        const QStringList held{"T-01", "60°", "92.5", "CAL-9", inAYear, "1.0", "证书有效"};
+        QTest::newRow("certificate")
+            << 3 << " CAL-10 "
+            << "" << QStringList{"T-01", "60°", "92.5", "CAL-10", inAYear, "1.0", "证书有效"};
+        const QString soon = today.addDays(20).toString(Qt::ISODate);
+        QTest::newRow("expiry") << 4 << soon << ""
+                                << QStringList{"T-01", "60°", "92.5",        "CAL-9",
+                                               soon,   "1.0", "证书即将到期"};
+        QTest::newRow("allowed") << 5 << "1.5"
+                                 << "" << QStringList{"T-01",  "60°", "92.5",    "CAL-9",
+                                                      inAYear, "1.5", "证书有效"};
+        QTest::newRow("no certificate") << 3 << "  "
+                                        << "校验板须有证书编号。" << held;
+        QTest::newRow("expired") << 4 << today.addDays(-1).toString(Qt::ISODate)
+                                 << "证书有效期已过，不能登记为新的校验板。" << held;
+        QTest::newRow("no date") << 4 << "2027-02-30"
+                                 << "证书有效期已过，不能登记为新的校验板。" << held;
+        QTest::newRow("allowed zero")
+            << 5 << "0"
+            << "允许偏差须为大于 0、至多 6553.5 GU 的数，最多一位小数。" << held;
+        QTest::newRow("allowed two decimals")
+            << 5 << "1.25"
+            << "允许偏差须为大于 0、至多 6553.5 GU 的数，最多一位小数。" << held;
+    }
+
+    void editedInPlace()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, text);
+        QFETCH(QString, refusal);
+        QFETCH(QStringList, row);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("archive.sqlite");
+        ReadingArchive archive(path);
+        CalibrationLog log(path, archive.stationId());
+        QString error;
+        QVERIFY(log.addTile(
+            CheckTile{"T-01", 60, 925, "CAL-9", QDate::currentDate().addYears(1), 10}, 0, &error));
+        ScriptedPrompts prompts;
+        TileRegisterDialog dialog(log, 30);
+        auto *table = dialog.findChild<QTableWidget *>("tileTable");
+        QVERIFY(table->item(0, column)->flags() & Qt::ItemIsEditable);
+        for (int fixed : {0, 1, 2, 6})
+            QVERIFY(!(table->item(0, fixed)->flags() & Qt::ItemIsEditable));
+
+        table->item(0, column)->setText(text);
+        QCoreApplication::processEvents();
+        QCOMPARE(prompts.messages.size(), refusal.isEmpty() ? 0 : 1);
+        if (!refusal.isEmpty())
+            QCOMPARE(prompts.messages.first().text, refusal);
+        QStringList shown;
+        for (int at = 0; at < table->columnCount(); ++at)
+            shown << table->item(0, at)->text();
+        QCOMPARE(shown, row);
+        // What the register holds, read afresh.
+        TileRegisterDialog again(log, 30);
+        auto *stored = again.findChild<QTableWidget *>("tileTable");
+        QCOMPARE(stored->rowCount(), 1);
+        for (int at = 0; at < stored->columnCount(); ++at)
+            QCOMPARE(stored->item(0, at)->text(), row.at(at));
     }
 };
 
