@@ -1230,6 +1230,105 @@ Close that program, then click “Refresh”.</translation>
     </message>
 </context>
 <context>
+    <name>ProductRules</name>
+    <message>
+        <source>± GU</source>
+        <translation>± GU</translation>
+    </message>
+    <message>
+        <source>± %</source>
+        <translation>± %</translation>
+    </message>
+    <message>
+        <source>− / + GU</source>
+        <translation>− / + GU</translation>
+    </message>
+    <message>
+        <source>最小值</source>
+        <translation>Minimum</translation>
+    </message>
+    <message>
+        <source>最大值</source>
+        <translation>Maximum</translation>
+    </message>
+    <message>
+        <source>范围</source>
+        <translation>Range</translation>
+    </message>
+    <message>
+        <source>产品须有名称。</source>
+        <translation>A product needs a name.</translation>
+    </message>
+    <message>
+        <source>已有名为“%1”的产品。</source>
+        <translation>There is already a product named “%1”.</translation>
+    </message>
+    <message>
+        <source>产品的角度须为 20°、60° 或 85°。</source>
+        <translation>A product's angle must be 20°, 60° or 85°.</translation>
+    </message>
+    <message>
+        <source>标称值须为 0 至 6553.5 GU 之间的数，最多一位小数。</source>
+        <translation>The nominal value must be a number from 0 to 6553.5 GU with at most one decimal.</translation>
+    </message>
+    <message>
+        <source>百分比容差须为 0 至 100.0 % 之间的数，最多一位小数。</source>
+        <translation>A percent tolerance must be a number from 0 to 100.0 % with at most one decimal.</translation>
+    </message>
+    <message>
+        <source>容差与限值须为 0 至 6553.5 GU 之间的数，最多一位小数。</source>
+        <translation>Tolerances and limits must be numbers from 0 to 6553.5 GU with at most one decimal.</translation>
+    </message>
+    <message>
+        <source>范围的最小值不能大于最大值。</source>
+        <translation>The range's minimum cannot be above its maximum.</translation>
+    </message>
+    <message>
+        <source>每个试样的读数须为 1 至 10 个。</source>
+        <translation>A specimen takes 1 to 10 readings.</translation>
+    </message>
+    <message>
+        <source>警告带须为大于 0、至多 6553.5 GU 的数，最多一位小数。</source>
+        <translation>The warning band must be a number above 0 and at most 6553.5 GU with at most one decimal.</translation>
+    </message>
+    <message>
+        <source>离散限须为大于 0、至多 6553.5 GU 的数，最多一位小数。</source>
+        <translation>The spread limit must be a number above 0 and at most 6553.5 GU with at most one decimal.</translation>
+    </message>
+    <message>
+        <source>%1 GU</source>
+        <translation>%1 GU</translation>
+    </message>
+    <message>
+        <source>标样</source>
+        <translation>standard</translation>
+    </message>
+    <message>
+        <source>%1，±%2 GU</source>
+        <translation>%1, ±%2 GU</translation>
+    </message>
+    <message>
+        <source>%1，±%2 %</source>
+        <translation>%1, ±%2 %</translation>
+    </message>
+    <message>
+        <source>%1，−%2 / +%3 GU</source>
+        <translation>%1, −%2 / +%3 GU</translation>
+    </message>
+    <message>
+        <source>≥ %1 GU</source>
+        <translation>≥ %1 GU</translation>
+    </message>
+    <message>
+        <source>≤ %1 GU</source>
+        <translation>≤ %1 GU</translation>
+    </message>
+    <message>
+        <source>%1 – %2 GU</source>
+        <translation>%1 – %2 GU</translation>
+    </message>
+</context>
+<context>
     <name>ReadingArchive</name>
     <message>
         <source>存档 %1 无法使用（%2），已改名为 %3 保留，并已新建存档。</source>

@@ -1226,6 +1226,105 @@
     </message>
 </context>
 <context>
+    <name>ProductRules</name>
+    <message>
+        <source>± GU</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>± %</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>− / + GU</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最小值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最大值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>范围</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>产品须有名称。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已有名为“%1”的产品。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>产品的角度须为 20°、60° 或 85°。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标称值须为 0 至 6553.5 GU 之间的数，最多一位小数。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>百分比容差须为 0 至 100.0 % 之间的数，最多一位小数。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>容差与限值须为 0 至 6553.5 GU 之间的数，最多一位小数。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>范围的最小值不能大于最大值。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>每个试样的读数须为 1 至 10 个。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告带须为大于 0、至多 6553.5 GU 的数，最多一位小数。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>离散限须为大于 0、至多 6553.5 GU 的数，最多一位小数。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 GU</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标样</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1，±%2 GU</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1，±%2 %</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1，−%2 / +%3 GU</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>≥ %1 GU</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>≤ %1 GU</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 – %2 GU</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ReadingArchive</name>
     <message>
         <source>存档 %1 无法使用（%2），已改名为 %3 保留，并已新建存档。</source>
