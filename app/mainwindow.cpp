@@ -14,6 +14,7 @@
 #include "measure/mdichild.h"
 #include "measure/measurementarea.h"
 #include "params/singleton.h"
+#include "products/productscontroller.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -56,6 +57,7 @@ MainWindow::MainWindow(QWidget *parent)
     calibration = new CalibrationController(*windows, this);
     calibration->setOperatorSource(&ReportInfoDialog::rememberedOperator);
     connect(calibration, &CalibrationController::measureRequested, link, &InstrumentLink::measure);
+    products = new ProductsController(*windows, this);
     connect(documents, &DocumentController::workbookChosen, this, [this](const QString &path) {
         MdiChild *window = windows->activeWindow();
         workbooks->importInto(window ? window : documents->newDocument(), path);
@@ -128,4 +130,5 @@ void MainWindow::useArchive(ReadingArchive *archive)
 {
     archiveFeature->useArchive(archive);
     calibration->useArchive(archive);
+    products->useArchive(archive);
 }

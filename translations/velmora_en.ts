@@ -1230,6 +1230,156 @@ Close that program, then click “Refresh”.</translation>
     </message>
 </context>
 <context>
+    <name>ProductLibraryDialog</name>
+    <message>
+        <source>显示已停用的产品</source>
+        <translation>Show retired products</translation>
+    </message>
+    <message>
+        <source>产品库</source>
+        <translation>Product Library</translation>
+    </message>
+    <message>
+        <source>标样读数</source>
+        <translation>Standard reading</translation>
+    </message>
+    <message>
+        <source>标称值</source>
+        <translation>Nominal value</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>角度</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>目标</source>
+        <translation>Target</translation>
+    </message>
+    <message>
+        <source>标称值 (GU)</source>
+        <translation>Nominal (GU)</translation>
+    </message>
+    <message>
+        <source>规则</source>
+        <translation>Rule</translation>
+    </message>
+    <message>
+        <source>下侧容差或最小值</source>
+        <translation>Lower tolerance or minimum</translation>
+    </message>
+    <message>
+        <source>上侧容差或最大值 (GU)</source>
+        <translation>Upper tolerance or maximum (GU)</translation>
+    </message>
+    <message>
+        <source>警告带 (GU)</source>
+        <translation>Warning band (GU)</translation>
+    </message>
+    <message>
+        <source>每个试样的读数</source>
+        <translation>Readings per specimen</translation>
+    </message>
+    <message>
+        <source>离散限 (GU)</source>
+        <translation>Spread limit (GU)</translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation>Notes</translation>
+    </message>
+    <message>
+        <source>新建</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>保存修改</source>
+        <translation>Save Changes</translation>
+    </message>
+    <message>
+        <source>复制</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>停用</source>
+        <translation>Retire</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>无法读取产品库：%1</source>
+        <translation>Could not read the product library: %1</translation>
+    </message>
+    <message>
+        <source>无法保存产品：%1</source>
+        <translation>Could not save the product: %1</translation>
+    </message>
+    <message>
+        <source>%1 副本</source>
+        <translation>%1 copy</translation>
+    </message>
+    <message>
+        <source>%1 副本 %2</source>
+        <translation>%1 copy %2</translation>
+    </message>
+    <message>
+        <source>停用产品“%1”？已用它判定的记录仍保留其规则。</source>
+        <translation>Retire the product “%1”? Checks judged by it keep its rule.</translation>
+    </message>
+    <message>
+        <source>无法停用产品：%1</source>
+        <translation>Could not retire the product: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ProductListModel</name>
+    <message>
+        <source>已停用</source>
+        <translation>Retired</translation>
+    </message>
+    <message>
+        <source>在用</source>
+        <translation>In use</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>角度</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>规则</source>
+        <translation>Rule</translation>
+    </message>
+    <message>
+        <source>警告带 (GU)</source>
+        <translation>Warning band (GU)</translation>
+    </message>
+    <message>
+        <source>每个试样的读数</source>
+        <translation>Readings per specimen</translation>
+    </message>
+    <message>
+        <source>离散限 (GU)</source>
+        <translation>Spread limit (GU)</translation>
+    </message>
+    <message>
+        <source>版本</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>State</translation>
+    </message>
+</context>
+<context>
     <name>ProductRules</name>
     <message>
         <source>± GU</source>
@@ -1265,7 +1415,7 @@ Close that program, then click “Refresh”.</translation>
     </message>
     <message>
         <source>产品的角度须为 20°、60° 或 85°。</source>
-        <translation>A product's angle must be 20°, 60° or 85°.</translation>
+        <translation>A product&apos;s angle must be 20°, 60° or 85°.</translation>
     </message>
     <message>
         <source>标称值须为 0 至 6553.5 GU 之间的数，最多一位小数。</source>
@@ -1281,7 +1431,7 @@ Close that program, then click “Refresh”.</translation>
     </message>
     <message>
         <source>范围的最小值不能大于最大值。</source>
-        <translation>The range's minimum cannot be above its maximum.</translation>
+        <translation>The range&apos;s minimum cannot be above its maximum.</translation>
     </message>
     <message>
         <source>每个试样的读数须为 1 至 10 个。</source>
@@ -1326,6 +1476,21 @@ Close that program, then click “Refresh”.</translation>
     <message>
         <source>%1 – %2 GU</source>
         <translation>%1 – %2 GU</translation>
+    </message>
+</context>
+<context>
+    <name>ProductsController</name>
+    <message>
+        <source>产品库...</source>
+        <translation>&amp;Product Library...</translation>
+    </message>
+    <message>
+        <source>产品库</source>
+        <translation>Product Library</translation>
+    </message>
+    <message>
+        <source>产品库保存在存档中，存档不可用时无法使用。</source>
+        <translation>The product library is kept in the archive; it cannot be used while the archive is unavailable.</translation>
     </message>
 </context>
 <context>

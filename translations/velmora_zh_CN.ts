@@ -1226,6 +1226,156 @@
     </message>
 </context>
 <context>
+    <name>ProductLibraryDialog</name>
+    <message>
+        <source>显示已停用的产品</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>产品库</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标样读数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标称值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>角度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>目标</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标称值 (GU)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>规则</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下侧容差或最小值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上侧容差或最大值 (GU)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告带 (GU)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>每个试样的读数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>离散限 (GU)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>新建</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存修改</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>复制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法读取产品库：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法保存产品：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 副本</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 副本 %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停用产品“%1”？已用它判定的记录仍保留其规则。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法停用产品：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ProductListModel</name>
+    <message>
+        <source>已停用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>在用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>角度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>规则</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告带 (GU)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>每个试样的读数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>离散限 (GU)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>版本</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ProductRules</name>
     <message>
         <source>± GU</source>
@@ -1321,6 +1471,21 @@
     </message>
     <message>
         <source>%1 – %2 GU</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ProductsController</name>
+    <message>
+        <source>产品库...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>产品库</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>产品库保存在存档中，存档不可用时无法使用。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

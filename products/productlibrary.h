@@ -1,0 +1,47 @@
+#pragma once
+
+#include "products/product.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+
+#include <optional>
+
+class QSqlQuery;
+
+// The product library in the reading archive's file, on a connection of its own: the archive
+// has created and migrated its table by the time this opens. A product is never changed in
+// place: saving an edit or retiring it adds its next version, so that every version a session
+// was judged with reads back as it was.
+class ProductLibrary
+{
+public:
+    explicit ProductLibrary(const QString &archivePath);
+    ~ProductLibrary();
+    ProductLibrary(const ProductLibrary &) = delete;
+    ProductLibrary &operator=(const ProductLibrary &) = delete;
+
+    bool isOpen() const { return problemText.isEmpty(); }
+    QString problem() const { return problemText; }
+
+    // Each product's latest version by name, the retired ones too when asked for.
+    QList<Product> products(bool withRetired, QString *error) const;
+    std::optional<Product> version(qint64 id, int version, QString *error) const;
+    // A new product, version 1 of the next id; the product saved, with its id and version.
+    std::optional<Product> add(const Product &product, qint64 at, QString *error);
+    // The product's next version with the content given. A save that changes nothing adds no
+    // version and gives the latest back.
+    std::optional<Product> edit(const Product &product, qint64 at, QString *error);
+    // The latest version again, retired.
+    std::optional<Product> retire(qint64 id, qint64 at, QString *error);
+
+private:
+    QSqlDatabase database() const;
+    std::optional<Product> latest(qint64 id, QString *error) const;
+    bool insert(const Product &product, qint64 at, QString *error);
+    std::optional<Product> saveVersion(Product product, bool newId, qint64 at, QString *error);
+
+    QString connectionName;
+    QString problemText;
+};
