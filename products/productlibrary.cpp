@@ -161,6 +161,58 @@ bool ProductLibrary::insert(const Product &product, qint64 at, QString *error)
     return false;
 }
 
+bool ProductLibrary::begin(QString *error)
+{
+    QSqlQuery transaction(database());
+    if (transaction.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return true;
+    *error = transaction.lastError().text();
+    return false;
+}
+
+bool ProductLibrary::commit(QString *error)
+{
+    QSqlQuery transaction(database());
+    if (transaction.exec(QStringLiteral("COMMIT")))
+        return true;
+    *error = transaction.lastError().text();
+    rollBack();
+    return false;
+}
+
+void ProductLibrary::rollBack()
+{
+    QSqlQuery(database()).exec(QStringLiteral("ROLLBACK"));
+}
+
+std::optional<Product> ProductLibrary::saveInside(Product product, bool newId, qint64 at,
+                                                  QString *error)
+{
+    if (newId) {
+        QSqlQuery next(database());
+        if (!next.exec(QStringLiteral("SELECT coalesce(max(id), 0) + 1 FROM products")) ||
+            !next.next()) {
+            *error = next.lastError().text();
+            return std::nullopt;
+        }
+        product.id = next.value(0).toLongLong();
+        product.version = 1;
+    } else {
+        const std::optional<Product> last = latest(product.id, error);
+        if (!last) {
+            if (error->isEmpty())
+                *error = QStringLiteral("no product %1").arg(product.id);
+            return std::nullopt;
+        }
+        if (last->sameContent(product) && last->retired == product.retired)
+            return last;
+        product.version = last->version + 1;
+    }
+    if (!insert(product, at, error))
+        return std::nullopt;
+    return product;
+}
+
 // In one write transaction, so that two stations on one file never give out the same id or
 // version.
 std::optional<Product> ProductLibrary::saveVersion(Product product, bool newId, qint64 at,
@@ -170,39 +222,35 @@ std::optional<Product> ProductLibrary::saveVersion(Product product, bool newId, 
         *error = problemText;
         return std::nullopt;
     }
-    QSqlQuery transaction(database());
-    if (!transaction.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
-        *error = transaction.lastError().text();
+    error->clear();
+    if (!begin(error))
+        return std::nullopt;
+    const std::optional<Product> saved = saveInside(std::move(product), newId, at, error);
+    if (!saved) {
+        rollBack();
         return std::nullopt;
     }
-    error->clear();
-    bool saved = false;
-    if (newId) {
-        QSqlQuery next(database());
-        if (next.exec(QStringLiteral("SELECT coalesce(max(id), 0) + 1 FROM products")) &&
-            next.next()) {
-            product.id = next.value(0).toLongLong();
-            product.version = 1;
-            saved = insert(product, at, error);
-        } else {
-            *error = next.lastError().text();
-        }
-    } else if (const std::optional<Product> last = latest(product.id, error)) {
-        if (last->sameContent(product) && last->retired == product.retired) {
-            transaction.exec(QStringLiteral("ROLLBACK"));
-            return last;
-        }
-        product.version = last->version + 1;
-        saved = insert(product, at, error);
-    } else if (error->isEmpty()) {
-        *error = QStringLiteral("no product %1").arg(product.id);
+    if (!commit(error))
+        return std::nullopt;
+    return saved;
+}
+
+bool ProductLibrary::saveAll(const QList<Product> &products, qint64 at, QString *error)
+{
+    if (!isOpen()) {
+        *error = problemText;
+        return false;
     }
-    if (saved && transaction.exec(QStringLiteral("COMMIT")))
-        return product;
-    if (saved)
-        *error = transaction.lastError().text();
-    transaction.exec(QStringLiteral("ROLLBACK"));
-    return std::nullopt;
+    error->clear();
+    if (!begin(error))
+        return false;
+    for (const Product &product : products) {
+        if (!saveInside(product, product.id == 0, at, error)) {
+            rollBack();
+            return false;
+        }
+    }
+    return commit(error);
 }
 
 std::optional<Product> ProductLibrary::add(const Product &product, qint64 at, QString *error)

@@ -35,12 +35,19 @@ public:
     std::optional<Product> edit(const Product &product, qint64 at, QString *error);
     // The latest version again, retired.
     std::optional<Product> retire(qint64 id, qint64 at, QString *error);
+    // All of them or none: a product of id 0 is added, any other saved as an edit.
+    bool saveAll(const QList<Product> &products, qint64 at, QString *error);
 
 private:
     QSqlDatabase database() const;
     std::optional<Product> latest(qint64 id, QString *error) const;
     bool insert(const Product &product, qint64 at, QString *error);
     std::optional<Product> saveVersion(Product product, bool newId, qint64 at, QString *error);
+    // Inside a write transaction.
+    std::optional<Product> saveInside(Product product, bool newId, qint64 at, QString *error);
+    bool begin(QString *error);
+    bool commit(QString *error);
+    void rollBack();
 
     QString connectionName;
     QString problemText;

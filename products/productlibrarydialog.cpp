@@ -3,11 +3,13 @@
 #include "common/prompts.h"
 #include "products/productlibrary.h"
 #include "products/productlistmodel.h"
+#include "products/productworkbook.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -113,6 +115,14 @@ ProductLibraryDialog::ProductLibraryDialog(ProductLibrary &library, QWidget *par
         edits->addWidget(each);
     edits->addStretch();
     edits->addWidget(retiredBox);
+    QPushButton *exporting = button(this, "exportButton", tr("导出..."));
+    QPushButton *importing = button(this, "importButton", tr("导入..."));
+    connect(exporting, &QPushButton::clicked, this, &ProductLibraryDialog::exportProducts);
+    connect(importing, &QPushButton::clicked, this, &ProductLibraryDialog::importProducts);
+    auto *files = new QHBoxLayout;
+    files->addWidget(exporting);
+    files->addWidget(importing);
+    files->addStretch();
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     buttons->button(QDialogButtonBox::Close)->setText(tr("关闭"));
@@ -122,6 +132,7 @@ ProductLibraryDialog::ProductLibraryDialog(ProductLibrary &library, QWidget *par
     layout->addWidget(table, 1);
     layout->addLayout(fields);
     layout->addLayout(edits);
+    layout->addLayout(files);
     layout->addWidget(buttons);
     resize(820, 640);
     showForm(ProductForm());
@@ -291,4 +302,55 @@ void ProductLibraryDialog::retireProduct()
     if (!library.retire(current->id, QDateTime::currentMSecsSinceEpoch(), &error))
         Prompts::warning(this, tr("产品库"), tr("无法停用产品：%1").arg(error));
     showProducts(current->id);
+}
+
+void ProductLibraryDialog::exportProducts()
+{
+    FileRequest request;
+    request.kind = FileRequest::Save;
+    request.parent = this;
+    request.caption = tr("导出产品库");
+    request.directory = QDir::homePath();
+    request.filter = tr("Excel 文件 (*.xlsx)");
+    QString path = Prompts::current().fileName(request);
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
+        path += QLatin1String(".xlsx");
+    QString error;
+    if (ProductWorkbook::write(model->products(), path, &error))
+        Prompts::information(this, tr("产品库"),
+                             tr("已将 %1 个产品导出到 %2。")
+                                 .arg(model->products().size())
+                                 .arg(QDir::toNativeSeparators(path)));
+    else
+        Prompts::warning(this, tr("产品库"), tr("无法导出产品库：%1").arg(error));
+}
+
+void ProductLibraryDialog::importProducts()
+{
+    FileRequest request;
+    request.kind = FileRequest::Open;
+    request.parent = this;
+    request.caption = tr("导入产品库");
+    request.directory = QDir::homePath();
+    request.filter = tr("Excel 文件 (*.xlsx)");
+    const QString path = Prompts::current().fileName(request);
+    if (path.isEmpty())
+        return;
+    QString error;
+    // Another program on the archive may have changed the library since it was listed.
+    const QList<Product> known = library.products(true, &error);
+    std::optional<QList<Product>> products;
+    if (error.isEmpty())
+        products = ProductWorkbook::read(path, known, &error);
+    if (!products || !library.saveAll(*products, QDateTime::currentMSecsSinceEpoch(), &error)) {
+        Prompts::warning(this, tr("产品库"), tr("无法导入产品库，未导入任何产品：%1").arg(error));
+        showProducts(0);
+        return;
+    }
+    showProducts(0);
+    Prompts::information(
+        this, tr("产品库"),
+        tr("已从 %2 导入 %1 个产品。").arg(products->size()).arg(QDir::toNativeSeparators(path)));
 }

@@ -15,7 +15,9 @@ class QTableView;
 
 // "产品库": the library's products, and a form to add one, save an edit of the chosen one as
 // its next version, copy it or retire it. A form the rules refuse is refused with the reason
-// and nothing is saved.
+// and nothing is saved. The listed products export to an .xlsx workbook, and a workbook's
+// products import as new products or new versions of those of their names; a workbook with a
+// bad row imports nothing.
 class ProductLibraryDialog : public QDialog
 {
     Q_OBJECT
@@ -39,6 +41,8 @@ private:
     void copyProduct();
     void retireProduct();
     void followKind();
+    void exportProducts();
+    void importProducts();
 
     ProductLibrary &library;
     QList<Product> all;

@@ -1335,6 +1335,42 @@ Close that program, then click “Refresh”.</translation>
         <source>无法停用产品：%1</source>
         <translation>Could not retire the product: %1</translation>
     </message>
+    <message>
+        <source>导出...</source>
+        <translation>&amp;Export...</translation>
+    </message>
+    <message>
+        <source>导入...</source>
+        <translation>&amp;Import...</translation>
+    </message>
+    <message>
+        <source>导出产品库</source>
+        <translation>Export the Product Library</translation>
+    </message>
+    <message>
+        <source>Excel 文件 (*.xlsx)</source>
+        <translation>Excel Workbooks (*.xlsx)</translation>
+    </message>
+    <message>
+        <source>已将 %1 个产品导出到 %2。</source>
+        <translation>Exported %1 products to %2.</translation>
+    </message>
+    <message>
+        <source>无法导出产品库：%1</source>
+        <translation>Could not export the product library: %1</translation>
+    </message>
+    <message>
+        <source>导入产品库</source>
+        <translation>Import Products</translation>
+    </message>
+    <message>
+        <source>无法导入产品库，未导入任何产品：%1</source>
+        <translation>Could not import the product library; nothing was imported: %1</translation>
+    </message>
+    <message>
+        <source>已从 %2 导入 %1 个产品。</source>
+        <translation>Imported %1 products from %2.</translation>
+    </message>
 </context>
 <context>
     <name>ProductListModel</name>
@@ -1476,6 +1512,21 @@ Close that program, then click “Refresh”.</translation>
     <message>
         <source>%1 – %2 GU</source>
         <translation>%1 – %2 GU</translation>
+    </message>
+</context>
+<context>
+    <name>ProductWorkbook</name>
+    <message>
+        <source>第 %1 行：%2</source>
+        <translation>Row %1: %2</translation>
+    </message>
+    <message>
+        <source>目标须为“%1”或“%2”。</source>
+        <translation>The target must be “%1” or “%2”.</translation>
+    </message>
+    <message>
+        <source>规则须为 %1 之一。</source>
+        <translation>The rule must be one of %1.</translation>
     </message>
 </context>
 <context>

@@ -1331,6 +1331,42 @@
         <source>无法停用产品：%1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>导出...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导入...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出产品库</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Excel 文件 (*.xlsx)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已将 %1 个产品导出到 %2。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法导出产品库：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导入产品库</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法导入产品库，未导入任何产品：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已从 %2 导入 %1 个产品。</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ProductListModel</name>
@@ -1471,6 +1507,21 @@
     </message>
     <message>
         <source>%1 – %2 GU</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ProductWorkbook</name>
+    <message>
+        <source>第 %1 行：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>目标须为“%1”或“%2”。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>规则须为 %1 之一。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
