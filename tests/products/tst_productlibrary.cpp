@@ -1,6 +1,7 @@
 // The product library in the archive's file: an edit is a new version and the old one reads
 // back with its old limits, a retired product stays readable; and "产品库", which adds, edits,
 // copies and retires products, and refuses a bad form with its reason and saves nothing.
+#include "../archive/archivefixture.h"
 #include "app/mainwindow.h"
 #include "archive/readingarchive.h"
 #include "products/productlibrary.h"
@@ -10,6 +11,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -236,6 +239,51 @@ private slots:
         QCOMPARE(prompts.messages.constLast().text, "已有名为“面板 A”的产品。");
         QString error;
         QCOMPARE(library.products(true, &error).size(), 3);
+    }
+
+    // A damaged file is moved aside and the library carried into the new one around the pages
+    // that do not read, every version that reads as it was.
+    void damagedFileKeepsTheLibrary()
+    {
+        const QString damaged = dir->filePath("damaged.sqlite");
+        const QString versions = "SELECT id || ':' || version || ':' || name || ':' || below"
+                                 " FROM products ORDER BY id, version";
+        QStringList before;
+        {
+            ReadingArchive original(damaged);
+            QVERIFY(original.isOn());
+            ProductLibrary library(damaged);
+            QList<Product> products;
+            for (int i = 0; i < 3000; ++i) {
+                Product product = panel();
+                product.name = QString("产品 %1").arg(i);
+                product.notes = QString(200, QChar(u'注'));
+                products << product;
+            }
+            QString error;
+            QVERIFY2(library.saveAll(products, 0, &error), qPrintable(error));
+            Product edited = library.products(false, &error).value(0);
+            edited.rule.below = 25;
+            QVERIFY(library.edit(edited, 1, &error));
+            before = ArchiveReader(damaged).column(versions);
+        }
+        QCOMPARE(before.size(), 3001);
+        {
+            QFile file(damaged);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            const qint64 pages = QFileInfo(damaged).size() / 4096;
+            QVERIFY(file.seek(pages / 2 * 4096));
+            file.write(QByteArray(2 * 4096, '\0'));
+        }
+        ReadingArchive salvaged(damaged);
+        QVERIFY2(salvaged.isOn(), qPrintable(salvaged.problem()));
+        const QStringList carried = ArchiveReader(damaged).column(versions);
+        QVERIFY2(carried.size() > 2500 && carried.size() < 3001,
+                 qPrintable(QString::number(carried.size())));
+        for (const QString &version : carried)
+            QVERIFY2(before.contains(version), qPrintable(version));
+        ProductLibrary library(damaged);
+        QVERIFY(library.isOpen());
     }
 
     // 工具(T) ▸ 产品库... shows the library of the archive's file; without an archive it says
