@@ -27,6 +27,8 @@ struct Product
     std::optional<int> spreadLimit;
     QString notes;
     bool retired = false;
+    // When this version was saved, in milliseconds since the epoch.
+    qint64 savedAt = 0;
 
     // A relative rule around a measured target waits for a standard reading.
     bool needsStandard() const { return target == TargetKind::Measured && rule.isRelative(); }

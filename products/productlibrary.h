@@ -8,12 +8,11 @@
 
 #include <optional>
 
-class QSqlQuery;
-
 // The product library in the reading archive's file, on a connection of its own: the archive
 // has created and migrated its table by the time this opens. A product is never changed in
 // place: saving an edit or retiring it adds its next version, so that every version a session
-// was judged with reads back as it was.
+// was judged with reads back as it was. With the lab server chosen, the file keeps the last
+// copy of the server's library.
 class ProductLibrary
 {
 public:
@@ -35,19 +34,16 @@ public:
     std::optional<Product> edit(const Product &product, qint64 at, QString *error);
     // The latest version again, retired.
     std::optional<Product> retire(qint64 id, qint64 at, QString *error);
-    // All of them or none: a product of id 0 is added, any other saved as an edit.
-    bool saveAll(const QList<Product> &products, qint64 at, QString *error);
+    // All of them or none: a product of id 0 is added, any other saved as an edit. The
+    // products as saved.
+    std::optional<QList<Product>> saveAll(const QList<Product> &products, qint64 at,
+                                          QString *error);
+    // The library becomes exactly these versions: the copy of the server's.
+    bool replaceAll(const QList<Product> &versions, QString *error);
 
 private:
     QSqlDatabase database() const;
-    std::optional<Product> latest(qint64 id, QString *error) const;
-    bool insert(const Product &product, qint64 at, QString *error);
-    std::optional<Product> saveVersion(Product product, bool newId, qint64 at, QString *error);
-    // Inside a write transaction.
-    std::optional<Product> saveInside(Product product, bool newId, qint64 at, QString *error);
-    bool begin(QString *error);
-    bool commit(QString *error);
-    void rollBack();
+    std::optional<Product> saveOne(const Product &product, qint64 at, QString *error);
 
     QString connectionName;
     QString problemText;

@@ -4,6 +4,7 @@
 #include "products/productlibrary.h"
 #include "products/productlistmodel.h"
 #include "products/productworkbook.h"
+#include "products/serverproductlibrary.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -48,7 +50,7 @@ ProductLibraryDialog::ProductLibraryDialog(ProductLibrary &library, QWidget *par
       kindBox(new QComboBox(this)), belowEdit(field(this, "belowEdit")),
       aboveEdit(field(this, "aboveEdit")), warningEdit(field(this, "warningEdit")),
       readingsBox(new QSpinBox(this)), spreadEdit(field(this, "spreadEdit")),
-      notesEdit(new QPlainTextEdit(this))
+      notesEdit(new QPlainTextEdit(this)), notice(new QLabel(this))
 {
     setObjectName(QStringLiteral("ProductLibraryDialog"));
     setWindowTitle(tr("产品库"));
@@ -119,6 +121,10 @@ ProductLibraryDialog::ProductLibraryDialog(ProductLibrary &library, QWidget *par
     QPushButton *importing = button(this, "importButton", tr("导入..."));
     connect(exporting, &QPushButton::clicked, this, &ProductLibraryDialog::exportProducts);
     connect(importing, &QPushButton::clicked, this, &ProductLibraryDialog::importProducts);
+    changeButtons = {add, save, copy, retire, importing};
+    notice->setObjectName(QStringLiteral("serverNotice"));
+    notice->setWordWrap(true);
+    notice->hide();
     auto *files = new QHBoxLayout;
     files->addWidget(exporting);
     files->addWidget(importing);
@@ -129,6 +135,7 @@ ProductLibraryDialog::ProductLibraryDialog(ProductLibrary &library, QWidget *par
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(notice);
     layout->addWidget(table, 1);
     layout->addLayout(fields);
     layout->addLayout(edits);
@@ -237,14 +244,8 @@ void ProductLibraryDialog::addProduct()
     const std::optional<Product> product = acceptedForm(0);
     if (!product)
         return;
-    QString error;
-    const std::optional<Product> added =
-        library.add(*product, QDateTime::currentMSecsSinceEpoch(), &error);
-    if (!added) {
-        Prompts::warning(this, tr("产品库"), tr("无法保存产品：%1").arg(error));
-        return;
-    }
-    showProducts(added->id);
+    commit({*product}, tr("无法保存产品：%1"),
+           [this](const QList<Product> &saved) { showProducts(saved.constFirst().id); });
 }
 
 void ProductLibraryDialog::saveProduct()
@@ -257,14 +258,8 @@ void ProductLibraryDialog::saveProduct()
         return;
     product->id = current->id;
     product->retired = current->retired;
-    QString error;
-    const std::optional<Product> saved =
-        library.edit(*product, QDateTime::currentMSecsSinceEpoch(), &error);
-    if (!saved) {
-        Prompts::warning(this, tr("产品库"), tr("无法保存产品：%1").arg(error));
-        return;
-    }
-    showProducts(saved->id);
+    commit({*product}, tr("无法保存产品：%1"),
+           [this](const QList<Product> &saved) { showProducts(saved.constFirst().id); });
 }
 
 // The copy takes the first free name of "NAME 副本", "NAME 副本 2", ...
@@ -278,15 +273,10 @@ void ProductLibraryDialog::copyProduct()
     for (int number = 2; taken.contains(name, Qt::CaseInsensitive); ++number)
         name = tr("%1 副本 %2").arg(current->name).arg(number);
     Product copy = *current;
+    copy.id = 0;
     copy.name = name;
-    QString error;
-    const std::optional<Product> added =
-        library.add(copy, QDateTime::currentMSecsSinceEpoch(), &error);
-    if (!added) {
-        Prompts::warning(this, tr("产品库"), tr("无法保存产品：%1").arg(error));
-        return;
-    }
-    showProducts(added->id);
+    commit({copy}, tr("无法保存产品：%1"),
+           [this](const QList<Product> &saved) { showProducts(saved.constFirst().id); });
 }
 
 void ProductLibraryDialog::retireProduct()
@@ -298,10 +288,10 @@ void ProductLibraryDialog::retireProduct()
                           tr("停用产品“%1”？已用它判定的记录仍保留其规则。").arg(current->name)) !=
         QMessageBox::Yes)
         return;
-    QString error;
-    if (!library.retire(current->id, QDateTime::currentMSecsSinceEpoch(), &error))
-        Prompts::warning(this, tr("产品库"), tr("无法停用产品：%1").arg(error));
-    showProducts(current->id);
+    Product retired = *current;
+    retired.retired = true;
+    commit({retired}, tr("无法停用产品：%1"),
+           [this](const QList<Product> &saved) { showProducts(saved.constFirst().id); });
 }
 
 void ProductLibraryDialog::exportProducts()
@@ -339,18 +329,84 @@ void ProductLibraryDialog::importProducts()
     if (path.isEmpty())
         return;
     QString error;
-    // Another program on the archive may have changed the library since it was listed.
+    // Another program on the archive may have changed the library since it was listed; the
+    // save checks the names again.
     const QList<Product> known = library.products(true, &error);
     std::optional<QList<Product>> products;
     if (error.isEmpty())
         products = ProductWorkbook::read(path, known, &error);
-    if (!products || !library.saveAll(*products, QDateTime::currentMSecsSinceEpoch(), &error)) {
-        Prompts::warning(this, tr("产品库"), tr("无法导入产品库，未导入任何产品：%1").arg(error));
-        showProducts(0);
+    const QString failure = tr("无法导入产品库，未导入任何产品：%1");
+    if (!products) {
+        Prompts::warning(this, tr("产品库"), failure.arg(error));
         return;
     }
-    showProducts(0);
-    Prompts::information(
-        this, tr("产品库"),
-        tr("已从 %2 导入 %1 个产品。").arg(products->size()).arg(QDir::toNativeSeparators(path)));
+    commit(*products, failure, [this, path](const QList<Product> &saved) {
+        showProducts(0);
+        Prompts::information(
+            this, tr("产品库"),
+            tr("已从 %2 导入 %1 个产品。").arg(saved.size()).arg(QDir::toNativeSeparators(path)));
+    });
+}
+
+void ProductLibraryDialog::commit(const QList<Product> &changes, const QString &failure,
+                                  std::function<void(const QList<Product> &saved)> then)
+{
+    const qint64 at = QDateTime::currentMSecsSinceEpoch();
+    if (!server) {
+        QString error;
+        const std::optional<QList<Product>> saved = library.saveAll(changes, at, &error);
+        if (saved)
+            then(*saved);
+        else
+            Prompts::warning(this, tr("产品库"), failure.arg(error));
+        return;
+    }
+    allowChanges(false);
+    server->save(changes, at, this,
+                 [this, failure, then](const std::optional<QList<Product>> &saved,
+                                       const QList<Product> &versions, const QString &error) {
+                     allowChanges(true);
+                     if (!saved) {
+                         Prompts::warning(this, tr("产品库"), failure.arg(error));
+                         return;
+                     }
+                     takeServerCopy(versions);
+                     then(*saved);
+                 });
+}
+
+void ProductLibraryDialog::offerServer(ServerProductLibrary *serverLibrary)
+{
+    server = serverLibrary;
+    notice->setText(tr("正在查询服务器..."));
+    notice->show();
+    allowChanges(false);
+    server->fetch(this, [this](const std::optional<QList<Product>> &,
+                               const QList<Product> &versions, const QString &error) {
+        if (!error.isEmpty()) {
+            notice->setText(
+                tr("服务器产品库不可用（%1）：显示本机保存的上次副本，不能修改。").arg(error));
+            return;
+        }
+        serverAnswered = true;
+        takeServerCopy(versions);
+        const std::optional<Product> current = chosen();
+        showProducts(current ? current->id : 0);
+        notice->setText(tr("服务器产品库，所有工位共用。"));
+        allowChanges(true);
+    });
+}
+
+// The station's file keeps the server's library for the time the server is away.
+void ProductLibraryDialog::takeServerCopy(const QList<Product> &versions)
+{
+    QString error;
+    if (!library.replaceAll(versions, &error))
+        Prompts::warning(this, tr("产品库"), tr("无法保存服务器产品库的副本：%1").arg(error));
+}
+
+void ProductLibraryDialog::allowChanges(bool allowed)
+{
+    for (QPushButton *each : std::as_const(changeButtons))
+        each->setEnabled(allowed && (!server || serverAnswered));
 }

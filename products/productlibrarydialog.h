@@ -4,14 +4,19 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class ProductLibrary;
 class ProductListModel;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
+class QPushButton;
 class QPlainTextEdit;
 class QSpinBox;
 class QTableView;
+class ServerProductLibrary;
 
 // "产品库": the library's products, and a form to add one, save an edit of the chosen one as
 // its next version, copy it or retire it. A form the rules refuse is refused with the reason
@@ -24,6 +29,11 @@ class ProductLibraryDialog : public QDialog
 
 public:
     ProductLibraryDialog(ProductLibrary &library, QWidget *parent = nullptr);
+
+    // The lab server's library, shared by every station: asked for at once, it replaces the
+    // copy in the station's file, and changes are saved on the server. While it does not
+    // answer, the dialog shows the last copy, says so, and changes nothing.
+    void offerServer(ServerProductLibrary *server);
 
 private:
     ProductForm form() const;
@@ -43,6 +53,12 @@ private:
     void followKind();
     void exportProducts();
     void importProducts();
+    // Saves all the changes or none, on the server when there is one; then, with the products
+    // as saved, the continuation. failure takes the reason as %1.
+    void commit(const QList<Product> &changes, const QString &failure,
+                std::function<void(const QList<Product> &saved)> then);
+    void takeServerCopy(const QList<Product> &versions);
+    void allowChanges(bool allowed);
 
     ProductLibrary &library;
     QList<Product> all;
@@ -60,4 +76,8 @@ private:
     QSpinBox *readingsBox;
     QLineEdit *spreadEdit;
     QPlainTextEdit *notesEdit;
+    QLabel *notice;
+    ServerProductLibrary *server = nullptr;
+    bool serverAnswered = false;
+    QList<QPushButton *> changeButtons;
 };

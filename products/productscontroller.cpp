@@ -6,6 +6,7 @@
 #include "measure/measurementarea.h"
 #include "products/productlibrary.h"
 #include "products/productlibrarydialog.h"
+#include "products/serverproductlibrary.h"
 
 #include <QAction>
 
@@ -47,5 +48,8 @@ void ProductsController::showLibrary()
         return;
     }
     ProductLibraryDialog dialog(*products, windows.dialogParent());
+    const ServerSettings server = ServerSettings::load();
+    if (server.useServer)
+        dialog.offerServer(new ServerProductLibrary(server, &dialog));
     dialog.exec();
 }

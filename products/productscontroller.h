@@ -10,7 +10,8 @@ class QAction;
 class ReadingArchive;
 
 // Products as the user meets them: the library in the archive's file and "产品库...", where
-// products are added, edited into new versions, copied and retired.
+// products are added, edited into new versions, copied and retired; with the lab server
+// chosen, the server's library that every station shares, the file keeping its last copy.
 class ProductsController : public QObject
 {
     Q_OBJECT

@@ -1371,6 +1371,22 @@ Close that program, then click “Refresh”.</translation>
         <source>已从 %2 导入 %1 个产品。</source>
         <translation>Imported %1 products from %2.</translation>
     </message>
+    <message>
+        <source>正在查询服务器...</source>
+        <translation>Asking the server...</translation>
+    </message>
+    <message>
+        <source>服务器产品库不可用（%1）：显示本机保存的上次副本，不能修改。</source>
+        <translation>The server's product library is unavailable (%1): showing the last copy kept on this computer, which cannot be changed.</translation>
+    </message>
+    <message>
+        <source>服务器产品库，所有工位共用。</source>
+        <translation>The server's product library, shared by every station.</translation>
+    </message>
+    <message>
+        <source>无法保存服务器产品库的副本：%1</source>
+        <translation>Could not keep a copy of the server's product library: %1</translation>
+    </message>
 </context>
 <context>
     <name>ProductListModel</name>
@@ -2022,6 +2038,17 @@ Do you want to replace it?</translation>
     <message>
         <source>服务器上还没有校准记录。</source>
         <translation>The server holds no calibration log yet.</translation>
+    </message>
+    <message>
+        <source>服务器没有在 10 秒内答复。</source>
+        <translation>The server did not answer within 10 seconds.</translation>
+    </message>
+</context>
+<context>
+    <name>ServerProductLibrary</name>
+    <message>
+        <source>服务器上的产品库版本（%1）比本程序认识的版本（%2）新，本程序不会改动它。</source>
+        <translation>The product library on the server has version %1, newer than the version %2 this program knows; this program leaves it alone.</translation>
     </message>
     <message>
         <source>服务器没有在 10 秒内答复。</source>

@@ -1367,6 +1367,22 @@
         <source>已从 %2 导入 %1 个产品。</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>正在查询服务器...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务器产品库不可用（%1）：显示本机保存的上次副本，不能修改。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务器产品库，所有工位共用。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法保存服务器产品库的副本：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ProductListModel</name>
@@ -2015,6 +2031,17 @@
     <name>ServerCalibrationLog</name>
     <message>
         <source>服务器上还没有校准记录。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务器没有在 10 秒内答复。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ServerProductLibrary</name>
+    <message>
+        <source>服务器上的产品库版本（%1）比本程序认识的版本（%2）新，本程序不会改动它。</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
