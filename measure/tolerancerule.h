@@ -21,13 +21,8 @@ struct ToleranceRule
     // of them is a warning.
     std::optional<int> warning;
 
-    // Relative rules are placed around a target; the others hold absolute limits.
-    bool isRelative() const
-    {
-        return kind == ToleranceKind::PlusMinus || kind == ToleranceKind::Percent ||
-               kind == ToleranceKind::Asymmetric;
-    }
-    // Bounds included. The target is ignored by the absolute kinds.
+    // Bounds included. The target is ignored by the kinds of absolute limits (minimum, maximum
+    // and range).
     RuleVerdict judge(int gloss, int target) const;
 
     bool operator==(const ToleranceRule &other) const

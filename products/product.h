@@ -30,8 +30,6 @@ struct Product
     // When this version was saved, in milliseconds since the epoch.
     qint64 savedAt = 0;
 
-    // A relative rule around a measured target waits for a standard reading.
-    bool needsStandard() const { return target == TargetKind::Measured && rule.isRelative(); }
     // The same limits and settings, whatever the id, version and state.
     bool sameContent(const Product &other) const;
 };

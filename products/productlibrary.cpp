@@ -97,47 +97,10 @@ std::optional<QList<Product>> ProductLibrary::saveAll(const QList<Product> &prod
     return saved;
 }
 
-std::optional<Product> ProductLibrary::saveOne(const Product &product, qint64 at, QString *error)
+std::optional<Product> ProductLibrary::save(const Product &product, qint64 at, QString *error)
 {
     const std::optional<QList<Product>> saved = saveAll({product}, at, error);
     if (!saved)
-        return std::nullopt;
-    return saved->constFirst();
-}
-
-std::optional<Product> ProductLibrary::add(const Product &product, qint64 at, QString *error)
-{
-    Product added = product;
-    added.id = 0;
-    added.retired = false;
-    return saveOne(added, at, error);
-}
-
-std::optional<Product> ProductLibrary::edit(const Product &product, qint64 at, QString *error)
-{
-    if (product.id == 0) {
-        *error = QStringLiteral("no product 0");
-        return std::nullopt;
-    }
-    return saveOne(product, at, error);
-}
-
-std::optional<Product> ProductLibrary::retire(qint64 id, qint64 at, QString *error)
-{
-    if (!isOpen()) {
-        *error = problemText;
-        return std::nullopt;
-    }
-    QSqlDatabase db = database();
-    if (!begin(db, error))
-        return std::nullopt;
-    std::optional<Product> last = productsql::latest(db, id, error);
-    std::optional<QList<Product>> saved;
-    if (last) {
-        last->retired = true;
-        saved = productsql::save(db, {*last}, at, error);
-    }
-    if (!finish(db, saved.has_value(), error))
         return std::nullopt;
     return saved->constFirst();
 }

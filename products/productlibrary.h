@@ -27,15 +27,11 @@ public:
     // Each product's latest version by name, the retired ones too when asked for.
     QList<Product> products(bool withRetired, QString *error) const;
     std::optional<Product> version(qint64 id, int version, QString *error) const;
-    // A new product, version 1 of the next id; the product saved, with its id and version.
-    std::optional<Product> add(const Product &product, qint64 at, QString *error);
-    // The product's next version with the content given. A save that changes nothing adds no
-    // version and gives the latest back.
-    std::optional<Product> edit(const Product &product, qint64 at, QString *error);
-    // The latest version again, retired.
-    std::optional<Product> retire(qint64 id, qint64 at, QString *error);
-    // All of them or none: a product of id 0 is added, any other saved as an edit. The
-    // products as saved.
+    // A product of id 0 is added as version 1 of the next id; any other is saved as its id's
+    // next version (retired too, when it is), unless it changes nothing: the latest comes back
+    // then. The product as saved, with its id and version.
+    std::optional<Product> save(const Product &product, qint64 at, QString *error);
+    // All of them or none, each as save() does.
     std::optional<QList<Product>> saveAll(const QList<Product> &products, qint64 at,
                                           QString *error);
     // The library becomes exactly these versions: the copy of the server's.
@@ -43,7 +39,6 @@ public:
 
 private:
     QSqlDatabase database() const;
-    std::optional<Product> saveOne(const Product &product, qint64 at, QString *error);
 
     QString connectionName;
     QString problemText;

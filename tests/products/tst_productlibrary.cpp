@@ -97,19 +97,19 @@ private slots:
         ProductLibrary library(path);
         QVERIFY2(library.isOpen(), qPrintable(library.problem()));
         QString error;
-        const std::optional<Product> first = library.add(panel(), 1000, &error);
+        const std::optional<Product> first = library.save(panel(), 1000, &error);
         QVERIFY2(first, qPrintable(error));
         QCOMPARE(first->version, 1);
         QVERIFY(first->sameContent(panel()));
 
         Product widened = *first;
         widened.rule.above = 40;
-        const std::optional<Product> second = library.edit(widened, 2000, &error);
+        const std::optional<Product> second = library.save(widened, 2000, &error);
         QVERIFY2(second, qPrintable(error));
         QCOMPARE(second->id, first->id);
         QCOMPARE(second->version, 2);
         // A save that changes nothing is no new version.
-        const std::optional<Product> unchanged = library.edit(widened, 3000, &error);
+        const std::optional<Product> unchanged = library.save(widened, 3000, &error);
         QVERIFY(unchanged);
         QCOMPARE(unchanged->version, 2);
 
@@ -123,20 +123,31 @@ private slots:
 
         Product trim;
         trim.name = "饰条";
-        const std::optional<Product> other = library.add(trim, 4000, &error);
+        const std::optional<Product> other = library.save(trim, 4000, &error);
         QVERIFY(other);
         QVERIFY(other->id != first->id);
         QCOMPARE(library.products(false, &error).size(), 2);
 
-        const std::optional<Product> retired = library.retire(first->id, 5000, &error);
+        Product retiring = *second;
+        retiring.retired = true;
+        const std::optional<Product> retired = library.save(retiring, 5000, &error);
         QVERIFY2(retired, qPrintable(error));
         QCOMPARE(retired->version, 3);
         QVERIFY(retired->retired);
         QCOMPARE(listedNames(library, false), QStringList{"饰条"});
         QCOMPARE(listedNames(library, true), (QStringList{"面板 A", "饰条"}));
         QVERIFY(library.version(first->id, 2, &error));
-        QVERIFY(!library.retire(99, 6000, &error));
-        QVERIFY(!error.isEmpty());
+        Product unknown = trim;
+        unknown.name = "无此产品";
+        unknown.id = 99;
+        QVERIFY(!library.save(unknown, 6000, &error));
+        QCOMPARE(error, "no product 99");
+        // A name another product holds is refused by the library itself.
+        Product clash = trim;
+        clash.name = "面板 a";
+        clash.id = other->id;
+        QVERIFY(!library.save(clash, 7000, &error));
+        QCOMPARE(error, "已有名为“面板 a”的产品。");
     }
 
     // A second program on the same file sees what the first saved and numbers after it.
@@ -145,11 +156,11 @@ private slots:
         ProductLibrary one(path);
         ProductLibrary two(path);
         QString error;
-        const std::optional<Product> added = one.add(panel(), 1000, &error);
+        const std::optional<Product> added = one.save(panel(), 1000, &error);
         QVERIFY(added);
         Product edited = *added;
         edited.notes = "第二版";
-        const std::optional<Product> saved = two.edit(edited, 2000, &error);
+        const std::optional<Product> saved = two.save(edited, 2000, &error);
         QVERIFY(saved);
         QCOMPARE(saved->version, 2);
         QCOMPARE(one.products(false, &error).value(0).notes, "第二版");
@@ -264,7 +275,7 @@ private slots:
             QVERIFY2(library.saveAll(products, 0, &error), qPrintable(error));
             Product edited = library.products(false, &error).value(0);
             edited.rule.below = 25;
-            QVERIFY(library.edit(edited, 1, &error));
+            QVERIFY(library.save(edited, 1, &error));
             before = ArchiveReader(damaged).column(versions);
         }
         QCOMPARE(before.size(), 3001);
@@ -293,7 +304,7 @@ private slots:
         {
             ProductLibrary library(path);
             QString error;
-            QVERIFY(library.add(panel(), 1000, &error));
+            QVERIFY(library.save(panel(), 1000, &error));
         }
         ScriptedPrompts prompts;
         MainWindow window;

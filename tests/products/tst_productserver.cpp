@@ -83,7 +83,7 @@ private slots:
         // it.
         Product own;
         own.name = "本机产品";
-        QVERIFY(two.library.add(own, 0, &error));
+        QVERIFY(two.library.save(own, 0, &error));
 
         {
             ProductLibraryDialog dialog(one.library);

@@ -209,9 +209,9 @@ book.save(sys.argv[1])
         ProductLibrary library(archive.path());
         QString error;
         Product old = made("面板 A", ToleranceKind::PlusMinus, 20, 20);
-        const std::optional<Product> kept = library.add(old, 1000, &error);
+        const std::optional<Product> kept = library.save(old, 1000, &error);
         QVERIFY(kept);
-        QVERIFY(library.add(made("其他", ToleranceKind::Minimum, 100, 0), 1000, &error));
+        QVERIFY(library.save(made("其他", ToleranceKind::Minimum, 100, 0), 1000, &error));
         QStringList renamed = GoodRow;
         renamed[0] = "New";
         writeRows(path, {GoodRow, renamed});
