@@ -27,9 +27,9 @@ public:
     // Each product's latest version by name, the retired ones too when asked for.
     QList<Product> products(bool withRetired, QString *error) const;
     std::optional<Product> version(qint64 id, int version, QString *error) const;
-    // A product of id 0 is added as version 1 of the next id; any other is saved as its id's
-    // next version (retired too, when it is), unless it changes nothing: the latest comes back
-    // then. The product as saved, with its id and version.
+    // A product of id 0 is added as version 1 of the next id; any other, made to its id's
+    // latest version, is saved as the next one (retired too, when it is), unless it changes
+    // nothing: the latest comes back then. The product as saved, with its id and version.
     std::optional<Product> save(const Product &product, qint64 at, QString *error);
     // All of them or none, each as save() does.
     std::optional<QList<Product>> saveAll(const QList<Product> &products, qint64 at,

@@ -257,6 +257,7 @@ void ProductLibraryDialog::saveProduct()
     if (!product)
         return;
     product->id = current->id;
+    product->version = current->version;
     product->retired = current->retired;
     commit({*product}, tr("无法保存产品：%1"),
            [this](const QList<Product> &saved) { showProducts(saved.constFirst().id); });

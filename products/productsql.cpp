@@ -106,6 +106,13 @@ std::optional<Product> saveOne(QSqlDatabase &db, Product product, qint64 at, QSt
             return std::nullopt;
         if (last->sameContent(product) && last->retired == product.retired)
             return last;
+        // A change made to an older version would undo what another station saved since.
+        if (product.version != last->version) {
+            *error = ProductRules::tr("产品“%1”已在别处改为第 %2 版，请重新打开产品库。")
+                         .arg(last->name)
+                         .arg(last->version);
+            return std::nullopt;
+        }
         product.version = last->version + 1;
     }
     product.savedAt = at;

@@ -21,7 +21,8 @@ QList<Product> allVersions(QSqlDatabase &db, QString *error);
 std::optional<Product> version(QSqlDatabase &db, qint64 id, int version, QString *error);
 std::optional<Product> latest(QSqlDatabase &db, qint64 id, QString *error);
 // A product of id 0 is added as version 1 of the next id; any other becomes the next version
-// of its id, unless it changes nothing. The products as saved, in the order given.
+// of its id, unless it changes nothing. A change must name the latest version it was made
+// to, and a name must be no other product's. The products as saved, in the order given.
 std::optional<QList<Product>> save(QSqlDatabase &db, const QList<Product> &products, qint64 at,
                                    QString *error);
 // The table holds exactly the versions given afterwards.

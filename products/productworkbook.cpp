@@ -165,6 +165,7 @@ std::optional<QList<Product>> ProductWorkbook::read(const QString &path,
                                            [&](const Product &p) { return sameName(p.name); });
         if (existing != library.cend()) {
             product->id = existing->id;
+            product->version = existing->version;
             product->retired = existing->retired;
         }
         found << *product;

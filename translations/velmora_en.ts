@@ -1377,15 +1377,15 @@ Close that program, then click “Refresh”.</translation>
     </message>
     <message>
         <source>服务器产品库不可用（%1）：显示本机保存的上次副本，不能修改。</source>
-        <translation>The server's product library is unavailable (%1): showing the last copy kept on this computer, which cannot be changed.</translation>
+        <translation>The server&apos;s product library is unavailable (%1): showing the last copy kept on this computer, which cannot be changed.</translation>
     </message>
     <message>
         <source>服务器产品库，所有工位共用。</source>
-        <translation>The server's product library, shared by every station.</translation>
+        <translation>The server&apos;s product library, shared by every station.</translation>
     </message>
     <message>
         <source>无法保存服务器产品库的副本：%1</source>
-        <translation>Could not keep a copy of the server's product library: %1</translation>
+        <translation>Could not keep a copy of the server&apos;s product library: %1</translation>
     </message>
 </context>
 <context>
@@ -1528,6 +1528,10 @@ Close that program, then click “Refresh”.</translation>
     <message>
         <source>%1 – %2 GU</source>
         <translation>%1 – %2 GU</translation>
+    </message>
+    <message>
+        <source>产品“%1”已在别处改为第 %2 版，请重新打开产品库。</source>
+        <translation>The product “%1” was changed to version %2 elsewhere meanwhile; open the product library again.</translation>
     </message>
 </context>
 <context>

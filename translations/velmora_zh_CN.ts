@@ -1525,6 +1525,10 @@
         <source>%1 – %2 GU</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>产品“%1”已在别处改为第 %2 版，请重新打开产品库。</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ProductWorkbook</name>

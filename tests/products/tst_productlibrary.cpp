@@ -164,6 +164,12 @@ private slots:
         QVERIFY(saved);
         QCOMPARE(saved->version, 2);
         QCOMPARE(one.products(false, &error).value(0).notes, "第二版");
+        // A change the first made to version 1 meanwhile would undo the second's: refused.
+        Product stale = *added;
+        stale.rule.below = 50;
+        QVERIFY(!one.save(stale, 3000, &error));
+        QCOMPARE(error, "产品“面板 A”已在别处改为第 2 版，请重新打开产品库。");
+        QCOMPARE(one.products(false, &error).value(0).version, 2);
     }
 
     void dialog()
