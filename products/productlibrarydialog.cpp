@@ -56,6 +56,7 @@ ProductLibraryDialog::ProductLibraryDialog(ProductLibrary &library, QWidget *par
     setWindowTitle(tr("产品库"));
 
     table->setObjectName(QStringLiteral("productTable"));
+    table->setAccessibleName(tr("产品"));
     table->setModel(model);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);

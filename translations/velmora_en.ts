@@ -1387,6 +1387,10 @@ Close that program, then click “Refresh”.</translation>
         <source>无法保存服务器产品库的副本：%1</source>
         <translation>Could not keep a copy of the server&apos;s product library: %1</translation>
     </message>
+    <message>
+        <source>产品</source>
+        <translation>Products</translation>
+    </message>
 </context>
 <context>
     <name>ProductListModel</name>

@@ -1383,6 +1383,10 @@
         <source>无法保存服务器产品库的副本：%1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>产品</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ProductListModel</name>
