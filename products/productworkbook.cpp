@@ -67,6 +67,15 @@ QStringList ProductWorkbook::headings()
 bool ProductWorkbook::write(const QList<Product> &products, const QString &path, QString *error)
 {
     Workbook workbook;
+    fill(workbook, products);
+    if (workbook.saveAs(path))
+        return true;
+    *error = workbook.errorString();
+    return false;
+}
+
+void ProductWorkbook::fill(Workbook &workbook, const QList<Product> &products)
+{
     const QStringList titles = headings();
     for (int column = Name; column <= LastColumn; ++column)
         workbook.write(1, column, titles.at(column - 1));
@@ -94,10 +103,6 @@ bool ProductWorkbook::write(const QList<Product> &products, const QString &path,
             workbook.write(row, Notes, product.notes);
         ++row;
     }
-    if (workbook.saveAs(path))
-        return true;
-    *error = workbook.errorString();
-    return false;
 }
 
 std::optional<QList<Product>> ProductWorkbook::read(const QString &path,
@@ -108,6 +113,12 @@ std::optional<QList<Product>> ProductWorkbook::read(const QString &path,
         *error = workbook.errorString();
         return std::nullopt;
     }
+    return readSheet(workbook, library, error);
+}
+
+std::optional<QList<Product>>
+ProductWorkbook::readSheet(const Workbook &workbook, const QList<Product> &library, QString *error)
+{
     QList<Product> found;
     QStringList namesInFile;
     for (int row = 2; row <= workbook.lastRow(); ++row) {

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+class Workbook;
+
 // The product library as an .xlsx workbook, one row a product below a row of headings, so that
 // a lab can prepare its products in Excel. The headings and the words of the target and rule
 // columns are the file's own and the same under every language of the program. Gloss figures
@@ -39,4 +41,9 @@ public:
     // reason, and nothing of the workbook may be saved.
     static std::optional<QList<Product>> read(const QString &path, const QList<Product> &library,
                                               QString *error);
+    // The same, of a workbook already loaded.
+    static std::optional<QList<Product>> readSheet(const Workbook &workbook,
+                                                   const QList<Product> &library, QString *error);
+    // The rows as write() puts them, for a workbook saved elsewhere.
+    static void fill(Workbook &workbook, const QList<Product> &products);
 };
