@@ -98,8 +98,9 @@ ProductLibraryDialog::ProductLibraryDialog(ProductLibrary &library, QWidget *par
     fields->addRow(tr("目标"), targetBox);
     fields->addRow(tr("标称值 (GU)"), nominalEdit);
     fields->addRow(tr("规则"), kindBox);
-    fields->addRow(tr("下侧容差或最小值"), belowEdit);
-    fields->addRow(tr("上侧容差或最大值 (GU)"), aboveEdit);
+    // The unit is the rule's: a percent for "± %", else gloss units.
+    fields->addRow(tr("容差 / 下限"), belowEdit);
+    fields->addRow(tr("上侧容差 / 上限"), aboveEdit);
     fields->addRow(tr("警告带 (GU)"), warningEdit);
     fields->addRow(tr("每个试样的读数"), readingsBox);
     fields->addRow(tr("离散限 (GU)"), spreadEdit);
@@ -276,6 +277,7 @@ void ProductLibraryDialog::copyProduct()
         name = tr("%1 副本 %2").arg(current->name).arg(number);
     Product copy = *current;
     copy.id = 0;
+    copy.retired = false;
     copy.name = name;
     commit({copy}, tr("无法保存产品：%1"),
            [this](const QList<Product> &saved) { showProducts(saved.constFirst().id); });

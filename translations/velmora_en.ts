@@ -1268,14 +1268,6 @@ Close that program, then click “Refresh”.</translation>
         <translation>Rule</translation>
     </message>
     <message>
-        <source>下侧容差或最小值</source>
-        <translation>Lower tolerance or minimum</translation>
-    </message>
-    <message>
-        <source>上侧容差或最大值 (GU)</source>
-        <translation>Upper tolerance or maximum (GU)</translation>
-    </message>
-    <message>
         <source>警告带 (GU)</source>
         <translation>Warning band (GU)</translation>
     </message>
@@ -1390,6 +1382,14 @@ Close that program, then click “Refresh”.</translation>
     <message>
         <source>产品</source>
         <translation>Products</translation>
+    </message>
+    <message>
+        <source>容差 / 下限</source>
+        <translation>Tolerance / lower limit</translation>
+    </message>
+    <message>
+        <source>上侧容差 / 上限</source>
+        <translation>Upper tolerance / upper limit</translation>
     </message>
 </context>
 <context>

@@ -1264,14 +1264,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>下侧容差或最小值</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>上侧容差或最大值 (GU)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>警告带 (GU)</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1385,6 +1377,14 @@
     </message>
     <message>
         <source>产品</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>容差 / 下限</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上侧容差 / 上限</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -256,6 +256,14 @@ private slots:
         QCOMPARE(prompts.messages.constLast().text, "已有名为“面板 A”的产品。");
         QString error;
         QCOMPARE(library.products(true, &error).size(), 3);
+
+        // A copy of a retired product is in use.
+        table->setCurrentIndex(table->model()->index(0, 0));
+        press("copyButton");
+        QCOMPARE(table->model()->rowCount(), 4);
+        const int copied = table->currentIndex().row();
+        QCOMPARE(cell(table, copied, ProductListModel::Name), "面板 A 副本 3");
+        QCOMPARE(cell(table, copied, ProductListModel::State), "在用");
     }
 
     // A damaged file is moved aside and the library carried into the new one around the pages
