@@ -119,6 +119,16 @@ std::optional<QList<Product>> ProductWorkbook::read(const QString &path,
 std::optional<QList<Product>>
 ProductWorkbook::readSheet(const Workbook &workbook, const QList<Product> &library, QString *error)
 {
+    // Another workbook, a table of readings say, is not read as products row by row.
+    const QStringList titles = headings();
+    for (int column = Name; column <= LastColumn; ++column) {
+        if (cellText(workbook.read(1, column)) != titles.at(column - 1)) {
+            *error = tr("第 %1 行：%2")
+                         .arg(1)
+                         .arg(tr("标题须为 %1。").arg(titles.join(QStringLiteral("、"))));
+            return std::nullopt;
+        }
+    }
     QList<Product> found;
     QStringList namesInFile;
     for (int row = 2; row <= workbook.lastRow(); ++row) {

@@ -1552,6 +1552,10 @@ Close that program, then click “Refresh”.</translation>
         <source>规则须为 %1 之一。</source>
         <translation>The rule must be one of %1.</translation>
     </message>
+    <message>
+        <source>标题须为 %1。</source>
+        <translation>The headings must be %1.</translation>
+    </message>
 </context>
 <context>
     <name>ProductsController</name>

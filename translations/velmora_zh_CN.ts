@@ -1548,6 +1548,10 @@
         <source>规则须为 %1 之一。</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>标题须为 %1。</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ProductsController</name>

@@ -149,6 +149,7 @@ book.save(sys.argv[1])
 
     void badRows_data()
     {
+        // Column 0: the heading of the first column.
         QTest::addColumn<int>("column");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("error");
@@ -169,6 +170,10 @@ book.save(sys.argv[1])
             << "第 3 行：规则须为 ± GU、± %、−/+ GU、最小值、最大值、范围 之一。";
         QTest::newRow("n 11") << int(ProductWorkbook::Readings) << "11"
                               << "第 3 行：每个试样的读数须为 1 至 10 个。";
+        QTest::newRow("a heading changed") << 0 << "Name"
+                                           << "第 1 行：标题须为 名称、角度 (°)、目标、标称值 "
+                                              "(GU)、规则、下侧、上侧、警告带 (GU)、"
+                                              "读数/试样、离散限 (GU)、备注。";
         QTest::newRow("n missing") << int(ProductWorkbook::Readings) << ""
                                    << "第 3 行：每个试样的读数须为 1 至 10 个。";
     }
@@ -185,8 +190,14 @@ book.save(sys.argv[1])
         const QString path = dir.filePath("lab.xlsx");
         QStringList bad = GoodRow;
         bad[0] = "面板 B";
-        bad[column - 1] = value;
+        if (column > 0)
+            bad[column - 1] = value;
         writeRows(path, {GoodRow, bad});
+        if (column == 0) {
+            Workbook renamed(path);
+            renamed.write(1, ProductWorkbook::Name, value);
+            QVERIFY(renamed.saveAs(path));
+        }
 
         ReadingArchive archive(dir.filePath("archive.sqlite"));
         ProductLibrary library(archive.path());
