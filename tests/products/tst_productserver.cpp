@@ -3,6 +3,7 @@
 // the last copy for when the server is away, and a name another station took meanwhile
 // refused there.
 #include "../archive/archivefixture.h"
+#include "app/mainwindow.h"
 #include "archive/readingarchive.h"
 #include "pgcluster.h"
 #include "products/productlibrary.h"
@@ -13,11 +14,14 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -133,6 +137,40 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(prompts.messages.size(), 1, AnswerMs);
         QCOMPARE(prompts.messages.at(0).text, "无法保存产品：已有名为“饰条”的产品。");
         QCOMPARE(server.value("SELECT count(*) FROM products WHERE name = '饰条'"), "1");
+    }
+
+    // With the server chosen in 存档设置, 工具(T) ▸ 产品库... shows the server's library.
+    void menuEntryAsksTheServer()
+    {
+        ServerSettings settings = cluster.settings("products");
+        settings.useServer = true;
+        settings.store();
+        ScriptedPrompts prompts;
+        Station station(dir.filePath("menu.sqlite"));
+        MainWindow window;
+        window.useArchive(&station.archive);
+        QAction *entry = nullptr;
+        for (QAction *menu : window.menuBar()->actions()) {
+            if (menu->text() == "工具(&T)") {
+                for (QAction *item : menu->menu()->actions()) {
+                    if (item->text() == "产品库...")
+                        entry = item;
+                }
+            }
+        }
+        QVERIFY(entry);
+        QStringList shown;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<ProductLibraryDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            if (QTest::qWaitFor([&] { return answered(*dialog); }, AnswerMs))
+                shown << noticeOf(*dialog) << listed(*dialog);
+            dialog->reject();
+        });
+        entry->trigger();
+        ServerSettings().store();
+        QCOMPARE(shown, (QStringList{"服务器产品库，所有工位共用。", "面板 A v2", "饰条 v1"}));
     }
 
     // A server that is not there: the last copy, said so, and nothing to change.
