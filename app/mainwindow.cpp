@@ -14,6 +14,7 @@
 #include "measure/mdichild.h"
 #include "measure/measurementarea.h"
 #include "params/singleton.h"
+#include "products/productscontroller.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -59,6 +60,7 @@ MainWindow::MainWindow(QWidget *parent)
         return calibration->calibrationBefore(instrument, before);
     });
     connect(calibration, &CalibrationController::measureRequested, link, &InstrumentLink::measure);
+    products = new ProductsController(*windows, this);
     connect(documents, &DocumentController::workbookChosen, this, [this](const QString &path) {
         MdiChild *window = windows->activeWindow();
         workbooks->importInto(window ? window : documents->newDocument(), path);
@@ -131,4 +133,5 @@ void MainWindow::useArchive(ReadingArchive *archive)
 {
     archiveFeature->useArchive(archive);
     calibration->useArchive(archive);
+    products->useArchive(archive);
 }

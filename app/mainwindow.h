@@ -11,6 +11,7 @@ class InstrumentLink;
 class InstrumentPorts;
 class MdiChild;
 class MeasurementArea;
+class ProductsController;
 class ReadingArchive;
 class ReportController;
 class WorkbookController;
@@ -81,6 +82,7 @@ private:
     ReportController *reports = nullptr;
     ArchiveController *archiveFeature = nullptr;
     CalibrationController *calibration = nullptr;
+    ProductsController *products = nullptr;
     QMenu *menuWindow = nullptr;
     QAction *actionClose = nullptr;
     QAction *actionCloseAll = nullptr;

@@ -272,8 +272,8 @@ void keepSequence(QSqlDatabase &db, const QString &table)
     }
 }
 
-// The calibration log, row by row around damage, and the register of check tiles, where the
-// damaged file has them. The log's ids stay taken: the lab server knows its entries by them.
+// The calibration log, row by row around damage, the register of check tiles and the product
+// library, where the damaged file has them. The log's ids stay taken: the lab server knows its entries by them.
 void carryCalibration(QSqlDatabase &db)
 {
     const QString log = commonColumns(db, QStringLiteral("calibration_log"));
@@ -290,6 +290,14 @@ void carryCalibration(QSqlDatabase &db)
         run(db, QStringLiteral("INSERT OR IGNORE INTO main.check_tiles (%1) SELECT %1 FROM"
                                " damaged.check_tiles")
                     .arg(tiles));
+    const QString products = commonColumns(db, QStringLiteral("products"));
+    if (!products.isEmpty() &&
+        !run(db, QStringLiteral("INSERT OR IGNORE INTO main.products (%1) SELECT %1 FROM"
+                                " damaged.products")
+                     .arg(products)))
+        CarefulCopy(db, QStringLiteral("products"), products, QStringLiteral("id"),
+                    QStringLiteral("1"))
+            .run();
 }
 
 // After the copy: rows for sessions that lost theirs, the readings that did not come along,

@@ -135,6 +135,27 @@ const char *const StepSix[] = {
     " PRIMARY KEY (serial, angle)) WITHOUT ROWID",
 };
 
+// The product library: every version of every product, an edit adding the next version of its
+// id and retiring one too, so that a session's product version reads back as it was judged.
+// Gloss figures in tenths of a gloss unit (a percent rule's band in tenths of a percent); the
+// target, rule and tolerance kinds as the program numbers them.
+const char *const StepSeven[] = {
+    "CREATE TABLE products ("
+    " id INTEGER NOT NULL,"
+    " version INTEGER NOT NULL,"
+    " name TEXT NOT NULL,"
+    " angle INTEGER NOT NULL,"
+    " target_kind INTEGER NOT NULL, nominal INTEGER NOT NULL,"
+    " rule_kind INTEGER NOT NULL, below INTEGER NOT NULL, above INTEGER NOT NULL,"
+    " warning INTEGER,"
+    " readings INTEGER NOT NULL,"
+    " spread INTEGER,"
+    " notes TEXT NOT NULL,"
+    " retired INTEGER NOT NULL,"
+    " saved_at INTEGER NOT NULL,"
+    " PRIMARY KEY (id, version)) WITHOUT ROWID",
+};
+
 template <size_t N> QStringList statements(const char *const (&step)[N])
 {
     QStringList list;
@@ -159,7 +180,8 @@ bool runStatements(QSqlDatabase &db, int version, QSqlError *error)
                              : version == 3 ? statements(StepThree)
                              : version == 4 ? statements(StepFour)
                              : version == 5 ? statements(StepFive)
-                                            : statements(StepSix);
+                             : version == 6 ? statements(StepSix)
+                                            : statements(StepSeven);
     for (const QString &statement : step) {
         if (!run(db, statement, error))
             return false;

@@ -8,9 +8,9 @@ class QSqlError;
 // per-session counts so that the history lists sessions without reading their readings;
 // version 3 marks what of each session the lab server already holds; version 4 names each
 // session's station and, for a session that began as a document, the document's file; version
-// 5 adds the calibration log, the standardisations and checks of the station's instruments, and
-// version 6 the register of check tiles.
-constexpr int ArchiveSchemaVersion = 6;
+// 5 adds the calibration log, the standardisations and checks of the station's instruments,
+// version 6 the register of check tiles and version 7 the product library.
+constexpr int ArchiveSchemaVersion = 7;
 
 // The version the file carries; 0 for a new file or one that is not an archive. The error
 // stays invalid when it could be read.

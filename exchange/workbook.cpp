@@ -78,6 +78,12 @@ bool Workbook::write(int row, int column, const QVariant &value)
     return true;
 }
 
+int Workbook::lastRow() const
+{
+    // The cells are kept in row order.
+    return sheet.cells().empty() ? 0 : int(sheet.cells().back().row);
+}
+
 QVariant Workbook::read(int row, int column) const
 {
     return sheet.value(row, column);

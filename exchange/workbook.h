@@ -56,6 +56,8 @@ public:
     bool write(int row, int column, const QVariant &value);
     // A null QVariant for an empty cell; otherwise a QString, a double or a bool.
     QVariant read(int row, int column) const;
+    // The last row that holds a cell; 0 for an empty sheet.
+    int lastRow() const;
 
     // Writes the whole file or nothing: an existing file is replaced only on success.
     bool saveAs(const QString &path);

@@ -1234,6 +1234,349 @@ Close that program, then click “Refresh”.</translation>
     </message>
 </context>
 <context>
+    <name>ProductLibraryDialog</name>
+    <message>
+        <source>显示已停用的产品</source>
+        <translation>Show retired products</translation>
+    </message>
+    <message>
+        <source>产品库</source>
+        <translation>Product Library</translation>
+    </message>
+    <message>
+        <source>标样读数</source>
+        <translation>Standard reading</translation>
+    </message>
+    <message>
+        <source>标称值</source>
+        <translation>Nominal value</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>角度</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>目标</source>
+        <translation>Target</translation>
+    </message>
+    <message>
+        <source>标称值 (GU)</source>
+        <translation>Nominal (GU)</translation>
+    </message>
+    <message>
+        <source>规则</source>
+        <translation>Rule</translation>
+    </message>
+    <message>
+        <source>警告带 (GU)</source>
+        <translation>Warning band (GU)</translation>
+    </message>
+    <message>
+        <source>每个试样的读数</source>
+        <translation>Readings per specimen</translation>
+    </message>
+    <message>
+        <source>离散限 (GU)</source>
+        <translation>Spread limit (GU)</translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation>Notes</translation>
+    </message>
+    <message>
+        <source>新建</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>保存修改</source>
+        <translation>Save Changes</translation>
+    </message>
+    <message>
+        <source>复制</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>停用</source>
+        <translation>Retire</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>无法读取产品库：%1</source>
+        <translation>Could not read the product library: %1</translation>
+    </message>
+    <message>
+        <source>无法保存产品：%1</source>
+        <translation>Could not save the product: %1</translation>
+    </message>
+    <message>
+        <source>%1 副本</source>
+        <translation>%1 copy</translation>
+    </message>
+    <message>
+        <source>%1 副本 %2</source>
+        <translation>%1 copy %2</translation>
+    </message>
+    <message>
+        <source>停用产品“%1”？已用它判定的记录仍保留其规则。</source>
+        <translation>Retire the product “%1”? Checks judged by it keep its rule.</translation>
+    </message>
+    <message>
+        <source>无法停用产品：%1</source>
+        <translation>Could not retire the product: %1</translation>
+    </message>
+    <message>
+        <source>导出...</source>
+        <translation>&amp;Export...</translation>
+    </message>
+    <message>
+        <source>导入...</source>
+        <translation>&amp;Import...</translation>
+    </message>
+    <message>
+        <source>导出产品库</source>
+        <translation>Export the Product Library</translation>
+    </message>
+    <message>
+        <source>Excel 文件 (*.xlsx)</source>
+        <translation>Excel Workbooks (*.xlsx)</translation>
+    </message>
+    <message>
+        <source>已将 %1 个产品导出到 %2。</source>
+        <translation>Exported %1 products to %2.</translation>
+    </message>
+    <message>
+        <source>无法导出产品库：%1</source>
+        <translation>Could not export the product library: %1</translation>
+    </message>
+    <message>
+        <source>导入产品库</source>
+        <translation>Import Products</translation>
+    </message>
+    <message>
+        <source>无法导入产品库，未导入任何产品：%1</source>
+        <translation>Could not import the product library; nothing was imported: %1</translation>
+    </message>
+    <message>
+        <source>已从 %2 导入 %1 个产品。</source>
+        <translation>Imported %1 products from %2.</translation>
+    </message>
+    <message>
+        <source>正在查询服务器...</source>
+        <translation>Asking the server...</translation>
+    </message>
+    <message>
+        <source>服务器产品库不可用（%1）：显示本机保存的上次副本，不能修改。</source>
+        <translation>The server&apos;s product library is unavailable (%1): showing the last copy kept on this computer, which cannot be changed.</translation>
+    </message>
+    <message>
+        <source>服务器产品库，所有工位共用。</source>
+        <translation>The server&apos;s product library, shared by every station.</translation>
+    </message>
+    <message>
+        <source>无法保存服务器产品库的副本：%1</source>
+        <translation>Could not keep a copy of the server&apos;s product library: %1</translation>
+    </message>
+    <message>
+        <source>产品</source>
+        <translation>Products</translation>
+    </message>
+    <message>
+        <source>容差 / 下限</source>
+        <translation>Tolerance / lower limit</translation>
+    </message>
+    <message>
+        <source>上侧容差 / 上限</source>
+        <translation>Upper tolerance / upper limit</translation>
+    </message>
+</context>
+<context>
+    <name>ProductListModel</name>
+    <message>
+        <source>已停用</source>
+        <translation>Retired</translation>
+    </message>
+    <message>
+        <source>在用</source>
+        <translation>In use</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>角度</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>规则</source>
+        <translation>Rule</translation>
+    </message>
+    <message>
+        <source>警告带 (GU)</source>
+        <translation>Warning band (GU)</translation>
+    </message>
+    <message>
+        <source>每个试样的读数</source>
+        <translation>Readings per specimen</translation>
+    </message>
+    <message>
+        <source>离散限 (GU)</source>
+        <translation>Spread limit (GU)</translation>
+    </message>
+    <message>
+        <source>版本</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>State</translation>
+    </message>
+</context>
+<context>
+    <name>ProductRules</name>
+    <message>
+        <source>± GU</source>
+        <translation>± GU</translation>
+    </message>
+    <message>
+        <source>± %</source>
+        <translation>± %</translation>
+    </message>
+    <message>
+        <source>− / + GU</source>
+        <translation>− / + GU</translation>
+    </message>
+    <message>
+        <source>最小值</source>
+        <translation>Minimum</translation>
+    </message>
+    <message>
+        <source>最大值</source>
+        <translation>Maximum</translation>
+    </message>
+    <message>
+        <source>范围</source>
+        <translation>Range</translation>
+    </message>
+    <message>
+        <source>产品须有名称。</source>
+        <translation>A product needs a name.</translation>
+    </message>
+    <message>
+        <source>已有名为“%1”的产品。</source>
+        <translation>There is already a product named “%1”.</translation>
+    </message>
+    <message>
+        <source>产品的角度须为 20°、60° 或 85°。</source>
+        <translation>A product&apos;s angle must be 20°, 60° or 85°.</translation>
+    </message>
+    <message>
+        <source>标称值须为 0 至 6553.5 GU 之间的数，最多一位小数。</source>
+        <translation>The nominal value must be a number from 0 to 6553.5 GU with at most one decimal.</translation>
+    </message>
+    <message>
+        <source>百分比容差须为 0 至 100.0 % 之间的数，最多一位小数。</source>
+        <translation>A percent tolerance must be a number from 0 to 100.0 % with at most one decimal.</translation>
+    </message>
+    <message>
+        <source>容差与限值须为 0 至 6553.5 GU 之间的数，最多一位小数。</source>
+        <translation>Tolerances and limits must be numbers from 0 to 6553.5 GU with at most one decimal.</translation>
+    </message>
+    <message>
+        <source>范围的最小值不能大于最大值。</source>
+        <translation>The range&apos;s minimum cannot be above its maximum.</translation>
+    </message>
+    <message>
+        <source>每个试样的读数须为 1 至 10 个。</source>
+        <translation>A specimen takes 1 to 10 readings.</translation>
+    </message>
+    <message>
+        <source>警告带须为大于 0、至多 6553.5 GU 的数，最多一位小数。</source>
+        <translation>The warning band must be a number above 0 and at most 6553.5 GU with at most one decimal.</translation>
+    </message>
+    <message>
+        <source>离散限须为大于 0、至多 6553.5 GU 的数，最多一位小数。</source>
+        <translation>The spread limit must be a number above 0 and at most 6553.5 GU with at most one decimal.</translation>
+    </message>
+    <message>
+        <source>%1 GU</source>
+        <translation>%1 GU</translation>
+    </message>
+    <message>
+        <source>标样</source>
+        <translation>standard</translation>
+    </message>
+    <message>
+        <source>%1，±%2 GU</source>
+        <translation>%1, ±%2 GU</translation>
+    </message>
+    <message>
+        <source>%1，±%2 %</source>
+        <translation>%1, ±%2 %</translation>
+    </message>
+    <message>
+        <source>%1，−%2 / +%3 GU</source>
+        <translation>%1, −%2 / +%3 GU</translation>
+    </message>
+    <message>
+        <source>≥ %1 GU</source>
+        <translation>≥ %1 GU</translation>
+    </message>
+    <message>
+        <source>≤ %1 GU</source>
+        <translation>≤ %1 GU</translation>
+    </message>
+    <message>
+        <source>%1 – %2 GU</source>
+        <translation>%1 – %2 GU</translation>
+    </message>
+    <message>
+        <source>产品“%1”已在别处改为第 %2 版，请重新打开产品库。</source>
+        <translation>The product “%1” was changed to version %2 elsewhere meanwhile; open the product library again.</translation>
+    </message>
+</context>
+<context>
+    <name>ProductWorkbook</name>
+    <message>
+        <source>第 %1 行：%2</source>
+        <translation>Row %1: %2</translation>
+    </message>
+    <message>
+        <source>目标须为“%1”或“%2”。</source>
+        <translation>The target must be “%1” or “%2”.</translation>
+    </message>
+    <message>
+        <source>规则须为 %1 之一。</source>
+        <translation>The rule must be one of %1.</translation>
+    </message>
+    <message>
+        <source>标题须为 %1。</source>
+        <translation>The headings must be %1.</translation>
+    </message>
+</context>
+<context>
+    <name>ProductsController</name>
+    <message>
+        <source>产品库...</source>
+        <translation>&amp;Product Library...</translation>
+    </message>
+    <message>
+        <source>产品库</source>
+        <translation>Product Library</translation>
+    </message>
+    <message>
+        <source>产品库保存在存档中，存档不可用时无法使用。</source>
+        <translation>The product library is kept in the archive; it cannot be used while the archive is unavailable.</translation>
+    </message>
+</context>
+<context>
     <name>ReadingArchive</name>
     <message>
         <source>存档 %1 无法使用（%2），已改名为 %3 保留，并已新建存档。</source>
@@ -1711,6 +2054,17 @@ Do you want to replace it?</translation>
     <message>
         <source>服务器上还没有校准记录。</source>
         <translation>The server holds no calibration log yet.</translation>
+    </message>
+    <message>
+        <source>服务器没有在 10 秒内答复。</source>
+        <translation>The server did not answer within 10 seconds.</translation>
+    </message>
+</context>
+<context>
+    <name>ServerProductLibrary</name>
+    <message>
+        <source>服务器上的产品库版本（%1）比本程序认识的版本（%2）新，本程序不会改动它。</source>
+        <translation>The product library on the server has version %1, newer than the version %2 this program knows; this program leaves it alone.</translation>
     </message>
     <message>
         <source>服务器没有在 10 秒内答复。</source>

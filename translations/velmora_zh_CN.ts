@@ -1230,6 +1230,349 @@
     </message>
 </context>
 <context>
+    <name>ProductLibraryDialog</name>
+    <message>
+        <source>显示已停用的产品</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>产品库</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标样读数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标称值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>角度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>目标</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标称值 (GU)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>规则</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告带 (GU)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>每个试样的读数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>离散限 (GU)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>新建</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存修改</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>复制</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法读取产品库：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法保存产品：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 副本</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 副本 %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停用产品“%1”？已用它判定的记录仍保留其规则。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法停用产品：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导入...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出产品库</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Excel 文件 (*.xlsx)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已将 %1 个产品导出到 %2。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法导出产品库：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导入产品库</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法导入产品库，未导入任何产品：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已从 %2 导入 %1 个产品。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在查询服务器...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务器产品库不可用（%1）：显示本机保存的上次副本，不能修改。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务器产品库，所有工位共用。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法保存服务器产品库的副本：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>产品</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>容差 / 下限</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上侧容差 / 上限</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ProductListModel</name>
+    <message>
+        <source>已停用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>在用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>角度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>规则</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告带 (GU)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>每个试样的读数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>离散限 (GU)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>版本</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ProductRules</name>
+    <message>
+        <source>± GU</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>± %</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>− / + GU</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最小值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最大值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>范围</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>产品须有名称。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已有名为“%1”的产品。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>产品的角度须为 20°、60° 或 85°。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标称值须为 0 至 6553.5 GU 之间的数，最多一位小数。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>百分比容差须为 0 至 100.0 % 之间的数，最多一位小数。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>容差与限值须为 0 至 6553.5 GU 之间的数，最多一位小数。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>范围的最小值不能大于最大值。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>每个试样的读数须为 1 至 10 个。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告带须为大于 0、至多 6553.5 GU 的数，最多一位小数。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>离散限须为大于 0、至多 6553.5 GU 的数，最多一位小数。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 GU</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标样</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1，±%2 GU</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1，±%2 %</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1，−%2 / +%3 GU</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>≥ %1 GU</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>≤ %1 GU</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 – %2 GU</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>产品“%1”已在别处改为第 %2 版，请重新打开产品库。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ProductWorkbook</name>
+    <message>
+        <source>第 %1 行：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>目标须为“%1”或“%2”。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>规则须为 %1 之一。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>标题须为 %1。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ProductsController</name>
+    <message>
+        <source>产品库...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>产品库</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>产品库保存在存档中，存档不可用时无法使用。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ReadingArchive</name>
     <message>
         <source>存档 %1 无法使用（%2），已改名为 %3 保留，并已新建存档。</source>
@@ -1704,6 +2047,17 @@
     <name>ServerCalibrationLog</name>
     <message>
         <source>服务器上还没有校准记录。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务器没有在 10 秒内答复。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ServerProductLibrary</name>
+    <message>
+        <source>服务器上的产品库版本（%1）比本程序认识的版本（%2）新，本程序不会改动它。</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
