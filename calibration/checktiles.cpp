@@ -1,42 +1,26 @@
 #include "calibration/checktiles.h"
 
+#include "measure/records.h"
+
 #include <QRegularExpression>
-
-namespace {
-
-// The instrument's gloss field is 16 bits of tenths.
-constexpr int MaximumTenths = 65535;
-
-} // namespace
-
-std::optional<int> TileRules::parseGloss(const QString &text)
-{
-    static const QRegularExpression number(QStringLiteral("^(\\d{1,5})(?:\\.(\\d))?$"));
-    const QRegularExpressionMatch match = number.match(text.trimmed());
-    if (!match.hasMatch())
-        return std::nullopt;
-    const int whole = match.captured(1).toInt();
-    const int tenth = match.captured(2).isEmpty() ? 0 : match.captured(2).toInt();
-    return whole * 10 + tenth;
-}
 
 std::optional<CheckTile> TileRules::accept(const TileForm &form, const QDate &today,
                                            bool registered, QString *refusal)
 {
     const QString serial = form.serial.trimmed();
-    const std::optional<int> certified = parseGloss(form.certified);
-    const std::optional<int> allowed = parseGloss(form.allowed);
+    const std::optional<int> certified = glossTenthsFromField(form.certified);
+    const std::optional<int> allowed = glossTenthsFromField(form.allowed);
     if (serial.isEmpty())
         *refusal = tr("校验板须有序列号。");
-    else if (!angles().contains(form.angle))
+    else if (!geometryAngles().contains(form.angle))
         *refusal = tr("校验板的角度须为 20°、60° 或 85°。");
-    else if (!certified || *certified > MaximumTenths)
+    else if (!certified)
         *refusal = tr("认证值须为 0 至 6553.5 GU 之间的数，最多一位小数。");
     else if (form.certificate.trimmed().isEmpty())
         *refusal = tr("校验板须有证书编号。");
     else if (!form.expiry.isValid() || form.expiry < today)
         *refusal = tr("证书有效期已过，不能登记为新的校验板。");
-    else if (!allowed || *allowed == 0 || *allowed > MaximumTenths)
+    else if (!allowed || *allowed == 0)
         *refusal = tr("允许偏差须为大于 0、至多 6553.5 GU 的数，最多一位小数。");
     else if (registered)
         *refusal = tr("已登记序列号为 %1、角度为 %2° 的校验板。").arg(serial).arg(form.angle);

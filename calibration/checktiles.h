@@ -38,10 +38,6 @@ class TileRules
     Q_DECLARE_TR_FUNCTIONS(TileRules)
 
 public:
-    // The geometries a tile can be certified at, in degrees.
-    static QList<int> angles() { return {20, 60, 85}; }
-    // Tenths of a gloss unit from a text of at most one decimal; none when it is not one.
-    static std::optional<int> parseGloss(const QString &text);
     // The tile, or the reason it cannot be registered; a tile of the same serial and angle is
     // already there when registered is true.
     static std::optional<CheckTile> accept(const TileForm &form, const QDate &today,

@@ -3,6 +3,7 @@
 #include "calibration/calibrationlog.h"
 #include "calibration/checktiles.h"
 #include "common/prompts.h"
+#include "measure/records.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -80,9 +81,9 @@ TileRegisterDialog::TileRegisterDialog(CalibrationLog &log, int certificateWarni
     table->horizontalHeader()->setStretchLastSection(true);
 
     angleBox->setObjectName(QStringLiteral("angleBox"));
-    for (int angle : TileRules::angles())
+    for (int angle : geometryAngles())
         angleBox->addItem(QStringLiteral("%1°").arg(angle), angle);
-    angleBox->setCurrentIndex(TileRules::angles().indexOf(TileForm().angle));
+    angleBox->setCurrentIndex(geometryAngles().indexOf(TileForm().angle));
     expiryEdit->setObjectName(QStringLiteral("expiryEdit"));
     expiryEdit->setCalendarPopup(true);
     expiryEdit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

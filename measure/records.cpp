@@ -1,7 +1,10 @@
 #include "measure/records.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -60,6 +63,20 @@ std::optional<int> glossFromText(const QString &text)
     if (!ok || !(std::abs(value) < 1e6))
         return std::nullopt;
     return int(value * 10);
+}
+
+std::optional<int> glossTenthsFromField(const QString &text)
+{
+    static const QRegularExpression number(QStringLiteral("^(\\d{1,5})(?:\\.(\\d))?$"));
+    const QRegularExpressionMatch match = number.match(text.trimmed());
+    if (!match.hasMatch())
+        return std::nullopt;
+    const int whole = match.captured(1).toInt();
+    const int tenth = match.captured(2).isEmpty() ? 0 : match.captured(2).toInt();
+    const int tenths = whole * 10 + tenth;
+    if (tenths > std::numeric_limits<ushort>::max())
+        return std::nullopt;
+    return tenths;
 }
 
 bool judge(ushort gloss, int reference, int tolerance)

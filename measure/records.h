@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -19,6 +20,16 @@ QString formatTenths(qint64 tenths);
 // What a gloss cell's text reads as, the way the reference is read: a number of gloss units cut
 // to tenths ("86.2" gives 862). Empty for text that is not a number a gloss can be.
 std::optional<int> glossFromText(const QString &text);
+
+// A gloss figure as a user types it into a form: at most one decimal, 0 to 6553.5 (the
+// instrument's 16-bit field of tenths), blanks around it ignored. Empty for anything else.
+std::optional<int> glossTenthsFromField(const QString &text);
+
+// The geometries of ISO 2813 and ASTM D523, in degrees, that tiles and products are made for.
+inline QList<int> geometryAngles()
+{
+    return {20, 60, 85};
+}
 
 // True when the reading lies within the tolerance of the reference, bounds included.
 bool judge(ushort gloss, int reference, int tolerance);

@@ -1,11 +1,9 @@
 #include "products/product.h"
 
-#include <QRegularExpression>
+#include "measure/records.h"
 
 namespace {
 
-// The instrument's gloss field is 16 bits of tenths.
-constexpr int MaximumTenths = 65535;
 // 100.0 %, in tenths of a percent.
 constexpr int MaximumPercent = 1000;
 
@@ -71,20 +69,6 @@ QString ProductRules::kindText(ToleranceKind kind)
     return tr("范围");
 }
 
-std::optional<int> ProductRules::parseTenths(const QString &text)
-{
-    static const QRegularExpression number(QStringLiteral("^(\\d{1,5})(?:\\.(\\d))?$"));
-    const QRegularExpressionMatch match = number.match(text.trimmed());
-    if (!match.hasMatch())
-        return std::nullopt;
-    const int whole = match.captured(1).toInt();
-    const int tenth = match.captured(2).isEmpty() ? 0 : match.captured(2).toInt();
-    const int tenths = whole * 10 + tenth;
-    if (tenths > MaximumTenths)
-        return std::nullopt;
-    return tenths;
-}
-
 std::optional<Product> ProductRules::accept(const ProductForm &form, const QStringList &takenNames,
                                             QString *refusal)
 {
@@ -95,13 +79,13 @@ std::optional<Product> ProductRules::accept(const ProductForm &form, const QStri
     product.rule.kind = form.kind;
     product.readingsPerSpecimen = form.readingsPerSpecimen;
     product.notes = form.notes;
-    const std::optional<int> nominal = parseTenths(form.nominal);
-    const std::optional<int> below = parseTenths(form.below);
-    const std::optional<int> above = parseTenths(form.above);
+    const std::optional<int> nominal = glossTenthsFromField(form.nominal);
+    const std::optional<int> below = glossTenthsFromField(form.below);
+    const std::optional<int> above = glossTenthsFromField(form.above);
     const bool hasWarning = !form.warning.trimmed().isEmpty();
-    const std::optional<int> warning = parseTenths(form.warning);
+    const std::optional<int> warning = glossTenthsFromField(form.warning);
     const bool hasSpread = !form.spreadLimit.trimmed().isEmpty();
-    const std::optional<int> spread = parseTenths(form.spreadLimit);
+    const std::optional<int> spread = glossTenthsFromField(form.spreadLimit);
     const bool taken =
         std::any_of(takenNames.cbegin(), takenNames.cend(), [&](const QString &name) {
             return name.trimmed().compare(product.name, Qt::CaseInsensitive) == 0;
@@ -115,7 +99,7 @@ std::optional<Product> ProductRules::accept(const ProductForm &form, const QStri
         *refusal = tr("产品须有名称。");
     else if (taken)
         *refusal = tr("已有名为“%1”的产品。").arg(product.name);
-    else if (!angles().contains(form.angle))
+    else if (!geometryAngles().contains(form.angle))
         *refusal = tr("产品的角度须为 20°、60° 或 85°。");
     else if (form.target == TargetKind::Nominal && !nominal)
         *refusal = tr("标称值须为 0 至 6553.5 GU 之间的数，最多一位小数。");

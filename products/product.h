@@ -62,12 +62,9 @@ class ProductRules
 
 public:
     static constexpr int MaximumReadings = 10;
-    static QList<int> angles() { return {20, 60, 85}; }
     static QList<ToleranceKind> kinds();
     static QString kindText(ToleranceKind kind);
 
-    // Tenths from a text of at most one decimal in 0–6553.5; none when it is not one.
-    static std::optional<int> parseTenths(const QString &text);
     // The product, or the reason it cannot be saved. takenNames are the other products'
     // names; a name is compared without its surrounding blanks and regardless of case.
     static std::optional<Product> accept(const ProductForm &form, const QStringList &takenNames,

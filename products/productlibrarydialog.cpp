@@ -1,6 +1,7 @@
 #include "products/productlibrarydialog.h"
 
 #include "common/prompts.h"
+#include "measure/records.h"
 #include "products/productlibrary.h"
 #include "products/productlistmodel.h"
 #include "products/productworkbook.h"
@@ -77,7 +78,7 @@ ProductLibraryDialog::ProductLibraryDialog(ProductLibrary &library, QWidget *par
     });
 
     angleBox->setObjectName(QStringLiteral("angleBox"));
-    for (int angle : ProductRules::angles())
+    for (int angle : geometryAngles())
         angleBox->addItem(QStringLiteral("%1°").arg(angle), angle);
     targetBox->setObjectName(QStringLiteral("targetBox"));
     targetBox->addItem(tr("标样读数"), int(TargetKind::Measured));
