@@ -1,6 +1,8 @@
 #include "common/prompts.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPushButton>
 
@@ -119,4 +121,23 @@ bool InteractivePrompts::printDialog(const PrintRequest &request)
     dialog.setMinMax(1, request.pageCount);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage);
     return dialog.exec() == QDialog::Accepted;
+}
+
+QString Prompts::savePath(const FileRequest &request, const QString &suffix)
+{
+    QString path = current().fileName(request);
+    if (path.isEmpty() || path.endsWith(suffix, Qt::CaseInsensitive))
+        return path;
+    path += suffix;
+    if (!QFileInfo::exists(path))
+        return path;
+    MessageRequest replace;
+    replace.icon = QMessageBox::Question;
+    replace.parent = request.parent;
+    replace.title = request.caption;
+    replace.text = tr("%1 已存在。\n要替换它吗？").arg(QDir::toNativeSeparators(path));
+    replace.buttons = QMessageBox::Yes | QMessageBox::No;
+    replace.defaultButton = QMessageBox::No;
+    replace.escapeButton = QMessageBox::No;
+    return current().message(replace) == QMessageBox::Yes ? path : QString();
 }

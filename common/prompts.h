@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QMap>
 #include <QMessageBox>
 #include <QString>
@@ -48,6 +49,8 @@ struct PrintRequest
 
 class Prompts
 {
+    Q_DECLARE_TR_FUNCTIONS(Prompts)
+
 public:
     virtual ~Prompts() = default;
 
@@ -70,6 +73,11 @@ public:
     // A question with the buttons Yes and No.
     static QMessageBox::StandardButton question(QWidget *parent, const QString &title,
                                                 const QString &text);
+    // The file a save dialog gives, suffix (".pdf", ".xlsx") added when its name lacks it;
+    // empty when the user cancelled. The dialog asked about replacing the name it gave, not
+    // the one with the suffix added, so that one is asked about here, in a box titled like the
+    // dialog.
+    static QString savePath(const FileRequest &request, const QString &suffix);
 };
 
 class InteractivePrompts : public Prompts

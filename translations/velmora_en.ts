@@ -1577,6 +1577,15 @@ Close that program, then click “Refresh”.</translation>
     </message>
 </context>
 <context>
+    <name>Prompts</name>
+    <message>
+        <source>%1 已存在。
+要替换它吗？</source>
+        <translation>%1 already exists.
+Do you want to replace it?</translation>
+    </message>
+</context>
+<context>
     <name>ReadingArchive</name>
     <message>
         <source>存档 %1 无法使用（%2），已改名为 %3 保留，并已新建存档。</source>
@@ -1940,12 +1949,6 @@ Close that program, then click “Refresh”.</translation>
     <message>
         <source>PDF 文件 (*.pdf)</source>
         <translation>PDF Files (*.pdf)</translation>
-    </message>
-    <message>
-        <source>%1 已存在。
-要替换它吗？</source>
-        <translation>%1 already exists.
-Do you want to replace it?</translation>
     </message>
     <message>
         <source>信息</source>

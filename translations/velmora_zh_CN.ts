@@ -1573,6 +1573,14 @@
     </message>
 </context>
 <context>
+    <name>Prompts</name>
+    <message>
+        <source>%1 已存在。
+要替换它吗？</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ReadingArchive</name>
     <message>
         <source>存档 %1 无法使用（%2），已改名为 %3 保留，并已新建存档。</source>
@@ -1935,11 +1943,6 @@
     </message>
     <message>
         <source>PDF 文件 (*.pdf)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 已存在。
-要替换它吗？</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

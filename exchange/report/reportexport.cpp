@@ -9,7 +9,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
 
 namespace {
 
@@ -23,22 +22,7 @@ QString askReportPath(QWidget *parent, const QDateTime &made)
     request.directory = ReportLayout::title() + made.toString(QStringLiteral("-yyyyMMdd-hhmm")) +
                         QStringLiteral(".pdf");
     request.filter = ReportText::tr("PDF 文件 (*.pdf)");
-    QString path = Prompts::current().fileName(request);
-    if (path.isEmpty() || path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
-        return path;
-    path += QLatin1String(".pdf");
-    // The save dialog asked about replacing the name it was given, not about this one.
-    if (!QFileInfo::exists(path))
-        return path;
-    MessageRequest replace;
-    replace.icon = QMessageBox::Question;
-    replace.parent = parent;
-    replace.title = ReportText::tr("导出报告");
-    replace.text = ReportText::tr("%1 已存在。\n要替换它吗？").arg(QDir::toNativeSeparators(path));
-    replace.buttons = QMessageBox::Yes | QMessageBox::No;
-    replace.defaultButton = QMessageBox::No;
-    replace.escapeButton = QMessageBox::No;
-    return Prompts::current().message(replace) == QMessageBox::Yes ? path : QString();
+    return Prompts::savePath(request, QStringLiteral(".pdf"));
 }
 
 } // namespace
