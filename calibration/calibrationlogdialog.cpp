@@ -187,11 +187,9 @@ void CalibrationLogDialog::chooseExport()
     request.caption = tr("导出校准记录");
     request.directory = QDir::homePath();
     request.filter = tr("Excel 文件 (*.xlsx)");
-    QString path = Prompts::current().fileName(request);
+    const QString path = Prompts::savePath(request, QStringLiteral(".xlsx"));
     if (path.isEmpty())
         return;
-    if (!path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
-        path += QLatin1String(".xlsx");
     QString error;
     if (exportTo(path, &error))
         Prompts::information(this, tr("校准记录"),

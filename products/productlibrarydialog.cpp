@@ -307,11 +307,9 @@ void ProductLibraryDialog::exportProducts()
     request.caption = tr("导出产品库");
     request.directory = QDir::homePath();
     request.filter = tr("Excel 文件 (*.xlsx)");
-    QString path = Prompts::current().fileName(request);
+    const QString path = Prompts::savePath(request, QStringLiteral(".xlsx"));
     if (path.isEmpty())
         return;
-    if (!path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
-        path += QLatin1String(".xlsx");
     QString error;
     if (ProductWorkbook::write(model->products(), path, &error))
         Prompts::information(this, tr("产品库"),

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTime>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -174,6 +175,36 @@ private slots:
                            "时间|仪器|序列号|类型|校验板|值 (GU)|偏差 (GU)|结果|操作员",
                            "2026/12/02 09:00:00|GM-268|GM0042|校验|T-01|93.80|1.30|校验失败|王工",
                            "2026/12/03 00:00:00|GM-268|GM0042|定标||||定标失败|王工", "||||||||"}));
+    }
+
+    // A name without ".xlsx" gets it; a file already there under that name, which the save
+    // dialog never asked about, is replaced only when the user says so.
+    void exportAsksBeforeReplacingUnderTheAddedSuffix()
+    {
+        QTemporaryDir dir;
+        ScriptedPrompts prompts;
+        CalibrationLogDialog dialog(fixture(), false);
+        const QString path = dir.filePath("log");
+        QFile existing(path + ".xlsx");
+        QVERIFY(existing.open(QIODevice::WriteOnly) && existing.write("kept") == 4);
+        existing.close();
+
+        prompts.answerFile(path);
+        prompts.answer(QMessageBox::No);
+        dialog.findChild<QPushButton *>("exportButton")->click();
+        QCOMPARE(prompts.messages.size(), 1);
+        QCOMPARE(prompts.messages.at(0).title, QString("导出校准记录"));
+        QCOMPARE(prompts.messages.at(0).text,
+                 QString("%1.xlsx 已存在。\n要替换它吗？").arg(QDir::toNativeSeparators(path)));
+        QVERIFY(existing.open(QIODevice::ReadOnly));
+        QCOMPARE(existing.readAll(), QByteArray("kept"));
+        existing.close();
+
+        prompts.answerFile(path);
+        prompts.answer(QMessageBox::Yes);
+        dialog.findChild<QPushButton *>("exportButton")->click();
+        QCOMPARE(prompts.messages.size(), 3);
+        QVERIFY(Workbook(path + ".xlsx").isLoaded());
     }
 
     // A server that is not there lists nothing and says why; the station's own log is still

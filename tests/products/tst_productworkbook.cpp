@@ -9,6 +9,8 @@
 #include "products/productworkbook.h"
 #include "scriptedprompts.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTableView>
@@ -255,6 +257,43 @@ book.save(sys.argv[1])
             QCOMPARE(again->at(row).id, products.at(row).id);
             QVERIFY(again->at(row).sameContent(products.at(row)));
         }
+    }
+
+    // The library goes out under a name that gets ".xlsx"; a file already there under it is
+    // replaced only when the user says so.
+    void exportAsksBeforeReplacingUnderTheAddedSuffix()
+    {
+        QTemporaryDir dir;
+        ReadingArchive archive(dir.filePath("archive.sqlite"));
+        ProductLibrary library(archive.path());
+        QString error;
+        QVERIFY(library.save(made("面板 A", ToleranceKind::PlusMinus, 20, 20), 1000, &error));
+        const QString path = dir.filePath("library");
+        QFile existing(path + ".xlsx");
+        QVERIFY(existing.open(QIODevice::WriteOnly) && existing.write("kept") == 4);
+        existing.close();
+
+        ScriptedPrompts prompts;
+        ProductLibraryDialog dialog(library);
+        prompts.answerFile(path);
+        prompts.answer(QMessageBox::No);
+        dialog.findChild<QPushButton *>("exportButton")->click();
+        QCOMPARE(prompts.messages.size(), 1);
+        QCOMPARE(prompts.messages.at(0).title, QString("导出产品库"));
+        QCOMPARE(prompts.messages.at(0).text,
+                 QString("%1.xlsx 已存在。\n要替换它吗？").arg(QDir::toNativeSeparators(path)));
+        QVERIFY(existing.open(QIODevice::ReadOnly));
+        QCOMPARE(existing.readAll(), QByteArray("kept"));
+        existing.close();
+
+        prompts.answerFile(path);
+        prompts.answer(QMessageBox::Yes);
+        dialog.findChild<QPushButton *>("exportButton")->click();
+        QCOMPARE(prompts.messages.size(), 3);
+        const std::optional<QList<Product>> written =
+            ProductWorkbook::read(path + ".xlsx", library.products(true, &error), &error);
+        QVERIFY2(written, qPrintable(error));
+        QCOMPARE(written->size(), 1);
     }
 };
 
