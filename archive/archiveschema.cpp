@@ -156,6 +156,30 @@ const char *const StepSeven[] = {
     " PRIMARY KEY (id, version)) WITHOUT ROWID",
 };
 
+// Inspection by product: a session names the product version it was judged with (set when the
+// window's product is chosen, before its first sample reading), a sample reading the sample
+// number of its specimen, and every completed specimen is a row of its own. A specimen shares
+// its session's sequence with the readings and events; its readings are in tenths separated by
+// spaces, its mean in tenths rounded halves away from zero, its spread the range of its
+// readings, its verdict a Verdict code (3: inside the limits but in the warning band).
+const char *const StepEight[] = {
+    "ALTER TABLE sessions ADD COLUMN product_id INTEGER",
+    "ALTER TABLE sessions ADD COLUMN product_version INTEGER",
+    "ALTER TABLE readings ADD COLUMN sample_number TEXT",
+    "CREATE TABLE specimens ("
+    " session_id INTEGER NOT NULL,"
+    " seq INTEGER NOT NULL,"
+    " sample_number TEXT,"
+    " readings TEXT NOT NULL,"
+    " mean INTEGER NOT NULL,"
+    " spread INTEGER NOT NULL,"
+    " verdict INTEGER NOT NULL,"
+    " spread_exceeded INTEGER NOT NULL,"
+    " completed_at INTEGER NOT NULL,"
+    " PRIMARY KEY (session_id, seq)) WITHOUT ROWID",
+    "CREATE INDEX specimens_completed ON specimens (completed_at)",
+};
+
 template <size_t N> QStringList statements(const char *const (&step)[N])
 {
     QStringList list;
@@ -181,7 +205,8 @@ bool runStatements(QSqlDatabase &db, int version, QSqlError *error)
                              : version == 4 ? statements(StepFour)
                              : version == 5 ? statements(StepFive)
                              : version == 6 ? statements(StepSix)
-                                            : statements(StepSeven);
+                             : version == 7 ? statements(StepSeven)
+                                            : statements(StepEight);
     for (const QString &statement : step) {
         if (!run(db, statement, error))
             return false;

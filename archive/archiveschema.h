@@ -10,7 +10,7 @@ class QSqlError;
 // session's station and, for a session that began as a document, the document's file; version
 // 5 adds the calibration log, the standardisations and checks of the station's instruments,
 // version 6 the register of check tiles and version 7 the product library.
-constexpr int ArchiveSchemaVersion = 7;
+constexpr int ArchiveSchemaVersion = 8;
 
 // The version the file carries; 0 for a new file or one that is not an archive. The error
 // stays invalid when it could be read.

@@ -88,6 +88,27 @@ const char *const StepThree[] = {
     "CREATE INDEX calibration_log_at ON calibration_log (at)",
 };
 
+// Inspection by product, as in the station's file: the session's product version, the sample
+// number of each sample reading and every completed specimen.
+const char *const StepFour[] = {
+    "ALTER TABLE sessions ADD COLUMN product_id bigint",
+    "ALTER TABLE sessions ADD COLUMN product_version integer",
+    "ALTER TABLE readings ADD COLUMN sample_number text",
+    "CREATE TABLE specimens ("
+    " station text NOT NULL,"
+    " session_id bigint NOT NULL,"
+    " seq bigint NOT NULL,"
+    " sample_number text,"
+    " readings text NOT NULL,"
+    " mean integer NOT NULL,"
+    " spread integer NOT NULL,"
+    " verdict integer NOT NULL,"
+    " spread_exceeded integer NOT NULL,"
+    " completed_at bigint NOT NULL,"
+    " PRIMARY KEY (station, session_id, seq))",
+    "CREATE INDEX specimens_completed ON specimens (completed_at)",
+};
+
 bool run(QSqlDatabase &db, const QString &statement, QString *error)
 {
     QSqlQuery query(db);
@@ -119,7 +140,9 @@ bool runStep(QSqlDatabase &db, int version, QString *error)
     const bool ran = version == 1 ? runStatements(db, std::begin(StepOne), std::end(StepOne), error)
                      : version == 2
                          ? runStatements(db, std::begin(StepTwo), std::end(StepTwo), error)
-                         : runStatements(db, std::begin(StepThree), std::end(StepThree), error);
+                     : version == 3
+                         ? runStatements(db, std::begin(StepThree), std::end(StepThree), error)
+                         : runStatements(db, std::begin(StepFour), std::end(StepFour), error);
     if (!ran)
         return false;
     QSqlQuery update(db);

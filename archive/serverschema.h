@@ -9,7 +9,7 @@ class QSqlDatabase;
 // (version 3) every station's calibration log, by the station and the entry's id. The
 // version is kept in the table velmora_schema and moved forward one step per transaction, as
 // on a station's own file; a newer version than this program knows is left untouched.
-constexpr int ServerSchemaVersion = 3;
+constexpr int ServerSchemaVersion = 4;
 
 struct ServerSchemaState
 {

@@ -192,7 +192,7 @@ void TestServerArchive::schemaIsVersionedAndANewerOneLeftAlone()
         QCOMPARE(inspectServerSchema(db).version, 0);
         QCOMPARE(prepareServerSchema(db), QString());
         QCOMPARE(describeServer(server),
-                 QString("calibration_log,events,readings,sessions,velmora_schema | %1")
+                 QString("calibration_log,events,readings,sessions,specimens,velmora_schema | %1")
                      .arg(ServerSchemaVersion));
         // A second station finds it done.
         QCOMPARE(prepareServerSchema(db), QString());
