@@ -26,6 +26,15 @@ void GlossStatistics::addVerdict(bool pass)
         ++failCount;
 }
 
+void GlossStatistics::addVerdict(Verdict verdict)
+{
+    if (verdict == Verdict::None)
+        return;
+    addVerdict(verdict != Verdict::Fail);
+    if (verdict == Verdict::Warning)
+        ++warningCount;
+}
+
 std::optional<int> GlossStatistics::minimum() const
 {
     return n > 0 ? std::optional<int>(lowest) : std::nullopt;

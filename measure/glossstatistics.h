@@ -1,5 +1,7 @@
 #pragma once
 
+#include "measure/reading.h"
+
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -16,11 +18,14 @@ class GlossStatistics
 public:
     void add(int tenths);
     void addVerdict(bool pass);
+    // A warning counts as a pass, and among the warnings.
+    void addVerdict(Verdict verdict);
     void clear() { *this = GlossStatistics(); }
 
     qint64 count() const { return n; }
     qint64 passes() const { return passCount; }
     qint64 fails() const { return failCount; }
+    qint64 warnings() const { return warningCount; }
     // Tenths of a gloss unit; empty without readings.
     std::optional<int> minimum() const;
     std::optional<int> maximum() const;
@@ -37,6 +42,7 @@ private:
     int highest = 0;
     qint64 passCount = 0;
     qint64 failCount = 0;
+    qint64 warningCount = 0;
 };
 
 // The rows of the statistics table, top to bottom.

@@ -9,16 +9,60 @@ MeasurementSession::MeasurementSession(QObject *parent) : QObject(parent) {}
 
 Filing MeasurementSession::file(const IncomingReading &reading)
 {
-    const Filing filing = record.file(reading, measuringMode, Singleton::instance()->tolerance);
-    if (filing.outcome == Filing::Refused) {
+    const Filing filing =
+        record.file(reading, measuringMode, Singleton::instance()->tolerance, number);
+    switch (filing.outcome) {
+    case Filing::Refused:
         qCDebug(lcRecords) << "Sample reading" << reading.gloss << "refused: no reference row";
         emit readingRefused(reading);
         return filing;
+    case Filing::WrongAngle:
+        qCDebug(lcRecords) << "Reading at" << reading.angle << "refused: the product is measured at"
+                           << record.plan()->angle;
+        emit readingAtWrongAngle(reading);
+        return filing;
+    case Filing::Standard:
+    case Filing::Sample:
+        break;
     }
     emit readingFiled(filing.outcome == Filing::Standard ? ReadingTable::Standard
                                                          : ReadingTable::Sample,
                       filing.row);
+    if (filing.completedSpecimen) {
+        emit specimenCompleted(filing.specimen);
+        if (counting)
+            setSampleNumber(nextSampleNumber(number));
+    }
     return filing;
+}
+
+void MeasurementSession::setPlan(const std::optional<InspectionPlan> &plan)
+{
+    record.setPlan(plan);
+    emit planChanged();
+}
+
+bool MeasurementSession::removeLastReading()
+{
+    const int row = int(record.sampleRows().size() - 1);
+    const std::optional<Reading> removed = record.removeLastReading();
+    if (!removed)
+        return false;
+    emit readingRemoved(row, *removed);
+    return true;
+}
+
+void MeasurementSession::setSampleNumber(const QString &sampleNumber)
+{
+    if (sampleNumber == number)
+        return;
+    number = sampleNumber;
+    emit sampleNumberChanged(number);
+}
+
+void MeasurementSession::setCountsUp(bool on)
+{
+    counting = on;
 }
 
 void MeasurementSession::setMode(MeasuringMode mode)

@@ -21,8 +21,21 @@ public:
     // Readings of the instrument reach only the sessions that take them.
     bool isReceiving() const { return receiving; }
 
-    // Files a reading by the mode, judging sample readings with the tolerance in force.
+    // Files a reading by the mode, judging sample readings with the product's rule, or without
+    // one with the tolerance in force. A new specimen takes the sample number; once it is
+    // complete the number counts up, unless counting up is off.
     Filing file(const IncomingReading &reading);
+    // The product to judge the samples by (none: the tolerance); the sample table restarts.
+    void setPlan(const std::optional<InspectionPlan> &plan);
+    const std::optional<InspectionPlan> &plan() const { return record.plan(); }
+    // Takes the open specimen's last reading back; false without an open specimen.
+    bool removeLastReading();
+
+    // The number the next specimen takes, as typed or scanned.
+    QString sampleNumber() const { return number; }
+    void setSampleNumber(const QString &sampleNumber);
+    bool countsUp() const { return counting; }
+    void setCountsUp(bool on);
     void setMode(MeasuringMode mode);
     void setReceiving(bool on);
     // A user's choice of the reference among the standard rows (-1: none).
@@ -51,6 +64,13 @@ signals:
     void readingFiled(ReadingTable table, int row);
     // A sample reading with no reference to be judged against.
     void readingRefused(const IncomingReading &reading);
+    // A reading at another geometry than the product's.
+    void readingAtWrongAngle(const IncomingReading &reading);
+    // The reading was the last of the open specimen; it is out of the sample table now.
+    void readingRemoved(int row, const Reading &reading);
+    void specimenCompleted(int specimen);
+    void planChanged();
+    void sampleNumberChanged(const QString &sampleNumber);
     void referenceSelected(int standardRow);
     void cellEdited(ReadingTable table, int row, int column);
     void cleared();
@@ -64,6 +84,8 @@ private:
     WindowReadings record;
     MeasuringMode measuringMode = MeasuringMode::Plain;
     bool receiving = false;
+    QString number;
+    bool counting = true;
     QString path;
     bool untitled = true;
     QString title;

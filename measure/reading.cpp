@@ -10,6 +10,8 @@ namespace {
 // The result texts belong to the measurement window's translation context.
 const char PassText[] = QT_TRANSLATE_NOOP("MdiChild", "合格");
 const char FailText[] = QT_TRANSLATE_NOOP("MdiChild", "不合格");
+// Within a product's limits but inside its warning band.
+const char WarningText[] = QT_TRANSLATE_NOOP("MdiChild", "警告");
 
 const QString DegreeSign = QStringLiteral("°");
 
@@ -249,11 +251,13 @@ void Reading::takeCell(int column, std::optional<QStringView> cell)
     case ResultColumn: {
         const QString passed = verdictText(Verdict::Pass);
         const QString failed = verdictText(Verdict::Fail);
+        const QString warned = verdictText(Verdict::Warning);
         const Verdict read = text == passed   ? Verdict::Pass
                              : text == failed ? Verdict::Fail
+                             : text == warned ? Verdict::Warning
                                               : verdictFromText(text.toString());
         verdictCode = quint8(read);
-        if (text == passed || text == failed) {
+        if (text == passed || text == failed || text == warned) {
             setState(column, CellState::Value);
             return;
         }
@@ -393,6 +397,8 @@ QString verdictText(Verdict verdict)
         return QCoreApplication::translate("MdiChild", PassText);
     case Verdict::Fail:
         return QCoreApplication::translate("MdiChild", FailText);
+    case Verdict::Warning:
+        return QCoreApplication::translate("MdiChild", WarningText);
     case Verdict::None:
         break;
     }
@@ -408,5 +414,8 @@ Verdict verdictFromText(const QString &text)
     if (text == verdictText(Verdict::Fail) ||
         uilanguage::textInEveryLanguage("MdiChild", FailText).contains(text))
         return Verdict::Fail;
+    if (text == verdictText(Verdict::Warning) ||
+        uilanguage::textInEveryLanguage("MdiChild", WarningText).contains(text))
+        return Verdict::Warning;
     return Verdict::None;
 }

@@ -28,7 +28,8 @@ constexpr int StandardColumnCount = 5;
 constexpr int SampleColumnCount = 6;
 
 enum class ReadingTable { Standard, Sample };
-enum class Verdict : quint8 { None, Pass, Fail };
+// Warning: within a product's limits, inside its warning band; it counts as a pass.
+enum class Verdict : quint8 { None, Pass, Fail, Warning };
 enum class ReadingSource : quint8 { Instrument, Import, Document };
 // The prefix of a row's name: which counter named it.
 enum class NamePrefix : quint8 { Gloss, Std, Sample };

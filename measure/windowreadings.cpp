@@ -16,23 +16,22 @@ const QList<Reading> &WindowReadings::rows(ReadingTable table) const
     return table == ReadingTable::Standard ? current.standard : current.sample;
 }
 
-Filing WindowReadings::file(const IncomingReading &reading, MeasuringMode mode, int tolerance)
+Filing WindowReadings::file(const IncomingReading &reading, MeasuringMode mode, int tolerance,
+                            const QString &sampleNumber)
 {
     Filing filing;
+    if (current.plan && !takenAt(reading, current.plan->angle)) {
+        filing.outcome = Filing::WrongAngle;
+        return filing;
+    }
     if (mode == MeasuringMode::Sample) {
         // Row 0 is the reference every verdict below it was judged against; without it a
         // sample row would pass for the reference.
         if (current.sample.isEmpty())
             return filing;
-        Reading row = filedRow(reading, mode);
-        const bool pass = judge(reading.gloss, current.referenceGloss, tolerance);
-        row.judge(pass ? Verdict::Pass : Verdict::Fail, current.referenceGloss, tolerance);
-        sampleFigures.add(reading.gloss);
-        sampleFigures.addVerdict(pass);
-        current.sample.append(row);
-        filing.outcome = Filing::Sample;
-        filing.row = int(current.sample.size() - 1);
-        return filing;
+        if (current.plan)
+            return fileSpecimenReading(filedRow(reading, mode), sampleNumber);
+        return fileSample(reading, tolerance);
     }
     // The point's key is the plain count before this reading's name advances it, so standard
     // readings share the key of the next plain reading.
@@ -43,6 +42,20 @@ Filing WindowReadings::file(const IncomingReading &reading, MeasuringMode mode, 
     filing.row = int(current.standard.size() - 1);
     // Every plain or standard reading becomes the reference at once.
     setReference(filing.row);
+    return filing;
+}
+
+Filing WindowReadings::fileSample(const IncomingReading &reading, int tolerance)
+{
+    Reading row = filedRow(reading, MeasuringMode::Sample);
+    const bool pass = judge(reading.gloss, current.referenceGloss, tolerance);
+    row.judge(pass ? Verdict::Pass : Verdict::Fail, current.referenceGloss, tolerance);
+    sampleFigures.add(reading.gloss);
+    sampleFigures.addVerdict(pass);
+    current.sample.append(row);
+    Filing filing;
+    filing.outcome = Filing::Sample;
+    filing.row = int(current.sample.size() - 1);
     return filing;
 }
 
@@ -64,31 +77,25 @@ Reading WindowReadings::filedRow(const IncomingReading &reading, MeasuringMode m
 
 void WindowReadings::setReference(int standardRow)
 {
-    current.sample.clear();
-    current.sampleCount = 0;
-    sampleFigures.clear();
-    current.referenceRow = -1;
-    if (standardRow < 0 || standardRow >= current.standard.size())
-        return;
-    current.referenceRow = standardRow;
-    const Reading &reference = current.standard.at(standardRow);
-    current.sample.append(reference.referenceCopy());
+    const bool valid = standardRow >= 0 && standardRow < current.standard.size();
+    current.referenceRow = valid ? standardRow : -1;
     // A gloss cell that holds no number leaves the reference as it was.
-    if (reference.cell(GlossColumn))
-        current.referenceGloss = reference.gloss().value_or(0);
+    if (valid && current.standard.at(standardRow).cell(GlossColumn))
+        current.referenceGloss = current.standard.at(standardRow).gloss().value_or(0);
+    // Samples judged against a nominal target do not depend on the reference.
+    if (!current.plan || !current.plan->nominal)
+        restartSampleTable();
 }
 
 void WindowReadings::clear()
 {
     current.standard.clear();
-    current.sample.clear();
     current.chart.clear();
     current.referenceRow = -1;
     current.plainCount = 0;
     current.standardCount = 0;
-    current.sampleCount = 0;
     standardFigures.clear();
-    sampleFigures.clear();
+    restartSampleTable();
     atStart.reset();
     overdue.clear();
     firstFiled.reset();
@@ -145,7 +152,11 @@ void WindowReadings::recountSample()
         const Reading &reading = current.sample.at(row);
         if (const std::optional<int> gloss = reading.gloss())
             sampleFigures.add(*gloss);
-        if (reading.verdict() != Verdict::None)
-            sampleFigures.addVerdict(reading.verdict() == Verdict::Pass);
+        if (!current.plan)
+            sampleFigures.addVerdict(reading.verdict());
     }
+    specimenFigures.clear();
+    spreadExceeded = 0;
+    for (int index = 0; index < current.specimens.size(); ++index)
+        countSpecimen(index);
 }

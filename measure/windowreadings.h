@@ -1,7 +1,9 @@
 #pragma once
 
 #include "measure/glossstatistics.h"
+#include "measure/inspectionplan.h"
 #include "measure/reading.h"
+#include "measure/specimen.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -48,14 +50,25 @@ struct ReadingsState
     quint32 sampleCount = 0;
     // In the order the points were filed.
     QList<ChartPoint> chart;
+    // The product the sample readings are judged by; none: the tolerance around the reference.
+    // A nominal target stands in row 0 of the sample table in place of a reference copy.
+    std::optional<InspectionPlan> plan;
+    // With a product, the sample readings' specimens in order; the last one is open until it
+    // has the product's number of readings.
+    QList<Specimen> specimens;
 };
 
 // Where a reading went.
 struct Filing
 {
-    enum Outcome { Refused, Standard, Sample };
+    // Refused: a sample reading without a reference; WrongAngle: a reading at another geometry
+    // than the product's.
+    enum Outcome { Refused, WrongAngle, Standard, Sample };
     Outcome outcome = Refused;
     int row = -1;
+    // The specimen a sample reading joined, and whether it completed it.
+    int specimen = -1;
+    bool completedSpecimen = false;
 };
 
 struct InstrumentInfo
@@ -105,8 +118,16 @@ class WindowReadings
 public:
     // Plain and standard readings go to the standard table, get a chart point and become the
     // reference; sample readings are judged against the reference with the tolerance (tenths)
-    // and are refused while there is no reference row to judge them against.
-    Filing file(const IncomingReading &reading, MeasuringMode mode, int tolerance);
+    // and are refused while there is no reference row to judge them against. With a product,
+    // a reading at another geometry is refused, and sample readings join specimens judged by
+    // the product's rule; a specimen's first reading gives it the sample number.
+    Filing file(const IncomingReading &reading, MeasuringMode mode, int tolerance,
+                const QString &sampleNumber = QString());
+    // The product to judge by from now on (none: the tolerance); the sample table restarts.
+    void setPlan(const std::optional<InspectionPlan> &plan);
+    // Takes the open specimen's last reading back out of the sample table; the reading, or
+    // none without an open specimen.
+    std::optional<Reading> removeLastReading();
     // Makes a standard row the reference (-1: none). The sample table restarts with its copy.
     void setReference(int standardRow);
     // Empties the tables, the counters and the chart; the reference gloss stays.
@@ -135,6 +156,13 @@ public:
     const QList<Reading> &rows(ReadingTable table) const;
     int referenceRow() const { return current.referenceRow; }
     int referenceGloss() const { return current.referenceGloss; }
+    const std::optional<InspectionPlan> &plan() const { return current.plan; }
+    // What sample readings are judged against: the nominal target or the reference.
+    int target() const;
+    const QList<Specimen> &specimens() const { return current.specimens; }
+    SpecimenResult specimenResult(int index) const;
+    // The last specimen has some of its readings but not all.
+    bool hasOpenSpecimen() const;
     bool holdsReadings() const { return !current.standard.isEmpty(); }
     const InstrumentInfo &instrument() const { return instrumentInfo; }
     const std::optional<StandardisationResult> &lastStandardisation() const
@@ -149,9 +177,18 @@ public:
     // The standard table's readings, and the sample readings without the reference row.
     const GlossStatistics &standardStatistics() const { return standardFigures; }
     const GlossStatistics &sampleStatistics() const { return sampleFigures; }
+    // With a product: the completed specimens' means and verdicts, and how many of them
+    // spread more than the product allows.
+    const GlossStatistics &specimenStatistics() const { return specimenFigures; }
+    qint64 spreadExceededCount() const { return spreadExceeded; }
 
 private:
+    static bool takenAt(const IncomingReading &reading, int angle);
     Reading filedRow(const IncomingReading &reading, MeasuringMode mode);
+    Filing fileSample(const IncomingReading &reading, int tolerance);
+    Filing fileSpecimenReading(Reading row, const QString &sampleNumber);
+    void restartSampleTable();
+    void countSpecimen(int index);
     void recount(ReadingTable table);
     void recountStandard();
     void recountSample();
@@ -159,6 +196,8 @@ private:
     ReadingsState current;
     GlossStatistics standardFigures;
     GlossStatistics sampleFigures;
+    GlossStatistics specimenFigures;
+    qint64 spreadExceeded = 0;
     InstrumentInfo instrumentInfo;
     std::optional<StandardisationResult> standardisation;
     std::optional<CalibrationAtStart> atStart;

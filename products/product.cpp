@@ -158,3 +158,19 @@ QString ProductRules::ruleText(const Product &product)
     }
     return tr("%1 – %2 GU").arg(glossText(rule.below), glossText(rule.above));
 }
+
+InspectionPlan ProductRules::plan(const Product &product)
+{
+    InspectionPlan plan;
+    plan.productId = product.id;
+    plan.productVersion = product.version;
+    plan.productName = product.name;
+    plan.angle = product.angle;
+    if (product.target == TargetKind::Nominal)
+        plan.nominal = product.nominal;
+    plan.rule = product.rule;
+    plan.readingsPerSpecimen = product.readingsPerSpecimen;
+    plan.spreadLimit = product.spreadLimit;
+    plan.ruleText = ruleText(product);
+    return plan;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "measure/inspectionplan.h"
 #include "measure/tolerancerule.h"
 
 #include <QCoreApplication>
@@ -73,4 +74,6 @@ public:
     // The rule in words: "85.0 GU，−2.0 / +3.0 GU", "≥ 80.0 GU".
     static QString ruleText(const Product &product);
     static QString glossText(int tenths);
+    // What a window judges its samples by when it checks this product version.
+    static InspectionPlan plan(const Product &product);
 };
