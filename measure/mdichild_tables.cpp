@@ -4,7 +4,6 @@
 #include "common/prompts.h"
 #include "measure/readingtablemodel.h"
 #include "measure/records.h"
-#include "measure/rownumberheader.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -31,7 +30,6 @@ void MdiChild::setupTables()
     sampleModel = new ReadingTableModel(measurement, ReadingTable::Sample, this);
     for (QTableView *table : {form->tableWidget, form->tableWidget_3}) {
         table->setModel(table == form->tableWidget ? standardModel : sampleModel);
-        table->setVerticalHeader(new RowNumberHeader(table));
         table->setFont(tableFont(false));
         QHeaderView *header = table->horizontalHeader();
         header->setFont(tableFont(true));
