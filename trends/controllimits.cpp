@@ -6,8 +6,7 @@
 
 namespace {
 
-std::optional<ControlLimits> individualsLimits(const QList<TrendPoint> &points, int first,
-                                               int last)
+std::optional<ControlLimits> individualsLimits(const QList<TrendPoint> &points, int first, int last)
 {
     qint64 sum = 0;
     qint64 movingRanges = 0;
@@ -92,8 +91,8 @@ ChartValues chartValues(const QList<TrendPoint> &points, int subgroupSize)
         if (subgroupSize > 1)
             chart.ranges.emplace_back(point.range());
         else if (i > 0 && !points.at(i - 1).readings.empty() && !point.readings.empty())
-            chart.ranges.emplace_back(std::abs(point.readings.front() -
-                                               points.at(i - 1).readings.front()));
+            chart.ranges.emplace_back(
+                std::abs(point.readings.front() - points.at(i - 1).readings.front()));
         else
             chart.ranges.emplace_back();
     }

@@ -31,8 +31,8 @@ std::optional<MeanDifference> meanDifference(const std::vector<int> &first,
     MeanDifference result;
     result.difference = *a.mean() - *b.mean();
     result.standardError = std::sqrt(va + vb);
-    result.degrees = (va + vb) * (va + vb) /
-                     (va * va / double(a.count() - 1) + vb * vb / double(b.count() - 1));
+    result.degrees =
+        (va + vb) * (va + vb) / (va * va / double(a.count() - 1) + vb * vb / double(b.count() - 1));
     const double t = studentQuantile(0.5 + confidence / 2, result.degrees);
     result.lower = result.difference - t * result.standardError;
     result.upper = result.difference + t * result.standardError;

@@ -23,8 +23,9 @@ class TrendLoaderWorker : public QObject
 {
 public:
     explicit TrendLoaderWorker(const TrendOrigin &origin)
-        : origin(origin), connectionName(QStringLiteral("velmora-trends-%1")
-                                             .arg(connectionCounter.fetchAndAddRelaxed(1)))
+        : origin(origin),
+          connectionName(
+              QStringLiteral("velmora-trends-%1").arg(connectionCounter.fetchAndAddRelaxed(1)))
     {}
     ~TrendLoaderWorker() override { close(); }
 

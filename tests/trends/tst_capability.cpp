@@ -61,22 +61,32 @@ private slots:
         QTest::addColumn<QString>("pp");
         QTest::addColumn<QString>("ppk");
         // Cp = 25 / 15, Cpk = 10 / 7.5 (nearer the lower limit), Pp = 25 / 12, Ppk = 10 / 6.
-        QTest::newRow("two-sided") << std::optional<double>(90) << std::optional<double>(115)
-                                   << "1.6667" << "1.3333" << "2.0833" << "1.6667";
-        QTest::newRow("minimum") << std::optional<double>(94) << std::optional<double>()
-                                 << "—" << "0.8000" << "—" << "1.0000";
-        QTest::newRow("maximum") << std::optional<double>() << std::optional<double>(109)
-                                 << "—" << "1.2000" << "—" << "1.5000";
-        QTest::newRow("mean outside") << std::optional<double>(101) << std::optional<double>(120)
-                                      << "1.2667" << "-0.1333" << "1.5833" << "-0.1667";
+        QTest::newRow("two-sided")
+            << std::optional<double>(90) << std::optional<double>(115) << "1.6667"
+            << "1.3333"
+            << "2.0833"
+            << "1.6667";
+        QTest::newRow("minimum") << std::optional<double>(94) << std::optional<double>() << "—"
+                                 << "0.8000"
+                                 << "—"
+                                 << "1.0000";
+        QTest::newRow("maximum") << std::optional<double>() << std::optional<double>(109) << "—"
+                                 << "1.2000"
+                                 << "—"
+                                 << "1.5000";
+        QTest::newRow("mean outside")
+            << std::optional<double>(101) << std::optional<double>(120) << "1.2667"
+            << "-0.1333"
+            << "1.5833"
+            << "-0.1667";
     }
 
     void indices()
     {
         QFETCH(std::optional<double>, lower);
         QFETCH(std::optional<double>, upper);
-        const Capability study = CapabilityStudy::of(steadyReadings(), 25, 2.5,
-                                                     limitsOf(lower, upper));
+        const Capability study =
+            CapabilityStudy::of(steadyReadings(), 25, 2.5, limitsOf(lower, upper));
         QCOMPARE(study.readings, 25);
         QCOMPARE(study.mean, 100.0);
         QCOMPARE(study.overallSigma, 2.0);

@@ -20,8 +20,7 @@ private slots:
         // QUARTILE.INC's own example, in any order.
         QTest::newRow("six") << QList<int>{40, 7, 39, 15, 41, 36}
                              << QList<double>{7, 20.25, 37.5, 39.75, 41};
-        QTest::newRow("odd count") << QList<int>{5, 1, 3, 2, 4}
-                                   << QList<double>{1, 2, 3, 4, 5};
+        QTest::newRow("odd count") << QList<int>{5, 1, 3, 2, 4} << QList<double>{1, 2, 3, 4, 5};
         QTest::newRow("one") << QList<int>{862} << QList<double>{862, 862, 862, 862, 862};
     }
 
@@ -31,8 +30,8 @@ private slots:
         QFETCH(QList<double>, summary);
         const std::optional<BoxSummary> box = boxSummary({values.begin(), values.end()});
         QVERIFY(box);
-        QCOMPARE((QList<double>{box->minimum, box->lowerQuartile, box->median,
-                                box->upperQuartile, box->maximum}),
+        QCOMPARE((QList<double>{box->minimum, box->lowerQuartile, box->median, box->upperQuartile,
+                                box->maximum}),
                  summary);
         QVERIFY(!boxSummary({}));
     }
@@ -64,8 +63,7 @@ private slots:
     {
         // Variances 4 and 4 over three readings each: se = √(8/3), 4 degrees of freedom and
         // t = 2.7764, so 10 ± 4.534.
-        const std::optional<MeanDifference> found =
-            meanDifference({100, 102, 104}, {90, 92, 94});
+        const std::optional<MeanDifference> found = meanDifference({100, 102, 104}, {90, 92, 94});
         QVERIFY(found);
         QCOMPARE(found->difference, 10.0);
         QCOMPARE(found->degrees, 4.0);

@@ -68,8 +68,8 @@ private slots:
     void largeSubgroupsHaveALowerRangeLimit()
     {
         // D3 = 0.223 for ten readings.
-        const std::optional<ControlLimits> limits = controlLimits(
-            pointsOf("1 2 3 4 5 6 7 8 9 10|2 2 2 2 2 2 2 2 2 8"), 0, 2, 10);
+        const std::optional<ControlLimits> limits =
+            controlLimits(pointsOf("1 2 3 4 5 6 7 8 9 10|2 2 2 2 2 2 2 2 2 8"), 0, 2, 10);
         QVERIFY(limits);
         QCOMPARE(limits->rangeCentre, 7.5);
         QCOMPARE(limits->rangeLower, 0.223 * 7.5);
@@ -128,15 +128,13 @@ private slots:
         QTest::newRow("4 of 5 beyond 1σ below") << QList<int>{89, 88, 95, 87, 86} << "4:3";
         QTest::newRow("3 of 5 beyond 1σ") << QList<int>{111, 105, 112, 104, 113} << "";
         QTest::newRow("4 of 5, the last inside") << QList<int>{111, 112, 113, 114, 105} << "";
-        QTest::newRow("8 on one side") << QList<int>{101, 101, 101, 101, 101, 101, 101, 101}
-                                       << "7:4";
-        QTest::newRow("the run goes on") << QList<int>{99, 99, 99, 99, 99, 99, 99, 99, 99}
-                                         << "7:4 8:4";
-        QTest::newRow("7, then on the centre") << QList<int>{101, 101, 101, 101, 101, 101, 101,
-                                                             100, 101}
-                                               << "";
-        QTest::newRow("7, then across") << QList<int>{101, 101, 101, 101, 101, 101, 101, 99}
-                                        << "";
+        QTest::newRow("8 on one side")
+            << QList<int>{101, 101, 101, 101, 101, 101, 101, 101} << "7:4";
+        QTest::newRow("the run goes on")
+            << QList<int>{99, 99, 99, 99, 99, 99, 99, 99, 99} << "7:4 8:4";
+        QTest::newRow("7, then on the centre")
+            << QList<int>{101, 101, 101, 101, 101, 101, 101, 100, 101} << "";
+        QTest::newRow("7, then across") << QList<int>{101, 101, 101, 101, 101, 101, 101, 99} << "";
         QTest::newRow("one point, two rules") << QList<int>{100, 125, 131} << "2:1 2:2";
     }
 
@@ -148,10 +146,7 @@ private slots:
         QCOMPARE(breaksText(findRuleBreaks(plotted, 100, 10)), breaks);
     }
 
-    void noRulesWithoutVariation()
-    {
-        QVERIFY(findRuleBreaks({100, 200, 300}, 100, 0).isEmpty());
-    }
+    void noRulesWithoutVariation() { QVERIFY(findRuleBreaks({100, 200, 300}, 100, 0).isEmpty()); }
 };
 
 QTEST_GUILESS_MAIN(tst_ControlCharts)
