@@ -2405,7 +2405,7 @@ Do you want to replace it?</translation>
     <name>ToleranceLimits</name>
     <message>
         <source>目标为每次检查的标样读数，没有固定的规格限。</source>
-        <translation>The target is each check's standard reading: there are no fixed limits.</translation>
+        <translation>The target is each check&apos;s standard reading: there are no fixed limits.</translation>
     </message>
 </context>
 <context>
@@ -2413,6 +2413,49 @@ Do you want to replace it?</translation>
     <message>
         <source>服务器上还没有试样记录。</source>
         <translation>The server holds no specimens yet.</translation>
+    </message>
+</context>
+<context>
+    <name>TrendWorkbook</name>
+    <message>
+        <source>序号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>工位</source>
+        <translation>Station</translation>
+    </message>
+    <message>
+        <source>会话</source>
+        <translation>Session</translation>
+    </message>
+    <message>
+        <source>样品编号</source>
+        <translation>Sample number</translation>
+    </message>
+    <message>
+        <source>仪器</source>
+        <translation>Instrument</translation>
+    </message>
+    <message>
+        <source>读数 %1</source>
+        <translation>Reading %1</translation>
+    </message>
+    <message>
+        <source>均值 (GU)</source>
+        <translation>Mean (GU)</translation>
+    </message>
+    <message>
+        <source>极差 (GU)</source>
+        <translation>Range (GU)</translation>
+    </message>
+    <message>
+        <source>判异准则</source>
+        <translation>Rule</translation>
     </message>
 </context>
 <context>
@@ -2428,6 +2471,114 @@ Do you want to replace it?</translation>
     <message>
         <source>趋势分析读取存档中的测量，存档不可用时无法使用。</source>
         <translation>Trends read the measurements in the archive and cannot be used while it is unavailable.</translation>
+    </message>
+</context>
+<context>
+    <name>TrendsExport</name>
+    <message>
+        <source>趋势分析</source>
+        <translation>Trends</translation>
+    </message>
+    <message>
+        <source>信息</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>已导出：%1</source>
+        <translation>Exported: %1</translation>
+    </message>
+    <message>
+        <source>导出失败</source>
+        <translation>Export Failed</translation>
+    </message>
+    <message>
+        <source>无法写入 %1：
+%2</source>
+        <translation>Could not write %1:
+%2</translation>
+    </message>
+    <message>
+        <source>导出 PDF</source>
+        <translation>Export PDF</translation>
+    </message>
+    <message>
+        <source>PDF 文件 (*.pdf)</source>
+        <translation>PDF Files (*.pdf)</translation>
+    </message>
+    <message>
+        <source>导出 PNG</source>
+        <translation>Export PNG</translation>
+    </message>
+    <message>
+        <source>PNG 图像 (*.png)</source>
+        <translation>PNG Images (*.png)</translation>
+    </message>
+    <message>
+        <source>无法保存图像。</source>
+        <translation>Could not save the image.</translation>
+    </message>
+    <message>
+        <source>导出 Excel</source>
+        <translation>Export Excel</translation>
+    </message>
+    <message>
+        <source>Excel 工作簿 (*.xlsx)</source>
+        <translation>Excel Workbooks (*.xlsx)</translation>
+    </message>
+</context>
+<context>
+    <name>TrendsReport</name>
+    <message>
+        <source>X̄-R 控制图（每个试样 %1 个读数）</source>
+        <translation>X̄-R chart (%1 readings a specimen)</translation>
+    </message>
+    <message>
+        <source>I-MR 控制图</source>
+        <translation>I-MR chart</translation>
+    </message>
+    <message>
+        <source>试样数</source>
+        <translation>Specimens</translation>
+    </message>
+    <message>
+        <source>均值</source>
+        <translation>Mean</translation>
+    </message>
+    <message>
+        <source>组内标准差</source>
+        <translation>Within standard deviation</translation>
+    </message>
+    <message>
+        <source>总体标准差</source>
+        <translation>Overall standard deviation</translation>
+    </message>
+    <message>
+        <source>中心线</source>
+        <translation>Centre line</translation>
+    </message>
+    <message>
+        <source>控制限</source>
+        <translation>Control limits</translation>
+    </message>
+    <message>
+        <source>项目</source>
+        <translation>Figure</translation>
+    </message>
+    <message>
+        <source>值</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>点</source>
+        <translation>Point</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>判异准则</source>
+        <translation>Rule</translation>
     </message>
 </context>
 <context>
@@ -2535,6 +2686,18 @@ Do you want to replace it?</translation>
     <message>
         <source>无法读取：%1</source>
         <translation>Could not read: %1</translation>
+    </message>
+    <message>
+        <source>导出 PDF...</source>
+        <translation>Export P&amp;DF...</translation>
+    </message>
+    <message>
+        <source>导出 PNG...</source>
+        <translation>Export P&amp;NG...</translation>
+    </message>
+    <message>
+        <source>导出 Excel...</source>
+        <translation>Export &amp;Excel...</translation>
     </message>
 </context>
 <context>

@@ -2400,6 +2400,49 @@ Ppk：%9</source>
     </message>
 </context>
 <context>
+    <name>TrendWorkbook</name>
+    <message>
+        <source>序号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>工位</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>会话</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>样品编号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>仪器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读数 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>均值 (GU)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>极差 (GU)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>判异准则</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>TrendsController</name>
     <message>
         <source>趋势分析...</source>
@@ -2411,6 +2454,113 @@ Ppk：%9</source>
     </message>
     <message>
         <source>趋势分析读取存档中的测量，存档不可用时无法使用。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TrendsExport</name>
+    <message>
+        <source>趋势分析</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信息</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已导出：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法写入 %1：
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出 PDF</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PDF 文件 (*.pdf)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出 PNG</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PNG 图像 (*.png)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法保存图像。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出 Excel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Excel 工作簿 (*.xlsx)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TrendsReport</name>
+    <message>
+        <source>X̄-R 控制图（每个试样 %1 个读数）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>I-MR 控制图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>试样数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>均值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>组内标准差</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>总体标准差</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>中心线</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>控制限</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>项目</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>点</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>判异准则</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2518,6 +2668,18 @@ Ppk：%9</source>
     </message>
     <message>
         <source>无法读取：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出 PDF...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出 PNG...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出 Excel...</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -3,6 +3,7 @@
 #include "trends/batchpanel.h"
 #include "trends/capabilitypanel.h"
 #include "trends/controlchartview.h"
+#include "trends/trendsexport.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -11,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
@@ -92,6 +94,16 @@ TrendsWindow::TrendsWindow(const QList<Product> &products, const QList<TrendOrig
     baselineRow->addWidget(baselineTo);
     baselineRow->addStretch(1);
     baselineRow->addWidget(status);
+    const auto addExport = [this, baselineRow](const QString &text, const QString &name,
+                                               void (*write)(TrendsWindow &)) {
+        auto *button = new QPushButton(text);
+        button->setObjectName(name);
+        connect(button, &QPushButton::clicked, this, [this, write] { write(*this); });
+        baselineRow->addWidget(button);
+    };
+    addExport(tr("导出 PDF..."), QStringLiteral("pdfButton"), &TrendsExport::pdf);
+    addExport(tr("导出 PNG..."), QStringLiteral("pngButton"), &TrendsExport::png);
+    addExport(tr("导出 Excel..."), QStringLiteral("xlsxButton"), &TrendsExport::workbook);
     filters->addRow(baselineRow);
 
     breakTable->setColumnCount(4);
@@ -257,4 +269,16 @@ void TrendsWindow::fillBreaks()
         for (int column = 0; column < cells.size(); ++column)
             breakTable->setItem(row, column, new QTableWidgetItem(cells.at(column)));
     }
+}
+
+TrendsReportInfo TrendsWindow::reportInfo() const
+{
+    TrendsReportInfo info;
+    info.product = productBox->currentText();
+    if (const std::optional<Product> product = chosenProduct())
+        info.rule = ProductRules::ruleText(*product);
+    info.dates = fromEdit->date().toString(Qt::ISODate) + QStringLiteral(" – ") +
+                 toEdit->date().toString(Qt::ISODate);
+    info.comparison = batches->differencesText();
+    return info;
 }

@@ -3,6 +3,7 @@
 #include "products/product.h"
 #include "trends/trendanalysis.h"
 #include "trends/trendloader.h"
+#include "trends/trendsreport.h"
 
 #include <QWidget>
 
@@ -35,6 +36,8 @@ public:
     const QList<TrendPoint> &loadedPoints() const { return loaded; }
     bool isLoading() const { return waitingFor != 0; }
     void setDateRange(const QDate &from, const QDate &to);
+    // The filters and the batch comparison as the PDF page names them.
+    TrendsReportInfo reportInfo() const;
 
     ControlChartView *charts() const { return chartView; }
     CapabilityPanel *capabilityPanel() const { return capability; }

@@ -1,6 +1,7 @@
 // The trends window on a station's archive: opened from the tools menu as a window that takes
 // no readings, its charts, rule breaks, capability and batches, the date range and baseline.
 #include "../app/mainwindowprobe.h"
+#include "exchange/workbook.h"
 #include "scriptedprompts.h"
 #include "trends/batchpanel.h"
 #include "trends/capabilitypanel.h"
@@ -11,7 +12,10 @@
 #include <qcustomplot.h>
 
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
+#include <QProcess>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTableWidget>
@@ -145,6 +149,52 @@ private slots:
         batches->choose({0, 1});
         QVERIFY2(batches->differencesText().startsWith("B2 − B1："),
                  qPrintable(batches->differencesText()));
+    }
+
+    void exports()
+    {
+        TrendsWindow &window = *openWindow();
+        window.batchPanel()->choose({0, 1});
+        ScriptedPrompts prompts;
+        QTemporaryDir out;
+        const auto exported = [&](const char *button, const QString &name) {
+            prompts.answerFile(out.filePath(name));
+            window.findChild<QPushButton *>(button)->click();
+            return out.filePath(name.contains('.') ? name : name + ".pdf");
+        };
+
+        const QString pdf = exported("pdfButton", "trend");
+        QProcess text;
+        text.start("pdftotext", {"-layout", pdf, "-"});
+        QVERIFY(text.waitForFinished(30000));
+        const QString page = QString::fromUtf8(text.readAllStandardOutput());
+        for (const char *shown : {"面板 A", "X̄-R 控制图（每个试样 3 个读数）", "85.0 GU，±2.0 GU",
+                                  "Cpk", "1 点超出 3σ", "A 工位 2 会话 − A 工位 1 会话"})
+            QVERIFY2(page.contains(QString::fromUtf8(shown)), shown);
+
+        const QString png = exported("pngButton", "trend.png");
+        const QImage image(png);
+        QCOMPARE(image.size(), window.charts()->size());
+
+        const QString xlsx = exported("xlsxButton", "trend.xlsx");
+        Workbook book(xlsx);
+        QVERIFY2(book.isLoaded(), qPrintable(book.errorString()));
+        QCOMPARE(book.lastRow(), TrendStation::Specimens + 1);
+        QStringList headers;
+        for (int column = 1; column <= 12; ++column)
+            headers << book.read(1, column).toString();
+        QCOMPARE(headers, (QStringList{"序号", "时间", "工位", "会话", "样品编号", "仪器", "读数 1",
+                                       "读数 2", "读数 3", "均值 (GU)", "极差 (GU)", "判异准则"}));
+        const int outlier = TrendStation::Outlier + 2;
+        QCOMPARE(book.read(outlier, 5).toString(), "B2-28");
+        QCOMPARE(book.read(outlier, 7).toDouble(), 87.0);
+        QCOMPARE(book.read(outlier, 10).toDouble(), 87.1);
+        QCOMPARE(book.read(outlier, 11).toDouble(), 0.2);
+        QVERIFY(book.read(outlier, 12).toString().contains("1 点超出 3σ"));
+
+        QCOMPARE(prompts.messages.size(), 3);
+        for (const MessageRequest &message : prompts.messages)
+            QVERIFY2(message.text.startsWith("已导出："), qPrintable(message.text));
     }
 
 private:
