@@ -9,6 +9,7 @@
 namespace {
 
 constexpr double NearPixels = 6;
+constexpr int DottedUpTo = 2000;
 
 // Gloss units on the axes; the analysis is in tenths.
 constexpr double Tenths = 10.0;
@@ -80,7 +81,10 @@ void ControlChartView::showAnalysis(const TrendAnalysis &analysis)
     QCPGraph *line = values->addGraph();
     line->setName(analysis.subgroupSize > 1 ? tr("试样均值") : tr("单值"));
     line->setPen(QPen(QColor(30, 90, 170)));
-    line->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, 3));
+    // A dot each is legible only while the points stand apart; beyond that they cost most of a
+    // redraw and show nothing the line does not.
+    if (count <= DottedUpTo)
+        line->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, 3));
     line->setData(keys, shown, true);
     QCPGraph *rangeLine = ranges->addGraph();
     rangeLine->setPen(QPen(QColor(30, 90, 170)));
@@ -115,8 +119,11 @@ void ControlChartView::showAnalysis(const TrendAnalysis &analysis)
     QCPGraph *marked = values->addGraph();
     marked->setName(tr("违反判异准则"));
     marked->setLineStyle(QCPGraph::lsNone);
+    // Squares draw as rectangles, circles as curves: at a hundred thousand marks the curves
+    // alone would take a redraw past its 200 ms.
     marked->setScatterStyle(
-        QCPScatterStyle(QCPScatterStyle::ssCircle, QPen(Qt::red, 2), QBrush(Qt::NoBrush), 9));
+        QCPScatterStyle(QCPScatterStyle::ssSquare, QPen(Qt::red, 2), QBrush(Qt::NoBrush), 8));
+    marked->setAntialiasedScatters(false);
     marked->setData(markedKeys, markedValues, true);
 
     for (QCustomPlot *plot : {values, ranges}) {

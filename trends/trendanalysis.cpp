@@ -1,5 +1,7 @@
 #include "trends/trendanalysis.h"
 
+#include <algorithm>
+
 TrendAnalysis analyseTrend(const QList<TrendPoint> &points, const Baseline &baseline,
                            const ToleranceLimits &tolerance)
 {
@@ -7,12 +9,16 @@ TrendAnalysis analyseTrend(const QList<TrendPoint> &points, const Baseline &base
     analysis.tolerance = tolerance;
     if (!points.isEmpty())
         analysis.subgroupSize = int(points.last().readings.size());
-    analysis.points.reserve(points.size());
-    for (const TrendPoint &point : points) {
-        if (int(point.readings.size()) == analysis.subgroupSize)
-            analysis.points.append(point);
-        else
-            ++analysis.leftOut;
+    const auto otherSize = [&analysis](const TrendPoint &point) {
+        return int(point.readings.size()) != analysis.subgroupSize;
+    };
+    analysis.leftOut = int(std::count_if(points.begin(), points.end(), otherSize));
+    if (analysis.leftOut == 0) {
+        analysis.points = points;
+    } else {
+        analysis.points.reserve(points.size() - analysis.leftOut);
+        std::remove_copy_if(points.begin(), points.end(), std::back_inserter(analysis.points),
+                            otherSize);
     }
     analysis.chart = chartValues(analysis.points, analysis.subgroupSize);
     const PointRange base = baselineRange(analysis.points, baseline);

@@ -1,9 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QtGlobal>
-
-#include <vector>
 
 // One specimen in a trend: the readings it was judged on, in tenths of a gloss unit, and where
 // and when it was completed. A session without a product gives one point per sample reading.
@@ -15,7 +14,8 @@ struct TrendPoint
     qint64 sessionId = 0;
     QString sampleNumber;
     QString serial;
-    std::vector<int> readings;
+    // Implicitly shared, so that the window's ranges of points are copied cheaply.
+    QList<int> readings;
 
     qint64 sum() const
     {

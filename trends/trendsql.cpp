@@ -16,9 +16,9 @@ QString placeholders(qsizetype count)
     return marks.join(QStringLiteral(", "));
 }
 
-std::vector<int> tenthsOf(const QString &text)
+QList<int> tenthsOf(const QString &text)
 {
-    std::vector<int> readings;
+    QList<int> readings;
     for (const QStringView part : QStringView(text).split(u' ', Qt::SkipEmptyParts))
         readings.push_back(part.toInt());
     return readings;
