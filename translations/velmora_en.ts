@@ -136,6 +136,18 @@
         <source>选择两个或更多批次进行比较。</source>
         <translation>Choose two or more batches to compare.</translation>
     </message>
+    <message>
+        <source>分组方式</source>
+        <translation>Group by</translation>
+    </message>
+    <message>
+        <source>前缀长度</source>
+        <translation>Prefix length</translation>
+    </message>
+    <message>
+        <source>批次</source>
+        <translation>Batches</translation>
+    </message>
 </context>
 <context>
     <name>CalibrationController</name>
@@ -469,6 +481,10 @@ Cpk: %7
 Pp: %8
 Ppk: %9</translation>
     </message>
+    <message>
+        <source>—（%1）</source>
+        <translation>— (%1)</translation>
+    </message>
 </context>
 <context>
     <name>CheckSetupDialog</name>
@@ -552,6 +568,14 @@ Ppk: %9</translation>
 %4</source>
         <translation>Point %1, %2, %3 GU
 %4</translation>
+    </message>
+    <message>
+        <source>单值或均值控制图</source>
+        <translation>Individuals or means chart</translation>
+    </message>
+    <message>
+        <source>极差控制图</source>
+        <translation>Range chart</translation>
     </message>
 </context>
 <context>
@@ -2698,6 +2722,30 @@ Do you want to replace it?</translation>
     <message>
         <source>导出 Excel...</source>
         <translation>Export &amp;Excel...</translation>
+    </message>
+    <message>
+        <source>开始日期</source>
+        <translation>From</translation>
+    </message>
+    <message>
+        <source>结束日期</source>
+        <translation>To</translation>
+    </message>
+    <message>
+        <source>基线点数</source>
+        <translation>Baseline points</translation>
+    </message>
+    <message>
+        <source>基线开始日期</source>
+        <translation>Baseline from</translation>
+    </message>
+    <message>
+        <source>基线结束日期</source>
+        <translation>Baseline to</translation>
+    </message>
+    <message>
+        <source>判异点</source>
+        <translation>Rule breaks</translation>
     </message>
 </context>
 <context>

@@ -136,6 +136,18 @@
         <source>选择两个或更多批次进行比较。</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>分组方式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>前缀长度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>批次</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CalibrationController</name>
@@ -460,6 +472,10 @@ Pp：%8
 Ppk：%9</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>—（%1）</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CheckSetupDialog</name>
@@ -541,6 +557,14 @@ Ppk：%9</source>
     <message>
         <source>第 %1 点，%2，%3 GU
 %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>单值或均值控制图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>极差控制图</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2680,6 +2704,30 @@ Ppk：%9</source>
     </message>
     <message>
         <source>导出 Excel...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始日期</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>结束日期</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>基线点数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>基线开始日期</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>基线结束日期</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>判异点</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

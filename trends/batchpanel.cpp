@@ -17,13 +17,16 @@ BatchPanel::BatchPanel(QWidget *parent)
       plot(new QCustomPlot), differences(new QLabel)
 {
     keyBox->setObjectName(QStringLiteral("batchKeyBox"));
+    keyBox->setAccessibleName(tr("分组方式"));
     keyBox->addItems({tr("按会话"), tr("按样品编号前缀")});
     prefixLength->setObjectName(QStringLiteral("prefixLength"));
+    prefixLength->setAccessibleName(tr("前缀长度"));
     prefixLength->setRange(1, 40);
     prefixLength->setValue(2);
     prefixLength->setPrefix(tr("前缀长度 "));
     prefixLength->setEnabled(false);
     list->setObjectName(QStringLiteral("batchList"));
+    list->setAccessibleName(tr("批次"));
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     plot->setObjectName(QStringLiteral("boxPlot"));
     plot->yAxis->setLabel(tr("光泽度 (GU)"));

@@ -46,7 +46,7 @@ QString CapabilityPanel::indexText(const CapabilityIndex &index)
 {
     if (index.value)
         return QString::number(*index.value, 'f', 2);
-    return QStringLiteral("—（%1）").arg(index.reason);
+    return tr("—（%1）").arg(index.reason);
 }
 
 QString CapabilityPanel::figuresText() const

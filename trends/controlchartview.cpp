@@ -46,6 +46,8 @@ ControlChartView::ControlChartView(QWidget *parent)
 {
     values->setObjectName(QStringLiteral("valueChart"));
     ranges->setObjectName(QStringLiteral("rangeChart"));
+    values->setAccessibleName(tr("单值或均值控制图"));
+    ranges->setAccessibleName(tr("极差控制图"));
     values->setMouseTracking(true);
     connect(values, &QCustomPlot::mouseMove, this, &ControlChartView::showToolTip);
     auto *layout = new QVBoxLayout(this);

@@ -62,6 +62,17 @@ TrendsWindow::TrendsWindow(const QList<Product> &products, const QList<TrendOrig
     status->setObjectName(QStringLiteral("trendStatus"));
     breakTable->setObjectName(QStringLiteral("breakTable"));
 
+    originBox->setAccessibleName(tr("来源"));
+    productBox->setAccessibleName(tr("产品"));
+    stationBox->setAccessibleName(tr("工位"));
+    instrumentBox->setAccessibleName(tr("仪器"));
+    fromEdit->setAccessibleName(tr("开始日期"));
+    toEdit->setAccessibleName(tr("结束日期"));
+    baselineBox->setAccessibleName(tr("基线"));
+    baselineCount->setAccessibleName(tr("基线点数"));
+    baselineFrom->setAccessibleName(tr("基线开始日期"));
+    baselineTo->setAccessibleName(tr("基线结束日期"));
+    breakTable->setAccessibleName(tr("判异点"));
     for (const TrendOrigin &origin : origins)
         originBox->addItem(origin.table == SessionTable::Server ? tr("服务器") : tr("本机"));
     for (const Product &product : products)

@@ -1,6 +1,8 @@
 // The trends window on a station's archive: opened from the tools menu as a window that takes
 // no readings, its charts, rule breaks, capability and batches, the date range and baseline.
 #include "../app/mainwindowprobe.h"
+#include "../app/uiwalk.h"
+#include "common/language.h"
 #include "exchange/workbook.h"
 #include "scriptedprompts.h"
 #include "trends/batchpanel.h"
@@ -195,6 +197,22 @@ private slots:
         QCOMPARE(prompts.messages.size(), 3);
         for (const MessageRequest &message : prompts.messages)
             QVERIFY2(message.text.startsWith("已导出："), qPrintable(message.text));
+    }
+
+    void englishAndNamed()
+    {
+        UiTranslations english(uilanguage::English);
+        Product panel = ProductLibrary(station.path).products(true, &error).first();
+        panel.name = "Panel A";
+        TrendsWindow window({panel}, {TrendOrigin::local(station.path)});
+        window.setDateRange(QDate(2026, 1, 1), QDate(2026, 12, 31));
+        window.show();
+        QVERIFY(QTest::qWaitFor([&] { return !window.isLoading(); }, AnswerMs));
+        window.batchPanel()->choose({0, 1});
+        const QStringList chinese = uiwalk::cjkTexts(&window);
+        QVERIFY2(chinese.isEmpty(), qPrintable(chinese.join(" / ")));
+        const QStringList unnamed = uiwalk::unnamedControls(&window);
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(" / ")));
     }
 
 private:
