@@ -1,6 +1,5 @@
 #include "trends/trendsreport.h"
 
-#include "app/version.h"
 #include "exchange/report/reportstyle.h"
 #include "trends/capabilitypanel.h"
 
@@ -50,7 +49,7 @@ ReportContent trendsReport(const TrendAnalysis &analysis, const TrendsReportInfo
 {
     ReportContent content;
     content.made = made.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    content.program = QStringLiteral("My Velmora %1").arg(QLatin1String(VelmoraVersion));
+    content.program = QStringLiteral("My Velmora %1").arg(QStringLiteral(VELMORA_VERSION));
     content.sample = info.product;
     content.batch = info.dates;
     content.testMethod =
