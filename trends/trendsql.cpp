@@ -19,8 +19,8 @@ QString placeholders(qsizetype count)
 QList<int> tenthsOf(const QString &text)
 {
     QList<int> readings;
-    for (const QStringView part : QStringView(text).split(u' ', Qt::SkipEmptyParts))
-        readings.push_back(part.toInt());
+    for (const QStringView reading : QStringView(text).split(u' ', Qt::SkipEmptyParts))
+        readings.push_back(reading.toInt());
     return readings;
 }
 
