@@ -15,6 +15,7 @@
 #include "measure/measurementarea.h"
 #include "params/singleton.h"
 #include "products/productscontroller.h"
+#include "trends/trendscontroller.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -61,6 +62,7 @@ MainWindow::MainWindow(QWidget *parent)
     });
     connect(calibration, &CalibrationController::measureRequested, link, &InstrumentLink::measure);
     products = new ProductsController(*windows, this);
+    trends = new TrendsController(*windows, this);
     connect(documents, &DocumentController::workbookChosen, this, [this](const QString &path) {
         MdiChild *window = windows->activeWindow();
         workbooks->importInto(window ? window : documents->newDocument(), path);
@@ -134,4 +136,5 @@ void MainWindow::useArchive(ReadingArchive *archive)
     archiveFeature->useArchive(archive);
     calibration->useArchive(archive);
     products->useArchive(archive);
+    trends->useArchive(archive);
 }

@@ -12,6 +12,7 @@ class InstrumentPorts;
 class MdiChild;
 class MeasurementArea;
 class ProductsController;
+class TrendsController;
 class ReadingArchive;
 class ReportController;
 class WorkbookController;
@@ -83,6 +84,7 @@ private:
     ArchiveController *archiveFeature = nullptr;
     CalibrationController *calibration = nullptr;
     ProductsController *products = nullptr;
+    TrendsController *trends = nullptr;
     QMenu *menuWindow = nullptr;
     QAction *actionClose = nullptr;
     QAction *actionCloseAll = nullptr;

@@ -12,6 +12,7 @@
 #include "measure/measurementarea.h"
 #include "params/setting.h"
 #include "products/productscontroller.h"
+#include "trends/trendscontroller.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -55,8 +56,9 @@ void MainWindow::buildMenus()
     actionExit->setStatusTip(tr("退出应用程序"));
 
     QMenu *toolsMenu = menuBar()->addMenu(tr("工具(&T)"));
-    toolsMenu->addActions({products->libraryAction(), calibration->tilesAction(),
-                           calibration->logAction(), calibration->settingsAction()});
+    toolsMenu->addActions({products->libraryAction(), trends->trendsAction(),
+                           calibration->tilesAction(), calibration->logAction(),
+                           calibration->settingsAction()});
 
     menuWindow = menuBar()->addMenu(tr("窗口(&W)"));
     connect(menuWindow, &QMenu::aboutToShow, this, &MainWindow::updateWindowMenu);

@@ -92,6 +92,64 @@
     </message>
 </context>
 <context>
+    <name>Batch</name>
+    <message>
+        <source>%1 工位 %2 会话</source>
+        <translation>Station %1, session %2</translation>
+    </message>
+</context>
+<context>
+    <name>BatchPanel</name>
+    <message>
+        <source>按会话</source>
+        <translation>By session</translation>
+    </message>
+    <message>
+        <source>按样品编号前缀</source>
+        <translation>By sample number prefix</translation>
+    </message>
+    <message>
+        <source>前缀长度 </source>
+        <translation>Prefix length </translation>
+    </message>
+    <message>
+        <source>光泽度 (GU)</source>
+        <translation>Gloss (GU)</translation>
+    </message>
+    <message>
+        <source>选择两个或更多批次：</source>
+        <translation>Choose two or more batches:</translation>
+    </message>
+    <message>
+        <source>%1（%2 个试样）</source>
+        <translation>%1 (%2 specimens)</translation>
+    </message>
+    <message>
+        <source>%1 − %2：%3 GU，95% 置信区间 %4 … %5 GU</source>
+        <translation>%1 − %2: %3 GU, 95% confidence interval %4 … %5 GU</translation>
+    </message>
+    <message>
+        <source>%1 − %2：读数太少或没有变差，无法比较</source>
+        <translation>%1 − %2: too few readings or no variation to compare</translation>
+    </message>
+    <message>
+        <source>选择两个或更多批次进行比较。</source>
+        <translation>Choose two or more batches to compare.</translation>
+    </message>
+    <message>
+        <source>分组方式</source>
+        <translation>Group by</translation>
+    </message>
+    <message>
+        <source>前缀长度</source>
+        <translation>Prefix length</translation>
+    </message>
+    <message>
+        <source>批次</source>
+        <translation>Batches</translation>
+    </message>
+</context>
+<context>
     <name>CalibrationController</name>
     <message>
         <source>校准设置...</source>
@@ -369,6 +427,66 @@
     </message>
 </context>
 <context>
+    <name>Capability</name>
+    <message>
+        <source>单侧规格限，只有单侧指数。</source>
+        <translation>One-sided limit: only the one-sided index.</translation>
+    </message>
+    <message>
+        <source>规则没有规格限。</source>
+        <translation>The rule sets no limits.</translation>
+    </message>
+    <message>
+        <source>试样少于 %1 个（%2 个）。</source>
+        <translation>Fewer than %1 specimens (%2).</translation>
+    </message>
+    <message>
+        <source>试样内没有变差。</source>
+        <translation>No variation within specimens.</translation>
+    </message>
+    <message>
+        <source>读数没有变差。</source>
+        <translation>No variation in the readings.</translation>
+    </message>
+</context>
+<context>
+    <name>CapabilityPanel</name>
+    <message>
+        <source>光泽度 (GU)</source>
+        <translation>Gloss (GU)</translation>
+    </message>
+    <message>
+        <source>读数个数</source>
+        <translation>Readings</translation>
+    </message>
+    <message>
+        <source>试样数：%1
+读数数：%2
+均值：%3 GU
+组内标准差：%4 GU
+总体标准差：%5 GU
+
+Cp：%6
+Cpk：%7
+Pp：%8
+Ppk：%9</source>
+        <translation>Specimens: %1
+Readings: %2
+Mean: %3 GU
+Within standard deviation: %4 GU
+Overall standard deviation: %5 GU
+
+Cp: %6
+Cpk: %7
+Pp: %8
+Ppk: %9</translation>
+    </message>
+    <message>
+        <source>—（%1）</source>
+        <translation>— (%1)</translation>
+    </message>
+</context>
+<context>
     <name>CheckSetupDialog</name>
     <message>
         <source>校验</source>
@@ -393,6 +511,71 @@
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>ControlChartView</name>
+    <message>
+        <source>试样序号</source>
+        <translation>Specimen</translation>
+    </message>
+    <message>
+        <source>光泽度 (GU)</source>
+        <translation>Gloss (GU)</translation>
+    </message>
+    <message>
+        <source>极差 (GU)</source>
+        <translation>Range (GU)</translation>
+    </message>
+    <message>
+        <source>试样均值</source>
+        <translation>Specimen mean</translation>
+    </message>
+    <message>
+        <source>单值</source>
+        <translation>Individual</translation>
+    </message>
+    <message>
+        <source>中心线</source>
+        <translation>Centre line</translation>
+    </message>
+    <message>
+        <source>控制上限</source>
+        <translation>Upper control limit</translation>
+    </message>
+    <message>
+        <source>控制下限</source>
+        <translation>Lower control limit</translation>
+    </message>
+    <message>
+        <source>规格上限</source>
+        <translation>Upper limit</translation>
+    </message>
+    <message>
+        <source>规格下限</source>
+        <translation>Lower limit</translation>
+    </message>
+    <message>
+        <source>警告带</source>
+        <translation>Warning band</translation>
+    </message>
+    <message>
+        <source>违反判异准则</source>
+        <translation>Rule broken</translation>
+    </message>
+    <message>
+        <source>第 %1 点，%2，%3 GU
+%4</source>
+        <translation>Point %1, %2, %3 GU
+%4</translation>
+    </message>
+    <message>
+        <source>单值或均值控制图</source>
+        <translation>Individuals or means chart</translation>
+    </message>
+    <message>
+        <source>极差控制图</source>
+        <translation>Range chart</translation>
     </message>
 </context>
 <context>
@@ -1990,6 +2173,25 @@ Do you want to replace it?</translation>
     </message>
 </context>
 <context>
+    <name>RunRules</name>
+    <message>
+        <source>1 点超出 3σ</source>
+        <translation>1 point beyond 3σ</translation>
+    </message>
+    <message>
+        <source>3 点中有 2 点在同侧超出 2σ</source>
+        <translation>2 of 3 points beyond 2σ on one side</translation>
+    </message>
+    <message>
+        <source>5 点中有 4 点在同侧超出 1σ</source>
+        <translation>4 of 5 points beyond 1σ on one side</translation>
+    </message>
+    <message>
+        <source>连续 8 点在中心线同侧</source>
+        <translation>8 points in a row on one side of the centre line</translation>
+    </message>
+</context>
+<context>
     <name>ServerArchive</name>
     <message>
         <source>服务器上还没有存档。</source>
@@ -2221,6 +2423,329 @@ Do you want to replace it?</translation>
     <message>
         <source>证书已过期</source>
         <translation>Certificate expired</translation>
+    </message>
+</context>
+<context>
+    <name>ToleranceLimits</name>
+    <message>
+        <source>目标为每次检查的标样读数，没有固定的规格限。</source>
+        <translation>The target is each check&apos;s standard reading: there are no fixed limits.</translation>
+    </message>
+</context>
+<context>
+    <name>TrendLoader</name>
+    <message>
+        <source>服务器上还没有试样记录。</source>
+        <translation>The server holds no specimens yet.</translation>
+    </message>
+</context>
+<context>
+    <name>TrendWorkbook</name>
+    <message>
+        <source>序号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>工位</source>
+        <translation>Station</translation>
+    </message>
+    <message>
+        <source>会话</source>
+        <translation>Session</translation>
+    </message>
+    <message>
+        <source>样品编号</source>
+        <translation>Sample number</translation>
+    </message>
+    <message>
+        <source>仪器</source>
+        <translation>Instrument</translation>
+    </message>
+    <message>
+        <source>读数 %1</source>
+        <translation>Reading %1</translation>
+    </message>
+    <message>
+        <source>均值 (GU)</source>
+        <translation>Mean (GU)</translation>
+    </message>
+    <message>
+        <source>极差 (GU)</source>
+        <translation>Range (GU)</translation>
+    </message>
+    <message>
+        <source>判异准则</source>
+        <translation>Rule</translation>
+    </message>
+</context>
+<context>
+    <name>TrendsController</name>
+    <message>
+        <source>趋势分析...</source>
+        <translation>T&amp;rends...</translation>
+    </message>
+    <message>
+        <source>趋势分析</source>
+        <translation>Trends</translation>
+    </message>
+    <message>
+        <source>趋势分析读取存档中的测量，存档不可用时无法使用。</source>
+        <translation>Trends read the measurements in the archive and cannot be used while it is unavailable.</translation>
+    </message>
+</context>
+<context>
+    <name>TrendsExport</name>
+    <message>
+        <source>趋势分析</source>
+        <translation>Trends</translation>
+    </message>
+    <message>
+        <source>信息</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>已导出：%1</source>
+        <translation>Exported: %1</translation>
+    </message>
+    <message>
+        <source>导出失败</source>
+        <translation>Export Failed</translation>
+    </message>
+    <message>
+        <source>无法写入 %1：
+%2</source>
+        <translation>Could not write %1:
+%2</translation>
+    </message>
+    <message>
+        <source>导出 PDF</source>
+        <translation>Export PDF</translation>
+    </message>
+    <message>
+        <source>PDF 文件 (*.pdf)</source>
+        <translation>PDF Files (*.pdf)</translation>
+    </message>
+    <message>
+        <source>导出 PNG</source>
+        <translation>Export PNG</translation>
+    </message>
+    <message>
+        <source>PNG 图像 (*.png)</source>
+        <translation>PNG Images (*.png)</translation>
+    </message>
+    <message>
+        <source>无法保存图像。</source>
+        <translation>Could not save the image.</translation>
+    </message>
+    <message>
+        <source>导出 Excel</source>
+        <translation>Export Excel</translation>
+    </message>
+    <message>
+        <source>Excel 工作簿 (*.xlsx)</source>
+        <translation>Excel Workbooks (*.xlsx)</translation>
+    </message>
+</context>
+<context>
+    <name>TrendsReport</name>
+    <message>
+        <source>X̄-R 控制图（每个试样 %1 个读数）</source>
+        <translation>X̄-R chart (%1 readings a specimen)</translation>
+    </message>
+    <message>
+        <source>I-MR 控制图</source>
+        <translation>I-MR chart</translation>
+    </message>
+    <message>
+        <source>试样数</source>
+        <translation>Specimens</translation>
+    </message>
+    <message>
+        <source>均值</source>
+        <translation>Mean</translation>
+    </message>
+    <message>
+        <source>组内标准差</source>
+        <translation>Within standard deviation</translation>
+    </message>
+    <message>
+        <source>总体标准差</source>
+        <translation>Overall standard deviation</translation>
+    </message>
+    <message>
+        <source>中心线</source>
+        <translation>Centre line</translation>
+    </message>
+    <message>
+        <source>控制限</source>
+        <translation>Control limits</translation>
+    </message>
+    <message>
+        <source>项目</source>
+        <translation>Figure</translation>
+    </message>
+    <message>
+        <source>值</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>点</source>
+        <translation>Point</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>判异准则</source>
+        <translation>Rule</translation>
+    </message>
+</context>
+<context>
+    <name>TrendsWindow</name>
+    <message>
+        <source>趋势分析</source>
+        <translation>Trends</translation>
+    </message>
+    <message>
+        <source>服务器</source>
+        <translation>Server</translation>
+    </message>
+    <message>
+        <source>本机</source>
+        <translation>This station</translation>
+    </message>
+    <message>
+        <source>无产品的测量</source>
+        <translation>Measurements without a product</translation>
+    </message>
+    <message>
+        <source>前 N 个点</source>
+        <translation>First N points</translation>
+    </message>
+    <message>
+        <source>日期范围</source>
+        <translation>Date range</translation>
+    </message>
+    <message>
+        <source>来源</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>产品</source>
+        <translation>Product</translation>
+    </message>
+    <message>
+        <source>工位</source>
+        <translation>Station</translation>
+    </message>
+    <message>
+        <source>仪器</source>
+        <translation>Instrument</translation>
+    </message>
+    <message>
+        <source>日期</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>基线</source>
+        <translation>Baseline</translation>
+    </message>
+    <message>
+        <source>点</source>
+        <translation>Point</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>值 (GU)</source>
+        <translation>Value (GU)</translation>
+    </message>
+    <message>
+        <source>判异准则</source>
+        <translation>Rule</translation>
+    </message>
+    <message>
+        <source>控制图</source>
+        <translation>Control charts</translation>
+    </message>
+    <message>
+        <source>过程能力</source>
+        <translation>Capability</translation>
+    </message>
+    <message>
+        <source>批次比较</source>
+        <translation>Batch comparison</translation>
+    </message>
+    <message>
+        <source>全部</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>正在查询服务器...</source>
+        <translation>Asking the server...</translation>
+    </message>
+    <message>
+        <source>正在读取存档...</source>
+        <translation>Reading the archive...</translation>
+    </message>
+    <message>
+        <source>%1 个试样，%2 处判异</source>
+        <translation>%1 specimens, %2 rule breaks</translation>
+    </message>
+    <message>
+        <source>；%1 个试样读数个数不同，未计入</source>
+        <translation>; %1 specimens with another number of readings left out</translation>
+    </message>
+    <message>
+        <source>；基线点不足，没有控制限</source>
+        <translation>; too few baseline points for control limits</translation>
+    </message>
+    <message>
+        <source>无法读取：%1</source>
+        <translation>Could not read: %1</translation>
+    </message>
+    <message>
+        <source>导出 PDF...</source>
+        <translation>Export P&amp;DF...</translation>
+    </message>
+    <message>
+        <source>导出 PNG...</source>
+        <translation>Export P&amp;NG...</translation>
+    </message>
+    <message>
+        <source>导出 Excel...</source>
+        <translation>Export &amp;Excel...</translation>
+    </message>
+    <message>
+        <source>开始日期</source>
+        <translation>From</translation>
+    </message>
+    <message>
+        <source>结束日期</source>
+        <translation>To</translation>
+    </message>
+    <message>
+        <source>基线点数</source>
+        <translation>Baseline points</translation>
+    </message>
+    <message>
+        <source>基线开始日期</source>
+        <translation>Baseline from</translation>
+    </message>
+    <message>
+        <source>基线结束日期</source>
+        <translation>Baseline to</translation>
+    </message>
+    <message>
+        <source>判异点</source>
+        <translation>Rule breaks</translation>
     </message>
 </context>
 <context>

@@ -92,6 +92,64 @@
     </message>
 </context>
 <context>
+    <name>Batch</name>
+    <message>
+        <source>%1 工位 %2 会话</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>BatchPanel</name>
+    <message>
+        <source>按会话</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>按样品编号前缀</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>前缀长度 </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>光泽度 (GU)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择两个或更多批次：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1（%2 个试样）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 − %2：%3 GU，95% 置信区间 %4 … %5 GU</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 − %2：读数太少或没有变差，无法比较</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择两个或更多批次进行比较。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>分组方式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>前缀长度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>批次</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CalibrationController</name>
     <message>
         <source>校准设置...</source>
@@ -369,6 +427,57 @@
     </message>
 </context>
 <context>
+    <name>Capability</name>
+    <message>
+        <source>单侧规格限，只有单侧指数。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>规则没有规格限。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>试样少于 %1 个（%2 个）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>试样内没有变差。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读数没有变差。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CapabilityPanel</name>
+    <message>
+        <source>光泽度 (GU)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读数个数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>试样数：%1
+读数数：%2
+均值：%3 GU
+组内标准差：%4 GU
+总体标准差：%5 GU
+
+Cp：%6
+Cpk：%7
+Pp：%8
+Ppk：%9</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>—（%1）</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CheckSetupDialog</name>
     <message>
         <source>校验</source>
@@ -392,6 +501,70 @@
     </message>
     <message>
         <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ControlChartView</name>
+    <message>
+        <source>试样序号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>光泽度 (GU)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>极差 (GU)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>试样均值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>单值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>中心线</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>控制上限</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>控制下限</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>规格上限</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>规格下限</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告带</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>违反判异准则</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第 %1 点，%2，%3 GU
+%4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>单值或均值控制图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>极差控制图</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1984,6 +2157,25 @@
     </message>
 </context>
 <context>
+    <name>RunRules</name>
+    <message>
+        <source>1 点超出 3σ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>3 点中有 2 点在同侧超出 2σ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>5 点中有 4 点在同侧超出 1σ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>连续 8 点在中心线同侧</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ServerArchive</name>
     <message>
         <source>服务器上还没有存档。</source>
@@ -2214,6 +2406,328 @@
     </message>
     <message>
         <source>证书已过期</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ToleranceLimits</name>
+    <message>
+        <source>目标为每次检查的标样读数，没有固定的规格限。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TrendLoader</name>
+    <message>
+        <source>服务器上还没有试样记录。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TrendWorkbook</name>
+    <message>
+        <source>序号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>工位</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>会话</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>样品编号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>仪器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读数 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>均值 (GU)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>极差 (GU)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>判异准则</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TrendsController</name>
+    <message>
+        <source>趋势分析...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>趋势分析</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>趋势分析读取存档中的测量，存档不可用时无法使用。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TrendsExport</name>
+    <message>
+        <source>趋势分析</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信息</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已导出：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法写入 %1：
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出 PDF</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PDF 文件 (*.pdf)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出 PNG</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PNG 图像 (*.png)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法保存图像。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出 Excel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Excel 工作簿 (*.xlsx)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TrendsReport</name>
+    <message>
+        <source>X̄-R 控制图（每个试样 %1 个读数）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>I-MR 控制图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>试样数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>均值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>组内标准差</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>总体标准差</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>中心线</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>控制限</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>项目</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>点</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>判异准则</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TrendsWindow</name>
+    <message>
+        <source>趋势分析</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>服务器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>本机</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无产品的测量</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>前 N 个点</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>日期范围</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>来源</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>产品</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>工位</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>仪器</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>日期</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>基线</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>点</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>值 (GU)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>判异准则</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>控制图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>过程能力</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>批次比较</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全部</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在查询服务器...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在读取存档...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 个试样，%2 处判异</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>；%1 个试样读数个数不同，未计入</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>；基线点不足，没有控制限</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法读取：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出 PDF...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出 PNG...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出 Excel...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始日期</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>结束日期</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>基线点数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>基线开始日期</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>基线结束日期</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>判异点</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -1,0 +1,106 @@
+#include "trends/trendsreport.h"
+
+#include "exchange/report/reportstyle.h"
+#include "trends/capabilitypanel.h"
+
+#include <qcustomplot.h>
+
+#include <QCoreApplication>
+#include <QPicture>
+
+#include <memory>
+
+namespace {
+
+QString glossText(std::optional<double> tenths, int decimals)
+{
+    return tenths ? QString::number(*tenths / 10.0, 'f', decimals) + QStringLiteral(" GU")
+                  : QStringLiteral("—");
+}
+
+// The plot recorded at the report's chart size, played into the page's rectangle.
+ChartPainter recorded(QCustomPlot *plot)
+{
+    auto picture = std::make_shared<QPicture>();
+    const QSizeF sizeMm = ReportStyle::chartSizeMm();
+    const int width = qRound(sizeMm.width() / 25.4 * picture->logicalDpiX());
+    const int height = qRound(sizeMm.height() / 25.4 * picture->logicalDpiY());
+    {
+        QCPPainter painter(picture.get());
+        painter.setMode(QCPPainter::pmVectorized);
+        plot->toPainter(&painter, width, height);
+    }
+    return [picture, width, height](QPainter &painter, const QRectF &rect) {
+        const qreal dpiX = painter.device()->logicalDpiX();
+        const qreal dpiY = painter.device()->logicalDpiY();
+        painter.save();
+        painter.translate(rect.topLeft());
+        painter.scale(rect.width() / width * picture->logicalDpiX() / dpiX,
+                      rect.height() / height * picture->logicalDpiY() / dpiY);
+        painter.drawPicture(0, 0, *picture);
+        painter.restore();
+    };
+}
+
+} // namespace
+
+ReportContent trendsReport(const TrendAnalysis &analysis, const TrendsReportInfo &info,
+                           QCustomPlot *chart, const QDateTime &made)
+{
+    ReportContent content;
+    content.made = made.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    content.program = QStringLiteral("My Velmora %1").arg(QStringLiteral(VELMORA_VERSION));
+    content.sample = info.product;
+    content.batch = info.dates;
+    content.testMethod =
+        analysis.subgroupSize > 1
+            ? QCoreApplication::translate("TrendsReport", "X̄-R 控制图（每个试样 %1 个读数）")
+                  .arg(analysis.subgroupSize)
+            : QCoreApplication::translate("TrendsReport", "I-MR 控制图");
+    content.tolerance = info.rule;
+    const Capability &study = analysis.capability;
+    QList<ReportRow> figures = {
+        {{QCoreApplication::translate("TrendsReport", "试样数"), QString::number(study.specimens)}},
+        {{QCoreApplication::translate("TrendsReport", "均值"), glossText(study.mean, 2)}},
+        {{QCoreApplication::translate("TrendsReport", "组内标准差"),
+          glossText(study.withinSigma, 3)}},
+        {{QCoreApplication::translate("TrendsReport", "总体标准差"),
+          glossText(study.overallSigma, 3)}},
+        {{QStringLiteral("Cp"), CapabilityPanel::indexText(study.cp)}},
+        {{QStringLiteral("Cpk"), CapabilityPanel::indexText(study.cpk)}},
+        {{QStringLiteral("Pp"), CapabilityPanel::indexText(study.pp)}},
+        {{QStringLiteral("Ppk"), CapabilityPanel::indexText(study.ppk)}},
+    };
+    if (const std::optional<ControlLimits> &limits = analysis.limits) {
+        figures << ReportRow{{QCoreApplication::translate("TrendsReport", "中心线"),
+                              glossText(limits->centre, 2)}}
+                << ReportRow{{QCoreApplication::translate("TrendsReport", "控制限"),
+                              glossText(limits->lower(), 2) + QStringLiteral(" – ") +
+                                  glossText(limits->upper(), 2)}};
+    }
+    content.statisticsTable =
+        ReportTable::ofRows({QCoreApplication::translate("TrendsReport", "项目"),
+                             QCoreApplication::translate("TrendsReport", "值")},
+                            figures);
+    content.chart = recorded(chart);
+
+    const QList<RuleBreak> breaks = analysis.breaks;
+    const QList<TrendPoint> points = analysis.points;
+    const std::vector<double> values = analysis.chart.values;
+    content.sampleTable.headers = {QCoreApplication::translate("TrendsReport", "点"),
+                                   QCoreApplication::translate("TrendsReport", "时间"),
+                                   QCoreApplication::translate("TrendsReport", "值"),
+                                   QCoreApplication::translate("TrendsReport", "判异准则")};
+    content.sampleTable.rowCount = int(breaks.size());
+    content.sampleTable.row = [breaks, points, values](int row) {
+        const RuleBreak &found = breaks.at(row);
+        return ReportRow{{QString::number(found.index + 1),
+                          QDateTime::fromMSecsSinceEpoch(points.at(found.index).at)
+                              .toString(QStringLiteral("yyyy-MM-dd HH:mm")),
+                          QString::number(values[found.index] / 10.0, 'f', 2),
+                          RunRules::name(found.rule)},
+                         true};
+    };
+    content.notes = info.comparison;
+    return content;
+}
