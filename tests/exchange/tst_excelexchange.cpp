@@ -256,6 +256,14 @@ ws.append(["b", "dt", "60°", 26, "86.3"])
 ws.append([None, "dt", "60°", 27, "86.4"])
 ws.append(["d", "dt", "60°", 28, "86.5"])
 wb.save(folder + "/gap.xlsx")
+wb = Workbook()
+ws = wb.active
+ws.append(header + ["结果", "试样编号"])
+ws.append(["标称值", "", "60°", "", "85.0", "", ""])
+ws.append(["a", "dt", "60°", 25, 84.0, None, "P-1"])
+ws.append(["b", "dt", "60°", 25, 84.5, None, 17])
+ws.append(["c", "dt", "60°", 25, 85.0])
+wb.save(folder + "/numbered.xlsx")
 )";
         QByteArray errors;
         openpyxlFilesMade = !runPython(script, {dir.path()}, &errors).isNull();
@@ -637,6 +645,23 @@ private slots:
         QCOMPARE(filed(child), unnamed(records));
         for (const Reading &reading : child->session().readings().standardRows())
             QCOMPARE(reading.source(), ReadingSource::Import);
+    }
+
+    // Sample numbers as openpyxl writes them, a number cell among them; a row without one has
+    // none, and the target row heading the sheet is passed over.
+    void importsTheSampleNumbersOpenpyxlWrites()
+    {
+        if (!openpyxlAvailable())
+            QSKIP("/usr/bin/python3 has no openpyxl; the README's set-up installs it");
+        QVERIFY2(makeOpenpyxlFiles(), qPrintable(openpyxlProblem));
+        const WorkbookImport imported = importWorkbookReadings(path("numbered.xlsx"));
+        QVERIFY2(imported.ok(), qPrintable(imported.error));
+        QVERIFY(imported.readings.hasSampleNumbers());
+        QCOMPARE(imported.readings.size(), 3);
+        QCOMPARE(imported.readings.sampleNumber(0), QString("P-1"));
+        QCOMPARE(imported.readings.sampleNumber(1), QString("17"));
+        QCOMPARE(imported.readings.sampleNumber(2), QString());
+        QCOMPARE(int(imported.readings.gloss(1)), 845);
     }
 
     // The table is cleared (if the window agrees) and nothing follows.
