@@ -19,25 +19,25 @@ class QIODevice;
 //   reference	<row of the standard table, or -1>
 //   standardGloss	<raw gloss of the reference, tenths of a gloss unit>
 //   instrument	<model>	<serial>	<angle>	<unit>      (version 2 and 3)
-//   product	<id>	<version>	<name>	<angle>	<nominal, or ->	<readings per specimen>	<spread
-//     limit, or ->>                                    (version 3 only, on one line)
-//   rule	<kind>	<below>	<above>	<warning band, or ->	<the rule in words>   (version 3 only)
+//   product	<id>	<version>	<name>	<angle>	<nominal>	<n>	<spread>
+//   rule	<kind>	<below>	<above>	<warning band>	<the rule in words>
 //   standard	<columns>	<rows>
 //   <one line per row, one field per column>
 //   sample	<columns>	<rows>
 //   <one line per row>
-//   specimens	<count>                                       (version 3 only)
+//   specimens	<count>
 //   <sample number>	<first row>	<readings>, one line per specimen
 //   chart	<points>
 //   <key>	<value>, one line per point of the gloss chart
 //
 // Version 1 holds counters and chart keys of 16 bits (0 to 65535) and no instrument; version 2
 // holds counters and chart keys of 32 bits and the instrument that took the readings; version 3
-// is version 2 with the product the samples were judged by and their specimens. A document is
-// written in the oldest version that holds it, so that programs that know only version 1 go on
-// opening what they could. Gloss figures of the product are in tenths of a gloss unit (a
-// percent rule's band in tenths of a percent); the rule's kind is one of plusMinus, percent,
-// asymmetric, minimum, maximum and range.
+// is version 2 with the product the samples were judged by (product and rule: n readings a
+// specimen, at most the spread between them) and the specimens. A document is written in the
+// oldest version that holds it, so that programs that know only version 1 go on opening what
+// they could. The product's gloss figures are in tenths of a gloss unit (a percent rule's band
+// in tenths of a percent), "-" for a nominal target, warning band or spread limit it has not;
+// the rule's kind is one of plusMinus, percent, asymmetric, minimum, maximum and range.
 //
 // Inside a cell, and inside an instrument, product or specimen text, a backslash, tab, line
 // feed and carriage return are written \\, \t, \n and \r, so every row stays on one line and

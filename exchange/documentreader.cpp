@@ -150,11 +150,10 @@ public:
     DocumentReadResult read()
     {
         DocumentReadResult result;
-        const bool complete = readHeaderLine() && readHeaderRecords() &&
-                              readTable(ReadingTable::Standard) &&
-                              readTable(ReadingTable::Sample) &&
-                              (version != DocumentRules::PlanVersion || readSpecimens()) &&
-                              readChart() && readEnd();
+        const bool complete =
+            readHeaderLine() && readHeaderRecords() && readTable(ReadingTable::Standard) &&
+            readTable(ReadingTable::Sample) &&
+            (version != DocumentRules::PlanVersion || readSpecimens()) && readChart() && readEnd();
         if (!complete)
             result.error = error;
         result.version = version;
@@ -329,8 +328,7 @@ private:
                readNumber(QStringLiteral("standardGloss"), INT_MIN, INT_MAX,
                           header.standardGloss) &&
                (version == DocumentRules::FirstVersion || readInstrument()) &&
-               (version != DocumentRules::PlanVersion || readPlan()) &&
-               refuse(sink.header(header));
+               (version != DocumentRules::PlanVersion || readPlan()) && refuse(sink.header(header));
     }
 
     // Undoes a text field's escapes in place; what names the field in the reason.
@@ -413,8 +411,8 @@ private:
             return false;
         // A specimen is at least an empty number, two digits, two tabs and its line end.
         if (!leftFor(count, 5))
-            return fail(DocumentFormatText::tr("有 %1 个试样，文件余下的部分却容不下这么多行")
-                            .arg(count));
+            return fail(
+                DocumentFormatText::tr("有 %1 个试样，文件余下的部分却容不下这么多行").arg(count));
         if (!refuse(sink.specimensStart(count)))
             return false;
         for (qsizetype s = 0; s < count; ++s) {

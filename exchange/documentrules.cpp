@@ -105,6 +105,7 @@ std::optional<ToleranceKind> kindFromName(QStringView name)
 
 QString planContradiction(const InspectionPlan &plan)
 {
+    // The geometries of ISO 2813 and ASTM D523, the only ones a product is measured at.
     if (plan.angle != 20 && plan.angle != 60 && plan.angle != 85)
         return DocumentFormatText::tr("产品的角度 %1 不是 20°、60° 或 85°").arg(plan.angle);
     if (plan.readingsPerSpecimen < 1 || plan.readingsPerSpecimen > 10)

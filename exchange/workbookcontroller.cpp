@@ -147,13 +147,12 @@ void WorkbookController::importInto(MdiChild *window, const QString &path)
     const bool numbered = plan && readings.hasSampleNumbers();
     // Judged against a measured reference, the specimens need a reading before them to give it:
     // the window's own reference goes with the readings it clears.
-    if (numbered && !plan->nominal && !readings.isEmpty() &&
-        !readings.sampleNumber(0).isEmpty()) {
-        Prompts::warning(window, tr("导入失败"),
-                         tr("无法导入文件 %1。\n产品“%2”以标样为目标，但试样“%3”的读数之前"
-                            "没有标样读数，试样读数将无从判定。")
-                             .arg(QDir::toNativeSeparators(path), plan->productName,
-                                  readings.sampleNumber(0)));
+    if (numbered && !plan->nominal && !readings.isEmpty() && !readings.sampleNumber(0).isEmpty()) {
+        Prompts::warning(
+            window, tr("导入失败"),
+            tr("无法导入文件 %1。\n产品“%2”以标样为目标，但试样“%3”的读数之前"
+               "没有标样读数，试样读数将无从判定。")
+                .arg(QDir::toNativeSeparators(path), plan->productName, readings.sampleNumber(0)));
         return;
     }
     // The question runs an event loop, in which the window may be closed.

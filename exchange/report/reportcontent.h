@@ -51,10 +51,10 @@ struct ReportTable
 struct ReportProduct
 {
     QString name;
-    QString version;         // "3"
-    QString rule;            // "85.0 GU，−2.0 / +3.0 GU"
-    QString perSpecimen;     // "3"
-    QString spreadLimit;     // "1.5 GU"; empty without a limit
+    QString version;     // "3"
+    QString rule;        // "85.0 GU，−2.0 / +3.0 GU"
+    QString perSpecimen; // "3"
+    QString spreadLimit; // "1.5 GU"; empty without a limit
 };
 
 // Everything an inspection report shows, as the texts it shows them in. The renderer lays these

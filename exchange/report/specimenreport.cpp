@@ -103,8 +103,8 @@ ReportTable specimenStatisticsTable(const WindowReadings &readings)
     const QStringList specimens = statisticsTexts(figures, true);
     QList<ReportRow> rows;
     for (int row = 0; row < StatisticsRowCount; ++row)
-        rows.append(
-            ReportRow{{labels.at(row), standard.value(row), sample.value(row), specimens.value(row)}});
+        rows.append(ReportRow{
+            {labels.at(row), standard.value(row), sample.value(row), specimens.value(row)}});
     rows.append(ReportRow{{verdictText(Verdict::Warning), QString(), QString(),
                            QString::number(figures.warnings())}});
     rows.append(ReportRow{{ReportText::tr("离散过大"), QString(), QString(),

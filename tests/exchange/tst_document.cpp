@@ -497,16 +497,15 @@ private slots:
             content.sampleCount = 0;
             content.specimens.clear();
         });
-        QTest::newRow("judged against the reference, numbers awkward")
-            << [] {
-                   DocumentContent content = awkwardContent();
-                   content.plan = planContent().plan;
-                   content.plan->nominal.reset();
-                   content.plan->readingsPerSpecimen = 2;
-                   content.plan->productId = std::numeric_limits<qint64>::max();
-                   content.specimens << Specimen{"\\N\t\n ", 1, 2};
-                   return content;
-               }();
+        QTest::newRow("judged against the reference, numbers awkward") << [] {
+            DocumentContent content = awkwardContent();
+            content.plan = planContent().plan;
+            content.plan->nominal.reset();
+            content.plan->readingsPerSpecimen = 2;
+            content.plan->productId = std::numeric_limits<qint64>::max();
+            content.specimens << Specimen{"\\N\t\n ", 1, 2};
+            return content;
+        }();
         const QList<QPair<const char *, ToleranceRule>> rules{
             {"± rule", {ToleranceKind::PlusMinus, 5, 5, std::nullopt}},
             {"percent rule", {ToleranceKind::Percent, 1000, 1000, 1}},
@@ -718,11 +717,9 @@ private slots:
         QTest::newRow("eleven readings a specimen")
             << withPlan([](auto &content) { content.plan->readingsPerSpecimen = 11; })
             << line(7, "产品每个试样的读数 11 不在 1 至 10 之间");
-        QTest::newRow("range whose minimum is above its maximum")
-            << withPlan([](auto &content) {
-                   content.plan->rule = ToleranceRule{ToleranceKind::Range, 40, 30, std::nullopt};
-               })
-            << line(7, "产品范围的最小值 4.0 大于最大值 3.0");
+        QTest::newRow("range whose minimum is above its maximum") << withPlan([](auto &content) {
+            content.plan->rule = ToleranceRule{ToleranceKind::Range, 40, 30, std::nullopt};
+        }) << line(7, "产品范围的最小值 4.0 大于最大值 3.0");
         QTest::newRow("angle no product has")
             << withPlan([](auto &content) { content.plan->angle = 45; })
             << line(7, "产品的角度 45 不是 20°、60° 或 85°");
@@ -733,7 +730,8 @@ private slots:
             << withPlan([](auto &content) { content.plan->nominal.reset(); })
             << line(9, "试样表（sample）有 8 行，但文档没有参考行");
         QTest::newRow("more specimens than readings")
-            << withPlanLine(17, "specimens\t8") << line(18, "有 8 个试样（specimens），试样表却只有 7 个读数");
+            << withPlanLine(17, "specimens\t8")
+            << line(18, "有 8 个试样（specimens），试样表却只有 7 个读数");
         QTest::newRow("specimen of two fields")
             << withPlanLine(18, "P-0099\t1") << line(19, "试样应有编号、首行和读数三个字段");
         QTest::newRow("specimen of more readings than the product's")
@@ -744,26 +742,24 @@ private slots:
             << line(21, "第 3 个试样（specimens）有 0 个读数，而产品每个试样有 1 至 3 个");
         QTest::newRow("specimen over the reference row")
             << withPlanLine(18, "P-0099\t0\t3")
-            << line(19, "第 1 个试样（specimens）的第 0 至 2 行不在试样表的读数（第 1 至 7 行）之内");
+            << line(19,
+                    "第 1 个试样（specimens）的第 0 至 2 行不在试样表的读数（第 1 至 7 行）之内");
         QTest::newRow("specimen past the last row")
             << withPlanLine(20, "P-0101\t7\t2")
-            << line(21, "第 3 个试样（specimens）的第 7 至 8 行不在试样表的读数（第 1 至 7 行）之内");
+            << line(21,
+                    "第 3 个试样（specimens）的第 7 至 8 行不在试样表的读数（第 1 至 7 行）之内");
         QTest::newRow("overlapping specimens")
-            << withPlanLine(19, "P-0100\t3\t3") << line(20, "第 2 个试样（specimens）与前一个试样重叠");
-        QTest::newRow("reading between specimens")
-            << withPlan([](auto &content) {
-                   content.specimens = {Specimen{"A", 1, 3}, Specimen{"B", 5, 3}};
-               })
-            << line(20, "试样表（sample）第 4 行不属于任何试样");
+            << withPlanLine(19, "P-0100\t3\t3")
+            << line(20, "第 2 个试样（specimens）与前一个试样重叠");
+        QTest::newRow("reading between specimens") << withPlan([](auto &content) {
+            content.specimens = {Specimen{"A", 1, 3}, Specimen{"B", 5, 3}};
+        }) << line(20, "试样表（sample）第 4 行不属于任何试样");
         QTest::newRow("readings after the last specimen")
             << withPlan([](auto &content) { content.specimens.removeLast(); })
             << line(20, "试样表（sample）第 7 行不属于任何试样");
-        QTest::newRow("open specimen before the last")
-            << withPlan([](auto &content) {
-                   content.specimens = {Specimen{"A", 1, 3}, Specimen{"B", 4, 2},
-                                        Specimen{"C", 6, 2}};
-               })
-            << line(21, "第 3 个试样（specimens）之前的试样不足 3 个读数");
+        QTest::newRow("open specimen before the last") << withPlan([](auto &content) {
+            content.specimens = {Specimen{"A", 1, 3}, Specimen{"B", 4, 2}, Specimen{"C", 6, 2}};
+        }) << line(21, "第 3 个试样（specimens）之前的试样不足 3 个读数");
     }
 
     void refusedDocuments()
@@ -864,9 +860,9 @@ private slots:
         // As long as the rule in words, the longest text of planContent().
         DocumentLimits shortNumbers;
         shortNumbers.cellUnits = 22;
-        QTest::newRow("sample number beyond the limit")
-            << changedPlan([](auto &content) { content.specimens[2].sampleNumber = QString(23, u'9'); })
-            << shortNumbers << "第 3 个试样的编号长于 22 个字符的上限";
+        QTest::newRow("sample number beyond the limit") << changedPlan([](auto &content) {
+            content.specimens[2].sampleNumber = QString(23, u'9');
+        }) << shortNumbers << "第 3 个试样的编号长于 22 个字符的上限";
     }
 
     void writerRefusesWhatWouldNotOpen()

@@ -358,8 +358,7 @@ private slots:
                     {"Sample0000", "dt", "60°", "25", "84.0", "P-1"}}
             << true << QList<ushort>{840} << QStringList{};
         QTest::newRow("without the heading the target row is refused")
-            << Rows{ReadingHeader, nominal.mid(0, 5)} << false << QList<ushort>{}
-            << QStringList{};
+            << Rows{ReadingHeader, nominal.mid(0, 5)} << false << QList<ushort>{} << QStringList{};
     }
     void sampleNumbersOfASheet()
     {
@@ -1013,8 +1012,7 @@ private slots:
         const WindowReadings &readings = target->session().readings();
         if (product) {
             QVERIFY(readings.standardRows().isEmpty());
-            QCOMPARE(texts(target, ReadingTable::Sample),
-                     texts(source, ReadingTable::Sample));
+            QCOMPARE(texts(target, ReadingTable::Sample), texts(source, ReadingTable::Sample));
             QCOMPARE(specimensOf(target), QStringList({"A7 ×3", "A8 ×2"}));
             QCOMPARE(readings.specimenResult(0).verdict, Verdict::Pass);
             for (const Reading &reading : readings.sampleRows().mid(1))
@@ -1034,10 +1032,10 @@ private slots:
     void specimensWithoutTheirReferenceAreRefused()
     {
         ScriptedPrompts prompts;
-        const QString file = saveRows(
-            QStringLiteral("no-reference.xlsx"),
-            {ReadingHeader + QStringList{"结果", "试样编号"},
-             {"Sample0000", "2024/05/17 09:04:00", "60°", "24", "85.0", "", "P-1"}});
+        const QString file =
+            saveRows(QStringLiteral("no-reference.xlsx"),
+                     {ReadingHeader + QStringList{"结果", "试样编号"},
+                      {"Sample0000", "2024/05/17 09:04:00", "60°", "24", "85.0", "", "P-1"}});
         prompts.answerFile(file);
         MainWindow window;
         window.show();

@@ -191,8 +191,8 @@ private slots:
     // numbers and readings, the warning and the spread marked; its statistics count specimens.
     void productWindow()
     {
-        const ReportContent content = readingsReport(productReadings(), knownInfo(), 2,
-                                                     knownTime(), MeasuringMode::Sample);
+        const ReportContent content =
+            readingsReport(productReadings(), knownInfo(), 2, knownTime(), MeasuringMode::Sample);
         const QStringList pages = pdfPages(written(dir, "product.pdf", content));
         QVERIFY(!pages.isEmpty());
         checkPages(pages);
