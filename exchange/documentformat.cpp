@@ -33,8 +33,8 @@ quint32 largestKey(const QList<DocumentPoint> &chart)
 
 DocumentHeader DocumentContent::header() const
 {
-    return DocumentHeader{plainCount,   standardCount, sampleCount,
-                          referenceRow, standardGloss, instrument};
+    return DocumentHeader{plainCount,    standardCount, sampleCount, referenceRow,
+                          standardGloss, instrument,    plan};
 }
 
 void DocumentContent::setHeader(const DocumentHeader &header)
@@ -45,6 +45,7 @@ void DocumentContent::setHeader(const DocumentHeader &header)
     referenceRow = header.referenceRow;
     standardGloss = header.standardGloss;
     instrument = header.instrument;
+    plan = header.plan;
 }
 
 QString DocumentContentSink::header(const DocumentHeader &header)
@@ -68,6 +69,18 @@ QString DocumentContentSink::row(ReadingTable table, qsizetype, const DocumentCe
     for (const std::optional<QStringView> &cell : cells)
         row.append(cell ? DocumentCell(cell->toString()) : DocumentCell());
     tableOf(content, table).rows.append(std::move(row));
+    return {};
+}
+
+QString DocumentContentSink::specimensStart(qsizetype specimens)
+{
+    content.specimens.reserve(qMin(specimens, ReservedRows));
+    return {};
+}
+
+QString DocumentContentSink::specimen(qsizetype, const Specimen &specimen)
+{
+    content.specimens.append(specimen);
     return {};
 }
 
@@ -148,7 +161,24 @@ QString documentContradiction(const DocumentContent &content)
         contradiction = DocumentRules::referenceGlossContradiction(
             header, glossCell ? std::optional<QStringView>(*glossCell) : std::nullopt);
     }
-    return contradiction;
+    if (!contradiction.isEmpty())
+        return contradiction;
+    if (!content.plan)
+        return content.specimens.isEmpty()
+                   ? QString()
+                   : DocumentFormatText::tr("文档没有产品，却有试样（specimens）");
+    contradiction = DocumentRules::planContradiction(*content.plan);
+    if (!contradiction.isEmpty())
+        return contradiction;
+    DocumentRules::SpecimenLayout layout(content.plan->readingsPerSpecimen,
+                                         content.sample.rows.size());
+    contradiction = layout.countContradiction(content.specimens.size());
+    for (const Specimen &specimen : content.specimens) {
+        if (!contradiction.isEmpty())
+            break;
+        contradiction = layout.next(specimen);
+    }
+    return contradiction.isEmpty() ? layout.finish() : contradiction;
 }
 
 QString documentLimitExceeded(const DocumentContent &content, const DocumentLimits &limits)
@@ -172,6 +202,16 @@ QString documentLimitExceeded(const DocumentContent &content, const DocumentLimi
             }
         }
     }
+    for (qsizetype s = 0; s < content.specimens.size(); ++s) {
+        if (content.specimens.at(s).sampleNumber.size() > limits.cellUnits)
+            return DocumentFormatText::tr("第 %1 个试样的编号长于 %2 个字符的上限")
+                .arg(s + 1)
+                .arg(limits.cellUnits);
+    }
+    if (content.plan && (content.plan->productName.size() > limits.cellUnits ||
+                         content.plan->ruleText.size() > limits.cellUnits))
+        return DocumentFormatText::tr("产品（product）的文字长于 %1 个字符的上限")
+            .arg(limits.cellUnits);
     if (content.chart.size() > limits.chartPoints)
         return DocumentFormatText::tr("图表有 %1 个点，超过文档 %2 个的上限")
             .arg(content.chart.size())

@@ -18,22 +18,31 @@ class QIODevice;
 //   counters	<plain>	<standard>	<sample>
 //   reference	<row of the standard table, or -1>
 //   standardGloss	<raw gloss of the reference, tenths of a gloss unit>
-//   instrument	<model>	<serial>	<angle>	<unit>      (version 2 only)
+//   instrument	<model>	<serial>	<angle>	<unit>      (version 2 and 3)
+//   product	<id>	<version>	<name>	<angle>	<nominal>	<n>	<spread>
+//   rule	<kind>	<below>	<above>	<warning band>	<the rule in words>
 //   standard	<columns>	<rows>
 //   <one line per row, one field per column>
 //   sample	<columns>	<rows>
 //   <one line per row>
+//   specimens	<count>
+//   <sample number>	<first row>	<readings>, one line per specimen
 //   chart	<points>
 //   <key>	<value>, one line per point of the gloss chart
 //
 // Version 1 holds counters and chart keys of 16 bits (0 to 65535) and no instrument; version 2
-// holds counters and chart keys of 32 bits and the instrument that took the readings. A
-// document is written in version 1 whenever its counters and keys fit, so that programs that
-// know only version 1 go on opening it.
+// holds counters and chart keys of 32 bits and the instrument that took the readings; version 3
+// is version 2 with the product the samples were judged by (product and rule: n readings a
+// specimen, at most the spread between them) and the specimens. A document is written in the
+// oldest version that holds it, so that programs that know only version 1 go on opening what
+// they could. The product's gloss figures are in tenths of a gloss unit (a percent rule's band
+// in tenths of a percent), "-" for a nominal target, warning band or spread limit it has not;
+// the rule's kind is one of plusMinus, percent, asymmetric, minimum, maximum and range.
 //
-// Inside a cell, and inside an instrument field, a backslash, tab, line feed and carriage
-// return are written \\, \t, \n and \r, so every row stays on one line and survives text-mode
-// line-end translation. A cell that holds no table item at all is written as the bare field \N.
+// Inside a cell, and inside an instrument, product or specimen text, a backslash, tab, line
+// feed and carriage return are written \\, \t, \n and \r, so every row stays on one line and
+// survives text-mode line-end translation. A cell that holds no table item at all is written
+// as the bare field \N.
 //
 // The reader and writer stream (documentstream.h); what follows holds a whole document in
 // memory, for tests, tools and small windows.
@@ -60,8 +69,10 @@ struct DocumentContent
     int referenceRow = -1;
     int standardGloss = 0;
     InstrumentInfo instrument;
+    std::optional<InspectionPlan> plan;
     DocumentTable standard;
     DocumentTable sample;
+    QList<Specimen> specimens;
     QList<DocumentPoint> chart;
 
     DocumentHeader header() const;
@@ -70,7 +81,7 @@ struct DocumentContent
     bool operator==(const DocumentContent &other) const
     {
         return header() == other.header() && standard == other.standard && sample == other.sample &&
-               chart == other.chart;
+               specimens == other.specimens && chart == other.chart;
     }
 };
 
@@ -83,6 +94,8 @@ public:
     QString header(const DocumentHeader &header) override;
     QString tableStart(ReadingTable table, qsizetype rows) override;
     QString row(ReadingTable table, qsizetype index, const DocumentCellViews &cells) override;
+    QString specimensStart(qsizetype specimens) override;
+    QString specimen(qsizetype index, const Specimen &specimen) override;
     QString chartStart(qsizetype points) override;
     QString chartPoint(qsizetype index, DocumentPoint point) override;
 };
@@ -97,6 +110,8 @@ public:
     DocumentHeader header() const override { return content.header(); }
     qsizetype rowCount(ReadingTable table) const override;
     void row(ReadingTable table, qsizetype index, DocumentCellWriter &cells) const override;
+    qsizetype specimenCount() const override { return content.specimens.size(); }
+    Specimen specimen(qsizetype index) const override { return content.specimens.at(index); }
     qsizetype chartPointCount() const override { return content.chart.size(); }
     DocumentPoint chartPoint(qsizetype index) const override { return content.chart.at(index); }
 

@@ -150,9 +150,10 @@ public:
     DocumentReadResult read()
     {
         DocumentReadResult result;
-        const bool complete = readHeaderLine() && readHeaderRecords() &&
-                              readTable(ReadingTable::Standard) &&
-                              readTable(ReadingTable::Sample) && readChart() && readEnd();
+        const bool complete =
+            readHeaderLine() && readHeaderRecords() && readTable(ReadingTable::Standard) &&
+            readTable(ReadingTable::Sample) &&
+            (version != DocumentRules::PlanVersion || readSpecimens()) && readChart() && readEnd();
         if (!complete)
             result.error = error;
         result.version = version;
@@ -304,6 +305,8 @@ private:
             version = DocumentRules::FirstVersion;
         else if (fields[1] == QString::number(DocumentRules::WideVersion))
             version = DocumentRules::WideVersion;
+        else if (fields[1] == QString::number(DocumentRules::PlanVersion))
+            version = DocumentRules::PlanVersion;
         else
             return fail(DocumentFormatText::tr("不支持文档版本“%1”").arg(fields[1]));
         return true;
@@ -325,7 +328,108 @@ private:
                readNumber(QStringLiteral("standardGloss"), INT_MIN, INT_MAX,
                           header.standardGloss) &&
                (version == DocumentRules::FirstVersion || readInstrument()) &&
-               refuse(sink.header(header));
+               (version != DocumentRules::PlanVersion || readPlan()) && refuse(sink.header(header));
+    }
+
+    // Undoes a text field's escapes in place; what names the field in the reason.
+    bool unescapeField(QString &field, const QString &what)
+    {
+        const qsizetype size = unescapeInPlace(field.data(), field.size());
+        if (size < 0)
+            return fail(DocumentFormatText::tr("%1的反斜杠转义无效").arg(what));
+        if (size > limits.cellUnits)
+            return fail(
+                DocumentFormatText::tr("%1长于 %2 个字符的上限").arg(what).arg(limits.cellUnits));
+        field.truncate(size);
+        return true;
+    }
+
+    // A figure of the product, or "-" for none.
+    bool toOptionalNumber(const QString &field, qlonglong high, std::optional<int> &value)
+    {
+        if (field == u'-') {
+            value.reset();
+            return true;
+        }
+        qlonglong number = 0;
+        if (!toNumber(field, 0, high, number))
+            return false;
+        value = int(number);
+        return true;
+    }
+
+    bool readPlan()
+    {
+        InspectionPlan plan;
+        QStringList fields;
+        qlonglong numbers[4] = {};
+        if (!record(QStringLiteral("product"), 7, fields) ||
+            !toNumber(fields[0], 0, LLONG_MAX, numbers[0]) ||
+            !toNumber(fields[1], 0, INT_MAX, numbers[1]) ||
+            !unescapeField(fields[2], DocumentFormatText::tr("产品名称（product）")) ||
+            !toNumber(fields[3], 0, INT_MAX, numbers[2]) ||
+            !toOptionalNumber(fields[4], 0xFFFF, plan.nominal) ||
+            !toNumber(fields[5], 0, INT_MAX, numbers[3]) ||
+            !toOptionalNumber(fields[6], 0xFFFF, plan.spreadLimit))
+            return false;
+        plan.productId = numbers[0];
+        plan.productVersion = int(numbers[1]);
+        plan.productName = fields[2];
+        plan.angle = int(numbers[2]);
+        plan.readingsPerSpecimen = int(numbers[3]);
+
+        qlonglong below = 0;
+        qlonglong above = 0;
+        if (!record(QStringLiteral("rule"), 5, fields))
+            return false;
+        const std::optional<ToleranceKind> kind = DocumentRules::kindFromName(fields[0]);
+        if (!kind)
+            return fail(DocumentFormatText::tr("不认识容差规则“%1”").arg(fields[0]));
+        if (!toNumber(fields[1], 0, 0xFFFF, below) || !toNumber(fields[2], 0, 0xFFFF, above) ||
+            !toOptionalNumber(fields[3], 0xFFFF, plan.rule.warning) ||
+            !unescapeField(fields[4], DocumentFormatText::tr("容差规则的文字（rule）")))
+            return false;
+        plan.rule.kind = *kind;
+        plan.rule.below = int(below);
+        plan.rule.above = int(above);
+        plan.ruleText = fields[4];
+        if (!refuse(DocumentRules::planContradiction(plan)))
+            return false;
+        header.plan = plan;
+        return true;
+    }
+
+    bool readSpecimens()
+    {
+        QStringList fields;
+        qlonglong count = 0;
+        if (!record(QStringLiteral("specimens"), 1, fields) ||
+            !toNumber(fields[0], 0, INT_MAX, count))
+            return false;
+        DocumentRules::SpecimenLayout layout(header.plan->readingsPerSpecimen, sampleRows);
+        if (!refuse(layout.countContradiction(count)))
+            return false;
+        // A specimen is at least an empty number, two digits, two tabs and its line end.
+        if (!leftFor(count, 5))
+            return fail(
+                DocumentFormatText::tr("有 %1 个试样，文件余下的部分却容不下这么多行").arg(count));
+        if (!refuse(sink.specimensStart(count)))
+            return false;
+        for (qsizetype s = 0; s < count; ++s) {
+            qlonglong numbers[2] = {};
+            if (!nextFields(fields))
+                return false;
+            if (fields.size() != 3)
+                return fail(DocumentFormatText::tr("试样应有编号、首行和读数三个字段"));
+            if (!unescapeField(fields[0], DocumentFormatText::tr("试样编号")) ||
+                !toNumber(fields[1], 0, INT_MAX, numbers[0]) ||
+                !toNumber(fields[2], 0, INT_MAX, numbers[1]))
+                return false;
+            const Specimen specimen{fields[0], int(numbers[0]), int(numbers[1])};
+            if (!refuse(layout.next(specimen)) || !refuse(sink.specimen(s, specimen)))
+                return false;
+        }
+        return refuse(layout.finish());
     }
 
     bool readInstrument()
@@ -394,6 +498,8 @@ private:
                 : DocumentRules::sampleTableContradiction(version, header, rows);
         if (!refuse(contradiction) || !refuse(sink.tableStart(table, rows)))
             return false;
+        if (table == ReadingTable::Sample)
+            sampleRows = rows;
         for (qsizetype r = 0; r < rows; ++r) {
             if (!readRow(table, columns, r))
                 return false;
@@ -518,6 +624,7 @@ private:
     QStringView decoded;
     DocumentCellViews cellViews;
     DocumentHeader header;
+    qsizetype sampleRows = 0;
     int version = 0;
     qint64 lineNumber = 0;
     qint64 bytesRead = 0;

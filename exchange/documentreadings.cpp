@@ -58,6 +58,7 @@ DocumentHeader ReadingsDocumentSource::header() const
     header.referenceRow = state.referenceRow;
     header.standardGloss = state.referenceGloss;
     header.instrument = instrument;
+    header.plan = state.plan;
     return header;
 }
 
@@ -94,6 +95,7 @@ QString ReadingsDocumentSink::header(const DocumentHeader &header)
     state.referenceRow = header.referenceRow;
     state.referenceGloss = header.standardGloss;
     readInstrument = header.instrument;
+    state.plan = header.plan;
     return QString();
 }
 
@@ -114,6 +116,18 @@ QString ReadingsDocumentSink::row(ReadingTable table, qsizetype, const DocumentC
         views[size_t(column)] = cells.at(column);
     (table == ReadingTable::Standard ? state.standard : state.sample)
         .append(Reading::fromCells(views, ReadingSource::Document));
+    return QString();
+}
+
+QString ReadingsDocumentSink::specimensStart(qsizetype specimens)
+{
+    state.specimens.reserve(specimens);
+    return QString();
+}
+
+QString ReadingsDocumentSink::specimen(qsizetype, const Specimen &specimen)
+{
+    state.specimens.append(specimen);
     return QString();
 }
 
@@ -158,6 +172,8 @@ DocumentContent documentFromReadings(const ReadingsState &state, const Instrumen
             rows.rows.append(std::move(collector.row));
         }
     }
+    for (qsizetype i = 0; i < source.specimenCount(); ++i)
+        content.specimens.append(source.specimen(i));
     for (qsizetype i = 0; i < source.chartPointCount(); ++i)
         content.chart.append(source.chartPoint(i));
     return content;
@@ -191,6 +207,8 @@ std::optional<ReadingsState> readingsFromDocument(const DocumentContent &content
             }
         }
     }
+    for (qsizetype i = 0; i < content.specimens.size(); ++i)
+        sink.specimen(i, content.specimens.at(i));
     for (qsizetype i = 0; i < content.chart.size(); ++i)
         sink.chartPoint(i, content.chart.at(i));
     return sink.takeReadings();

@@ -18,6 +18,8 @@ public:
     DocumentHeader header() const override;
     qsizetype rowCount(ReadingTable table) const override;
     void row(ReadingTable table, qsizetype index, DocumentCellWriter &cells) const override;
+    qsizetype specimenCount() const override { return state.specimens.size(); }
+    Specimen specimen(qsizetype index) const override { return state.specimens.at(index); }
     qsizetype chartPointCount() const override { return state.chart.size(); }
     DocumentPoint chartPoint(qsizetype index) const override;
 
@@ -37,6 +39,8 @@ public:
     QString header(const DocumentHeader &header) override;
     QString tableStart(ReadingTable table, qsizetype rows) override;
     QString row(ReadingTable table, qsizetype index, const DocumentCellViews &cells) override;
+    QString specimensStart(qsizetype specimens) override;
+    QString specimen(qsizetype index, const Specimen &specimen) override;
     QString chartStart(qsizetype points) override;
     QString chartPoint(qsizetype index, DocumentPoint point) override;
 

@@ -23,14 +23,18 @@ struct DocumentHeader
     int referenceRow = -1;
     // Raw gloss of the reference, tenths of a gloss unit.
     int standardGloss = 0;
-    // Carried by version 2 only; empty when a version 1 document is read.
+    // Carried from version 2 on; empty when a version 1 document is read.
     InstrumentInfo instrument;
+    // The product the samples were judged by; only version 3 carries one, and every version 3
+    // document does.
+    std::optional<InspectionPlan> plan;
 
     bool operator==(const DocumentHeader &other) const
     {
         return plainCount == other.plainCount && standardCount == other.standardCount &&
                sampleCount == other.sampleCount && referenceRow == other.referenceRow &&
-               standardGloss == other.standardGloss && instrument == other.instrument;
+               standardGloss == other.standardGloss && instrument == other.instrument &&
+               plan == other.plan;
     }
 };
 
@@ -84,6 +88,9 @@ public:
     // size, against what is left of the file: only then may a sink reserve room for them all.
     virtual QString tableStart(ReadingTable table, qsizetype rows) = 0;
     virtual QString row(ReadingTable table, qsizetype index, const DocumentCellViews &cells) = 0;
+    // After the sample table, for a document with a product: its specimens in order.
+    virtual QString specimensStart(qsizetype specimens) = 0;
+    virtual QString specimen(qsizetype index, const Specimen &specimen) = 0;
     virtual QString chartStart(qsizetype points) = 0;
     virtual QString chartPoint(qsizetype index, DocumentPoint point) = 0;
 };
@@ -112,6 +119,9 @@ public:
     virtual qsizetype rowCount(ReadingTable table) const = 0;
     // Gives each cell of the row to cells: five for the standard table, six for the sample one.
     virtual void row(ReadingTable table, qsizetype index, DocumentCellWriter &cells) const = 0;
+    // Written only when the header has a product.
+    virtual qsizetype specimenCount() const = 0;
+    virtual Specimen specimen(qsizetype index) const = 0;
     virtual qsizetype chartPointCount() const = 0;
     // In the chart's own order, by key.
     virtual DocumentPoint chartPoint(qsizetype index) const = 0;
@@ -140,8 +150,9 @@ struct DocumentWriteResult
     bool ok() const { return error.isEmpty(); }
 };
 
-// The oldest version that holds the counters and chart keys: 1 while each fits 16 bits, so
-// that programs that read only version 1 open every document they could before.
+// The oldest version that holds the header and the chart keys: 1 while each fits 16 bits, so
+// that programs that read only version 1 open every document they could before; 3 for a
+// document with a product.
 int documentVersion(const DocumentHeader &header, quint32 largestChartKey);
 
 // Reads a document line by line into the sink and stops at the first fault.

@@ -172,15 +172,92 @@ private:
                             .arg(limits.chartPoints));
         const QString *parts[] = {&header.instrument.model, &header.instrument.serial,
                                   &header.instrument.angle, &header.instrument.unit};
-        for (int i = 0; i < 4 && version == DocumentRules::WideVersion; ++i) {
+        for (int i = 0; i < 4 && version != DocumentRules::FirstVersion; ++i) {
             if (parts[i]->size() > limits.cellUnits)
                 return fail(DocumentFormatText::tr(
                                 "仪器信息（instrument）的第 %1 个字段长于 %2 个字符的上限")
                                 .arg(i + 1)
                                 .arg(limits.cellUnits));
         }
+        if (header.plan) {
+            for (const QString *text : {&header.plan->productName, &header.plan->ruleText}) {
+                if (text->size() > limits.cellUnits)
+                    return fail(DocumentFormatText::tr("产品（product）的文字长于 %1 个字符的上限")
+                                    .arg(limits.cellUnits));
+            }
+            if (!refuse(DocumentRules::planContradiction(*header.plan)))
+                return false;
+        }
         return refuse(DocumentRules::standardTableContradiction(version, header, standardRows)) &&
                refuse(DocumentRules::sampleTableContradiction(version, header, sampleRows));
+    }
+
+    void optionalNumber(const std::optional<int> &value)
+    {
+        block.append('\t');
+        if (value)
+            appendNumber(*value);
+        else
+            block.append('-');
+    }
+
+    void textField(QStringView text)
+    {
+        block.append('\t');
+        appendEscaped(text);
+    }
+
+    void writePlan(const InspectionPlan &plan)
+    {
+        block.append("product");
+        block.append('\t');
+        appendNumber(plan.productId);
+        block.append('\t');
+        appendNumber(plan.productVersion);
+        textField(plan.productName);
+        block.append('\t');
+        appendNumber(plan.angle);
+        optionalNumber(plan.nominal);
+        block.append('\t');
+        appendNumber(plan.readingsPerSpecimen);
+        optionalNumber(plan.spreadLimit);
+        block.append('\n');
+        block.append("rule");
+        textField(DocumentRules::kindName(plan.rule.kind));
+        block.append('\t');
+        appendNumber(plan.rule.below);
+        block.append('\t');
+        appendNumber(plan.rule.above);
+        optionalNumber(plan.rule.warning);
+        textField(plan.ruleText);
+        block.append('\n');
+    }
+
+    bool writeSpecimens(const DocumentSource &source, const DocumentHeader &header,
+                        qsizetype sampleRows)
+    {
+        const qsizetype count = source.specimenCount();
+        DocumentRules::SpecimenLayout layout(header.plan->readingsPerSpecimen, sampleRows);
+        if (checked && !refuse(layout.countContradiction(count)))
+            return false;
+        record("specimens", {count});
+        for (qsizetype s = 0; s < count; ++s) {
+            const Specimen specimen = source.specimen(s);
+            if (checked && specimen.sampleNumber.size() > limits.cellUnits)
+                return fail(DocumentFormatText::tr("第 %1 个试样的编号长于 %2 个字符的上限")
+                                .arg(s + 1)
+                                .arg(limits.cellUnits));
+            if (checked && !refuse(layout.next(specimen)))
+                return false;
+            appendEscaped(specimen.sampleNumber);
+            block.append('\t');
+            appendNumber(specimen.firstRow);
+            block.append('\t');
+            appendNumber(specimen.count);
+            if (!endLine())
+                return false;
+        }
+        return !checked || refuse(layout.finish());
     }
 
     bool writeAll(const DocumentSource &source)
@@ -203,7 +280,7 @@ private:
         record("counters", {header.plainCount, header.standardCount, header.sampleCount});
         record("reference", {header.referenceRow});
         record("standardGloss", {header.standardGloss});
-        if (version == DocumentRules::WideVersion) {
+        if (version != DocumentRules::FirstVersion) {
             block.append("instrument");
             for (const QString &part : {header.instrument.model, header.instrument.serial,
                                         header.instrument.angle, header.instrument.unit}) {
@@ -212,8 +289,11 @@ private:
             }
             block.append('\n');
         }
+        if (header.plan)
+            writePlan(*header.plan);
         return writeTable(source, header, ReadingTable::Standard, standardRows) &&
                writeTable(source, header, ReadingTable::Sample, sampleRows) &&
+               (!header.plan || writeSpecimens(source, header, sampleRows)) &&
                writeChart(source, points) && flush();
     }
 
@@ -291,6 +371,8 @@ private:
 
 int documentVersion(const DocumentHeader &header, quint32 largestChartKey)
 {
+    if (header.plan)
+        return DocumentRules::PlanVersion;
     const quint32 largest =
         std::max({header.plainCount, header.standardCount, header.sampleCount, largestChartKey});
     return largest > DocumentRules::largestCount(DocumentRules::FirstVersion)

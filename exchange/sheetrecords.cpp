@@ -4,6 +4,7 @@
 #include "exchange/workbookreader.h"
 #include "exchange/workbooktext.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QStringEncoder>
 
@@ -13,7 +14,15 @@
 namespace {
 
 // The columns of a record, counted from 1 as the sheet counts them.
-enum RecordColumn { RecordName = 1, RecordTime, RecordAngle, RecordTemperature, RecordGloss };
+enum RecordColumn {
+    RecordName = 1,
+    RecordTime,
+    RecordAngle,
+    RecordTemperature,
+    RecordGloss,
+    RecordResult,
+    RecordNumber
+};
 constexpr int RecordColumns = RecordGloss;
 
 constexpr int LargestGloss = 65535;
@@ -89,6 +98,7 @@ public:
         expectedRow = 1;
         runOpen = true;
         headerColumns = 0;
+        numbered = false;
         pendingRow = 0;
         lastRow = 0;
     }
@@ -106,7 +116,9 @@ public:
                 return outOfOrder(cell.row);
             startRow(cell.row);
         }
-        if (!runOpen || cell.column > RecordColumns)
+        const bool kept = cell.column <= RecordColumns ||
+                          (cell.column == RecordNumber && (numbered || cell.row == 1));
+        if (!runOpen || !kept)
             return {};
         HeldCell &held = row[size_t(cell.column - 1)];
         held.filled = true;
@@ -114,8 +126,8 @@ public:
         held.number = cell.number;
         held.boolean = cell.boolean;
         held.text.resize(0);
-        // Only whether the name is there counts.
-        if (cell.column != RecordName)
+        // Only whether the name is there counts, but for the row that may name a target.
+        if (cell.column != RecordName || (numbered && cell.row == 2))
             held.text.append(cell.text);
         return {};
     }
@@ -154,8 +166,18 @@ private:
         if (number == 1) {
             while (headerColumns < RecordColumns && row[size_t(headerColumns)].filled)
                 ++headerColumns;
+            const HeldCell &heading = row[RecordNumber - 1];
+            numbered = heading.filled && heading.kind == SheetCell::Kind::Text &&
+                       heading.text == sampleNumberHeading();
             return {};
         }
+        // The export writes an empty text where the target row has no number.
+        const HeldCell &numberCell = row[RecordNumber - 1];
+        const QStringView sampleNumber =
+            numberCell.filled ? numberCell.shown(numberScratch) : QStringView();
+        if (numbered && number == 2 && sampleNumber.isEmpty() &&
+            row[RecordName - 1].text == QCoreApplication::translate("MdiChild", "标称值"))
+            return {};
         if (headerColumns < RecordColumns)
             return severalSheets ? WorkbookText::tr("工作表“%1”的表头只有 %2 列，少于导入所需的 "
                                                     "5 列（名称、测量时间、测量角度、温度、光泽"
@@ -187,7 +209,7 @@ private:
         const HeldCell &angle = row[RecordAngle - 1];
         readings.append(time.filled ? time.shown(timeScratch) : QStringView(),
                         angle.filled ? angle.shown(angleScratch) : QStringView(), *temperature,
-                        *gloss);
+                        *gloss, numbered ? std::optional(sampleNumber) : std::nullopt);
         if (sharedText + readings.textBytes() > limits.textUnits)
             return WorkbookText::tr("工作簿的文本总量超过上限");
         return {};
@@ -225,17 +247,25 @@ private:
     const qsizetype sharedText;
     const bool severalSheets;
     QString sheet;
-    std::array<HeldCell, RecordColumns> row;
+    std::array<HeldCell, RecordNumber> row;
     QString timeScratch;
     QString angleScratch;
+    QString numberScratch;
     int expectedRow = 1;
     bool runOpen = true;
     int headerColumns = 0;
+    // The header has the column of sample numbers.
+    bool numbered = false;
     int pendingRow = 0;
     int lastRow = 0;
 };
 
 } // namespace
+
+QString sampleNumberHeading()
+{
+    return WorkbookText::tr("试样编号");
+}
 
 QString SheetReadings::dateTime(qsizetype index) const
 {
@@ -247,19 +277,30 @@ QString SheetReadings::angle(qsizetype index) const
     return text(entries[size_t(index)].angle);
 }
 
-void SheetReadings::append(QStringView dateTime, QStringView angle, uchar temperature, ushort gloss)
+QString SheetReadings::sampleNumber(qsizetype index) const
+{
+    return size_t(index) < numbers.size() ? text(numbers[size_t(index)]) : QString();
+}
+
+void SheetReadings::append(QStringView dateTime, QStringView angle, uchar temperature, ushort gloss,
+                           std::optional<QStringView> sampleNumber)
 {
     Entry entry{store(dateTime), {}, gloss, temperature};
     if (!entries.empty() && text(entries.back().angle) == angle)
         entry.angle = entries.back().angle;
     else
         entry.angle = store(angle);
+    if (sampleNumber || !numbers.empty()) {
+        numbers.resize(entries.size());
+        numbers.push_back(sampleNumber ? store(*sampleNumber) : Span{0, 0});
+    }
     entries.push_back(entry);
 }
 
 void SheetReadings::clear()
 {
     entries = {};
+    numbers = {};
     texts = QByteArray();
 }
 

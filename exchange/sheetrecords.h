@@ -11,8 +11,13 @@
 
 struct SheetCell;
 
+// The heading of the column that carries each sample reading's specimen's number, as the export
+// of a product's sample table writes it after the result: 试样编号.
+QString sampleNumberHeading();
+
 // Readings imported from a workbook, kept compactly: twenty bytes a reading, and the UTF-8 of
 // its date-time and angle in one buffer (an angle the reading before had is not stored again).
+// A workbook with a column of sample numbers adds eight bytes a reading and the numbers' UTF-8.
 class SheetReadings
 {
 public:
@@ -24,8 +29,15 @@ public:
     uchar temperature(qsizetype index) const { return entries[size_t(index)].temperature; }
     // Tenths of a gloss unit.
     ushort gloss(qsizetype index) const { return entries[size_t(index)].gloss; }
+    // Some sheet had the column of sample numbers.
+    bool hasSampleNumbers() const { return !numbers.empty(); }
+    // Empty for a reading without one.
+    QString sampleNumber(qsizetype index) const;
 
-    void append(QStringView dateTime, QStringView angle, uchar temperature, ushort gloss);
+    // A reading of a sheet with the column of sample numbers gives its cell's text, or an empty
+    // one for an empty cell.
+    void append(QStringView dateTime, QStringView angle, uchar temperature, ushort gloss,
+                std::optional<QStringView> sampleNumber = std::nullopt);
     void clear();
     // UTF-8 bytes of the texts kept.
     qsizetype textBytes() const { return texts.size(); }
@@ -48,6 +60,8 @@ private:
     QString text(Span span) const;
 
     std::vector<Entry> entries;
+    // Reading by reading once the first sample number came; empty before.
+    std::vector<Span> numbers;
     QByteArray texts;
 };
 
@@ -65,7 +79,10 @@ struct WorkbookImport
 // Reads the readings of every worksheet of a workbook in order, streaming. Each sheet gives
 // the records of its rows 2 to n, n being the last row of the unbroken run of filled cells
 // down column A: name, date-time, angle, temperature and gloss in columns A to E (the name
-// is not kept). The import fails, with nothing returned, when a sheet with data rows has a
+// is not kept). A sheet whose header has 试样编号 in column G, as the export of a product's
+// sample table writes it, gives each record its sample number from that column; its first
+// record, the 标称值 row of a nominal target, holds the target, not a reading, and is passed
+// over. The import fails, with nothing returned, when a sheet with data rows has a
 // header row (its unbroken run of filled cells from A1) of fewer than the five columns a
 // record needs, or when a temperature or gloss cell of a record is not a number in range;
 // the reason names the sheet (when there are several), the row, the column and the cell.

@@ -16,11 +16,14 @@ namespace {
 
 constexpr int ImportCancelledMs = 3000;
 
-// The rows as the table shows them; a cell without an item is written as empty text.
+// The rows as the table shows them; a cell without an item is written as empty text. The
+// sample table of a product's window adds each reading's specimen's number.
 class ReadingRows : public WorkbookRowSource
 {
 public:
-    ReadingRows(const QList<Reading> &rows, int columns) : rows(rows), columns(columns) {}
+    ReadingRows(const QList<Reading> &rows, int columns, const QList<Specimen> *specimens)
+        : rows(rows), columns(columns), specimens(specimens)
+    {}
 
     qsizetype rowCount() const override { return rows.size(); }
     void row(qsizetype index, SheetRowWriter &cells) const override
@@ -28,11 +31,16 @@ public:
         const Reading &reading = rows.at(index);
         for (int column = 0; column < columns; ++column)
             cells.text(reading.text(column));
+        if (!specimens)
+            return;
+        const int specimen = specimenOfRow(*specimens, int(index));
+        cells.text(specimen < 0 ? QString() : specimens->at(specimen).sampleNumber);
     }
 
 private:
     const QList<Reading> &rows;
     const int columns;
+    const QList<Specimen> *specimens;
 };
 
 } // namespace
@@ -72,7 +80,12 @@ void WorkbookController::exportFrom(MdiChild *window)
     const QList<Reading> rows = window->session().readings().rows(table);
     if (rows.isEmpty())
         return;
+    const bool numbered = table == ReadingTable::Sample && window->session().plan();
+    const QList<Specimen> specimens = window->session().readings().specimens();
     const QStringList labels = ReadingTableModel::columnLabels(table);
+    QStringList header = labels;
+    if (numbered)
+        header << sampleNumberHeading();
 
     FileRequest request;
     request.kind = FileRequest::Save;
@@ -84,8 +97,8 @@ void WorkbookController::exportFrom(MdiChild *window)
         return;
 
     // A workbook that holds fewer rows than asked for is a failure, never a success.
-    const WorkbookExport written =
-        exportWorkbook(path, labels, ReadingRows(rows, int(labels.size())));
+    const WorkbookExport written = exportWorkbook(
+        path, header, ReadingRows(rows, int(labels.size()), numbered ? &specimens : nullptr));
     QWidget *parent = windows.dialogParent();
     if (written.ok() && written.rowsWritten == rows.size()) {
         Prompts::information(parent, tr("信息"), tr("导出成功"));
@@ -129,6 +142,19 @@ void WorkbookController::importInto(MdiChild *window, const QString &path)
             tr("无法导入文件 %1。\n%2").arg(QDir::toNativeSeparators(path), imported.error));
         return;
     }
+    const SheetReadings &readings = imported.readings;
+    const std::optional<InspectionPlan> plan = window->session().plan();
+    const bool numbered = plan && readings.hasSampleNumbers();
+    // Judged against a measured reference, the specimens need a reading before them to give it:
+    // the window's own reference goes with the readings it clears.
+    if (numbered && !plan->nominal && !readings.isEmpty() && !readings.sampleNumber(0).isEmpty()) {
+        Prompts::warning(
+            window, tr("导入失败"),
+            tr("无法导入文件 %1。\n产品“%2”以标样为目标，但试样“%3”的读数之前"
+               "没有标样读数，试样读数将无从判定。")
+                .arg(QDir::toNativeSeparators(path), plan->productName, readings.sampleNumber(0)));
+        return;
+    }
     // The question runs an event loop, in which the window may be closed.
     const QPointer<MdiChild> target(window);
     if (!window->consentToClear()) {
@@ -139,9 +165,20 @@ void WorkbookController::importInto(MdiChild *window, const QString &path)
         return;
     MeasurementSession &session = window->session();
     session.clear();
-    const SheetReadings &readings = imported.readings;
-    for (qsizetype i = 0; i < readings.size(); ++i)
+    // In a product's window a numbered reading is a sample reading of its specimen; the others
+    // go where the window's mode files them, as they always did.
+    const MeasuringMode mode = session.mode();
+    for (qsizetype i = 0; i < readings.size(); ++i) {
+        const QString number = numbered ? readings.sampleNumber(i) : QString();
+        if (!number.isEmpty()) {
+            session.setMode(MeasuringMode::Sample);
+            session.setSampleNumber(number);
+        } else {
+            session.setMode(mode);
+        }
         session.file(IncomingReading{readings.dateTime(i), readings.angle(i),
                                      readings.temperature(i), readings.gloss(i),
                                      ReadingSource::Import});
+    }
+    session.setMode(mode);
 }

@@ -4,6 +4,7 @@
 #include "exchange/report/reportinfodialog.h"
 #include "exchange/report/reportstyle.h"
 #include "exchange/report/reporttext.h"
+#include "exchange/report/specimenreport.h"
 #include "measure/glossstatistics.h"
 #include "measure/readingtablemodel.h"
 #include "measure/records.h"
@@ -44,6 +45,7 @@ ReportTable readingTable(const WindowReadings &readings, ReadingTable which)
         for (int column = 0; column < columns; ++column)
             line.cells.append(reading.text(column));
         line.failed = reading.verdict() == Verdict::Fail;
+        line.warned = reading.verdict() == Verdict::Warning;
         return line;
     };
     // A cell shows its value in a form the value's kind fixes, unless it has a text of its own:
@@ -60,7 +62,8 @@ ReportTable readingTable(const WindowReadings &readings, ReadingTable which)
                        {QStringLiteral("000")},
                        {QStringLiteral("-000000.0")}};
     if (columns > ResultColumn)
-        table.cellForms.append({verdictText(Verdict::Pass), verdictText(Verdict::Fail)});
+        table.cellForms.append({verdictText(Verdict::Pass), verdictText(Verdict::Fail),
+                                verdictText(Verdict::Warning)});
     for (qsizetype row = 0; row < rows.size(); ++row) {
         if (rows.at(row).hasOwnText())
             table.freeRows.append(int(row));
@@ -70,8 +73,32 @@ ReportTable readingTable(const WindowReadings &readings, ReadingTable which)
     return table;
 }
 
+// A product's limits as a band around its target, where the rule is one: ± or percent.
+std::optional<double> productBand(const InspectionPlan &plan, int target)
+{
+    switch (plan.rule.kind) {
+    case ToleranceKind::PlusMinus:
+        return plan.rule.below / 10.0;
+    case ToleranceKind::Percent:
+        return target * (plan.rule.below / 1000.0) / 10.0;
+    default:
+        return std::nullopt;
+    }
+}
+
+// Whether a sample reading is drawn as passing: by its own verdict, or for a product by its
+// specimen's, an open specimen's readings failing nothing yet.
+bool drawnAsPassed(const WindowReadings &readings, int row)
+{
+    if (!readings.plan())
+        return readings.sampleRows().at(row).verdict() == Verdict::Pass;
+    const int specimen = specimenOfRow(readings.specimens(), row);
+    return specimen < 0 || readings.specimenResult(specimen).verdict != Verdict::Fail;
+}
+
 // The chart as the window draws it: its points in the order they were filed, the samples from
-// the sample table's row 1 on, and the reference with the tolerance in force.
+// the sample table's row 1 on, and the reference with the tolerance in force, or a product's
+// target with its band.
 GlossChartData chartData(const WindowReadings &readings, int tolerance, MeasuringMode mode)
 {
     GlossChartData chart;
@@ -84,10 +111,15 @@ GlossChartData chartData(const WindowReadings &readings, int tolerance, Measurin
     for (qsizetype row = 1; row < sample.size(); ++row) {
         const Reading &reading = sample.at(row);
         if (const std::optional<int> gloss = reading.gloss())
-            chart.samples.append({int(row), *gloss / 10.0, reading.verdict() == Verdict::Pass});
+            chart.samples.append({int(row), *gloss / 10.0, drawnAsPassed(readings, int(row))});
     }
     chart.samplesShown = mode == MeasuringMode::Sample;
-    if (readings.referenceRow() >= 0) {
+    if (const std::optional<InspectionPlan> &plan = readings.plan()) {
+        if (plan->nominal || readings.referenceRow() >= 0) {
+            chart.reference = readings.target() / 10.0;
+            chart.tolerance = productBand(*plan, readings.target()).value_or(0);
+        }
+    } else if (readings.referenceRow() >= 0) {
         chart.reference = readings.referenceGloss() / 10.0;
         chart.tolerance = tolerance / 10.0;
     }
@@ -238,8 +270,11 @@ ReportContent readingsReport(const WindowReadings &readings, const ReportInfo &i
                               .arg(readings.overdueReadings().join(ReportText::tr("、")));
     content.temperatureRange = temperatureRange(readings);
 
-    // The sample table's row 0 is the reference, as the window shows it.
-    if (readings.referenceRow() >= 0 && !readings.rows(ReadingTable::Sample).isEmpty()) {
+    // The sample table's row 0 is the reference, or a product's nominal target, as the window
+    // shows it.
+    const std::optional<InspectionPlan> &plan = readings.plan();
+    const bool targetRow = readings.referenceRow() >= 0 || (plan && plan->nominal);
+    if (targetRow && !readings.rows(ReadingTable::Sample).isEmpty()) {
         const Reading &reference = readings.rows(ReadingTable::Sample).constFirst();
         content.referenceName = reference.text(NameColumn);
         content.referenceTime = reference.text(TimeColumn);
@@ -247,9 +282,14 @@ ReportContent readingsReport(const WindowReadings &readings, const ReportInfo &i
         if (!gloss.isEmpty())
             content.referenceGloss = gloss + QStringLiteral(" GU");
     }
-    content.tolerance = toleranceText(readings, tolerance);
-
-    content.statisticsTable = statisticsTable(readings);
+    if (plan) {
+        content.product = reportProduct(*plan);
+        content.statisticsTable = specimenStatisticsTable(readings);
+        content.specimenTable = specimenTable(readings);
+    } else {
+        content.tolerance = toleranceText(readings, tolerance);
+        content.statisticsTable = statisticsTable(readings);
+    }
     content.sampleTable = readingTable(readings, ReadingTable::Sample);
     content.standardTable = readingTable(readings, ReadingTable::Standard);
     content.chart = glossChart(chartData(readings, tolerance, mode), ReportStyle::chartSizeMm());

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QPainter;
 class QRectF;
@@ -15,8 +16,9 @@ using ChartPainter = std::function<void(QPainter &painter, const QRectF &rect)>;
 struct ReportRow
 {
     QStringList cells;
-    // The row's verdict cell is drawn in the colour of a failure.
+    // The row's verdict cell is drawn in the colour of a failure, or of a warning.
     bool failed = false;
+    bool warned = false;
 };
 
 // A table of the report. Its rows are not held here: they are asked for one at a time, when a
@@ -43,6 +45,16 @@ struct ReportTable
 
     // A small table held as it is: every row is measured.
     static ReportTable ofRows(const QStringList &headers, const QList<ReportRow> &rows);
+};
+
+// The product a report's samples were judged by, as the report states it.
+struct ReportProduct
+{
+    QString name;
+    QString version;     // "3"
+    QString rule;        // "85.0 GU，−2.0 / +3.0 GU"
+    QString perSpecimen; // "3"
+    QString spreadLimit; // "1.5 GU"; empty without a limit
 };
 
 // Everything an inspection report shows, as the texts it shows them in. The renderer lays these
@@ -73,10 +85,13 @@ struct ReportContent
     QString referenceTime;
     QString referenceGloss; // "86.2 GU"
     QString tolerance;      // "±0.2 GU"
+    // With a product, it stands in place of the tolerance, and its specimens have a table.
+    std::optional<ReportProduct> product;
 
     ReportTable statisticsTable;
     // Nothing is drawn for an empty chart painter, and no room is kept for it.
     ChartPainter chart;
+    ReportTable specimenTable;
     ReportTable sampleTable;
     ReportTable standardTable;
     QString notes;

@@ -32,10 +32,14 @@ QString ReportLayout::caption(int section)
         return ReportText::tr("仪器信息");
     case ReferenceSection:
         return ReportText::tr("参比与容差");
+    case ProductSection:
+        return ReportText::tr("产品与规则");
     case StatisticsSection:
         return ReportText::tr("统计");
     case ChartSection:
         return ReportText::tr("光泽度曲线");
+    case SpecimenSection:
+        return ReportText::tr("试样结果");
     case SampleSection:
         return ReportText::tr("试样数据");
     case StandardSection:
@@ -51,9 +55,11 @@ ReportLayout::ReportLayout(const ReportContent &content, const QPaintDevice *dev
     : source(content), measures(device), cells(measures.tableFont, device)
 {
     layOutGrids();
-    for (int part = 0; part < TableCount; ++part)
-        geometries[part] =
-            measureTable(table(part), measures, cells, measures.body.height() - captionHeight());
+    for (int part = 0; part < TableCount; ++part) {
+        if (!table(part).headers.isEmpty())
+            geometries[part] = measureTable(table(part), measures, cells,
+                                            measures.body.height() - captionHeight());
+    }
     noteText = std::make_unique<WrappedText>(source.notes, measures.textFont, device,
                                              measures.body.width(),
                                              measures.lineHeight(measures.textFont));
@@ -62,8 +68,9 @@ ReportLayout::ReportLayout(const ReportContent &content, const QPaintDevice *dev
     y = measures.body.top();
     place({PagePiece::Heading, 0, 0, 0, 0, headingHeight()});
     place({PagePiece::Fields, HeaderGrid, 0, 0, 0, grids[HeaderGrid].height});
+    const Section reference = source.product ? ProductSection : ReferenceSection;
     for (const auto &[section, part] :
-         {std::pair{InstrumentSection, InstrumentGrid}, {ReferenceSection, ReferenceGrid}}) {
+         {std::pair{InstrumentSection, InstrumentGrid}, {reference, ReferenceGrid}}) {
         placeCaption(section, false, grids[part].height);
         place({PagePiece::Fields, part, 0, 0, 0, grids[part].height});
     }
@@ -73,6 +80,8 @@ ReportLayout::ReportLayout(const ReportContent &content, const QPaintDevice *dev
         placeCaption(ChartSection, false, height);
         place({PagePiece::Chart, 0, 0, 0, 0, height});
     }
+    if (source.product)
+        placeTable(SpecimenSection, SpecimenTable);
     placeTable(SampleSection, SampleTable);
     placeTable(StandardSection, StandardTable);
     const qreal signatures = 2 * measures.signatureRowHeight;
@@ -94,6 +103,8 @@ const ReportTable &ReportLayout::table(int part) const
     switch (part) {
     case StatisticsTable:
         return source.statisticsTable;
+    case SpecimenTable:
+        return source.specimenTable;
     case SampleTable:
         return source.sampleTable;
     default:
@@ -127,10 +138,22 @@ void ReportLayout::layOutGrids()
         if (!line.isEmpty())
             grids[InstrumentGrid].fields.append({QString(), line, true});
     }
-    grids[ReferenceGrid].fields = {{ReportText::tr("参比"), c.referenceName},
-                                   {ReportText::tr("参比时间"), c.referenceTime},
-                                   {ReportText::tr("参比光泽度"), c.referenceGloss},
-                                   {ReportText::tr("容差"), c.tolerance}};
+    if (c.product) {
+        grids[ReferenceGrid].fields = {{ReportText::tr("产品"), c.product->name},
+                                       {ReportText::tr("产品版本"), c.product->version},
+                                       {ReportText::tr("规则"), c.product->rule, true},
+                                       {ReportText::tr("参比"), c.referenceName},
+                                       {ReportText::tr("参比时间"), c.referenceTime},
+                                       {ReportText::tr("参比光泽度"), c.referenceGloss},
+                                       {ReportText::tr("每个试样读数"), c.product->perSpecimen}};
+        if (!c.product->spreadLimit.isEmpty())
+            grids[ReferenceGrid].fields.append({ReportText::tr("离散限"), c.product->spreadLimit});
+    } else {
+        grids[ReferenceGrid].fields = {{ReportText::tr("参比"), c.referenceName},
+                                       {ReportText::tr("参比时间"), c.referenceTime},
+                                       {ReportText::tr("参比光泽度"), c.referenceGloss},
+                                       {ReportText::tr("容差"), c.tolerance}};
+    }
 
     const QFontMetricsF labels(measures.labelFont, measures.device);
     const qreal lineHeight = measures.lineHeight(measures.textFont);

@@ -59,14 +59,16 @@ public:
     enum Section {
         InstrumentSection,
         ReferenceSection,
+        ProductSection,
         StatisticsSection,
         ChartSection,
+        SpecimenSection,
         SampleSection,
         StandardSection,
         NotesSection,
         SectionCount
     };
-    enum TablePart { StatisticsTable, SampleTable, StandardTable, TableCount };
+    enum TablePart { StatisticsTable, SpecimenTable, SampleTable, StandardTable, TableCount };
 
     ReportLayout(const ReportContent &content, const QPaintDevice *device);
 

@@ -6,7 +6,8 @@
 #include <QPainter>
 
 ReportPainter::ReportPainter(const ReportLayout &layout)
-    : layout(layout), style(layout.style()), passed(layout.cellFont()), failed(layout.cellFont())
+    : layout(layout), style(layout.style()), passed(layout.cellFont()), failed(layout.cellFont()),
+      warned(layout.cellFont())
 {
     // Every page of a table shows its header again; it is set once.
     for (int part = 0; part < ReportLayout::TableCount; ++part) {
@@ -143,8 +144,10 @@ void ReportPainter::drawTable(QPainter &painter, const PagePiece &piece)
         const qreal height = geometry.rowHeight(row);
         const ReportRow line = table.row(row);
         for (int column = 0; column < geometry.columnCount(); ++column) {
-            const bool fail = line.failed && column == table.verdictColumn;
-            GlyphBatch &batch = fail ? failed : passed;
+            const bool verdict = column == table.verdictColumn;
+            const bool fail = line.failed && verdict;
+            const bool warning = line.warned && verdict;
+            GlyphBatch &batch = fail ? failed : warning ? warned : passed;
             const QString text = cellText(line, column);
             const qreal left = geometry.columnLeft.at(column) + geometry.padding;
             const qreal room = geometry.textWidth(column);
@@ -157,7 +160,9 @@ void ReportPainter::drawTable(QPainter &painter, const PagePiece &piece)
             const WrappedText wrapped(text, style.tableFont, style.device, room,
                                       geometry.lineHeight, Qt::AlignHCenter);
             painter.save();
-            painter.setPen(fail ? style.failColour : QColor(Qt::black));
+            painter.setPen(fail      ? style.failColour
+                           : warning ? style.warningColour
+                                     : QColor(Qt::black));
             painter.setClipRect(QRectF(left, rowTop, room, height));
             wrapped.draw(painter, QPointF(left, rowTop + geometry.padding), 0, geometry.lines(row));
             painter.restore();
@@ -169,6 +174,8 @@ void ReportPainter::drawTable(QPainter &painter, const PagePiece &piece)
     passed.flush(painter);
     painter.setPen(style.failColour);
     failed.flush(painter);
+    painter.setPen(style.warningColour);
+    warned.flush(painter);
     drawGrid(painter, geometry, piece.top, rowTop, rules);
 }
 

@@ -34,5 +34,6 @@ private:
     const ReportStyle &style;
     GlyphBatch passed;
     GlyphBatch failed;
+    GlyphBatch warned;
     std::vector<std::unique_ptr<WrappedText>> headers[ReportLayout::TableCount];
 };

@@ -32,6 +32,37 @@ inline WindowReadings knownReadings()
     return readings;
 }
 
+// A product of nominal 85.0 GU, −2.0 / +3.0 GU with a warning band of 0.5 GU, three readings a
+// specimen spread at most 1.5 GU: a pass spread too far, a warning, a failure and an open one.
+inline WindowReadings productReadings()
+{
+    InspectionPlan plan;
+    plan.productId = 12;
+    plan.productVersion = 3;
+    plan.productName = QStringLiteral("白色面板");
+    plan.nominal = 850;
+    plan.rule = ToleranceRule{ToleranceKind::Asymmetric, 20, 30, 5};
+    plan.readingsPerSpecimen = 3;
+    plan.spreadLimit = 15;
+    plan.ruleText = QStringLiteral("85.0 GU，−2.0 / +3.0 GU");
+    WindowReadings readings;
+    readings.setInstrument({QStringLiteral("GM-60"), QStringLiteral("A1B2C3"),
+                            QStringLiteral("60°"), QStringLiteral("Gs")});
+    readings.setPlan(plan);
+    const QList<QPair<const char *, QList<ushort>>> specimens{{"P-0099", {840, 850, 860}},
+                                                              {"P-0100", {830, 832, 834}},
+                                                              {"P-0101", {820, 821, 822}},
+                                                              {"P-0102", {855}}};
+    int second = 0;
+    for (const auto &[number, gloss] : specimens) {
+        for (const ushort value : gloss)
+            readings.file({QStringLiteral("2024/05/17 09:10:%1").arg(second++, 2, 10, QChar(u'0')),
+                           QStringLiteral("60°"), 24, value},
+                          MeasuringMode::Sample, 2, QString::fromLatin1(number));
+    }
+    return readings;
+}
+
 inline ReportInfo knownInfo()
 {
     return {QStringLiteral("张伟"), QStringLiteral("白色涂层样板"), QStringLiteral("B-2024-0517"),

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -46,6 +47,26 @@ QByteArray withContent(const std::function<void(DocumentContent &)> &change)
     DocumentContent content = awkwardContent();
     change(content);
     return documentBytes(content);
+}
+
+// The same for the document of planContent().
+QByteArray withPlanLine(int index, const QByteArray &line)
+{
+    QList<QByteArray> lines = documentBytes(planContent()).split('\n');
+    lines[index] = line;
+    return lines.join('\n');
+}
+
+DocumentContent changedPlan(const std::function<void(DocumentContent &)> &change)
+{
+    DocumentContent content = planContent();
+    change(content);
+    return content;
+}
+
+QByteArray withPlan(const std::function<void(DocumentContent &)> &change)
+{
+    return documentBytes(changedPlan(change));
 }
 
 // A file of any length made up as it is read: a head, then a pattern over and over. Counts
@@ -89,7 +110,7 @@ private:
 
 // A window of plain, then standard readings and samples judged against the last of them, made
 // up row by row as the writer asks: it holds no row. A chart point per standard-table row,
-// keyed from firstKey on.
+// keyed from firstKey on. With a product, each sample is a specimen of its own.
 class GeneratedWindow : public DocumentSource
 {
 public:
@@ -98,6 +119,7 @@ public:
     {}
 
     InstrumentInfo instrument;
+    std::optional<InspectionPlan> plan;
 
     QString name(ReadingTable table, qsizetype index) const
     {
@@ -119,6 +141,7 @@ public:
         header.referenceRow = samples ? int(plain + standard) - 1 : -1;
         header.standardGloss = 862;
         header.instrument = instrument;
+        header.plan = plan;
         return header;
     }
     qsizetype rowCount(ReadingTable table) const override
@@ -141,6 +164,11 @@ public:
                 cells.text(u"合格");
         }
     }
+    qsizetype specimenCount() const override { return plan ? samples : 0; }
+    Specimen specimen(qsizetype index) const override
+    {
+        return Specimen{QStringLiteral("P-%1").arg(index), int(index + 1), 1};
+    }
     qsizetype chartPointCount() const override { return plain + standard; }
     DocumentPoint chartPoint(qsizetype index) const override
     {
@@ -161,6 +189,8 @@ public:
     DocumentHeader received;
     qsizetype rows[2] = {0, 0};
     QString lastName[2];
+    qsizetype specimens = 0;
+    QString lastSpecimen;
     qsizetype points = 0;
     quint32 lastKey = 0;
 
@@ -175,6 +205,13 @@ public:
         const int which = table == ReadingTable::Standard ? 0 : 1;
         ++rows[which];
         lastName[which] = cells[NameColumn]->toString();
+        return {};
+    }
+    QString specimensStart(qsizetype) override { return {}; }
+    QString specimen(qsizetype, const Specimen &specimen) override
+    {
+        ++specimens;
+        lastSpecimen = specimen.sampleNumber;
         return {};
     }
     QString chartStart(qsizetype) override { return {}; }
@@ -302,6 +339,38 @@ private slots:
                                  "Gloss0000\t2024/05/17 09:03:07\t60°\t25\t86.2\t\\N\n"
                                  "chart\t1\n"
                                  "70000\t86\n");
+
+        // A product brings version 3 whatever the counters; "-" stands for a figure it lacks.
+        InspectionPlan plan;
+        plan.productId = 3;
+        plan.productVersion = 1;
+        plan.productName = "Gloss 60";
+        plan.rule = ToleranceRule{ToleranceKind::PlusMinus, 2, 2, std::nullopt};
+        plan.ruleText = QString::fromUtf8("标样，±0.2 GU");
+        content.plan = plan;
+        content.chart.first().key = 0;
+        content.sampleCount = 1;
+        content.sample.rows << documentRow(
+            {"Sample0000", "2024/05/17 09:03:08", "60°", "25", "86.3", "合格"});
+        content.specimens << Specimen{"P-1", 1, 1};
+        QTest::newRow("version 3")
+            << content << 3
+            << QString::fromUtf8("Velmora document\t3\n"
+                                 "counters\t1\t0\t1\n"
+                                 "reference\t0\n"
+                                 "standardGloss\t862\n"
+                                 "instrument\tVG\\t7000\tSN\\\\042\t60°\t\n"
+                                 "product\t3\t1\tGloss 60\t60\t-\t1\t-\n"
+                                 "rule\tplusMinus\t2\t2\t-\t标样，±0.2 GU\n"
+                                 "standard\t5\t1\n"
+                                 "Gloss0000\t2024/05/17 09:03:07\t60°\t25\t86.2\n"
+                                 "sample\t6\t2\n"
+                                 "Gloss0000\t2024/05/17 09:03:07\t60°\t25\t86.2\t\\N\n"
+                                 "Sample0000\t2024/05/17 09:03:08\t60°\t25\t86.3\t合格\n"
+                                 "specimens\t1\n"
+                                 "P-1\t1\t1\n"
+                                 "chart\t1\n"
+                                 "0\t86\n");
     }
 
     void encodingIsReadableText()
@@ -325,21 +394,26 @@ private slots:
         QVERIFY(decoded.content == content);
     }
 
-    // Version 2 is written only when a counter or a chart key needs more than 16 bits.
+    // Version 2 is written only when a counter or a chart key needs more than 16 bits, version
+    // 3 whenever there is a product, and only then.
     void versionAtTheSixteenBitEdge_data()
     {
         QTest::addColumn<quint32>("plain");
         QTest::addColumn<quint32>("standard");
         QTest::addColumn<quint32>("samples");
         QTest::addColumn<quint32>("firstKey");
+        QTest::addColumn<bool>("product");
         QTest::addColumn<int>("version");
-        QTest::newRow("plain counter 65535") << 65535u << 0u << 0u << 0u << 1;
-        QTest::newRow("plain counter 65536") << 65536u << 0u << 0u << 0u << 2;
-        QTest::newRow("standard counter 65536") << 0u << 65536u << 0u << 0u << 2;
-        QTest::newRow("sample counter 65535") << 1u << 0u << 65535u << 0u << 1;
-        QTest::newRow("sample counter 65536") << 1u << 0u << 65536u << 0u << 2;
-        QTest::newRow("chart key 65535") << 2u << 0u << 0u << 65534u << 1;
-        QTest::newRow("chart key 65536") << 2u << 0u << 0u << 65535u << 2;
+        QTest::newRow("plain counter 65535") << 65535u << 0u << 0u << 0u << false << 1;
+        QTest::newRow("plain counter 65536") << 65536u << 0u << 0u << 0u << false << 2;
+        QTest::newRow("standard counter 65536") << 0u << 65536u << 0u << 0u << false << 2;
+        QTest::newRow("sample counter 65535") << 1u << 0u << 65535u << 0u << false << 1;
+        QTest::newRow("sample counter 65536") << 1u << 0u << 65536u << 0u << false << 2;
+        QTest::newRow("chart key 65535") << 2u << 0u << 0u << 65534u << false << 1;
+        QTest::newRow("chart key 65536") << 2u << 0u << 0u << 65535u << false << 2;
+        QTest::newRow("product, no samples") << 1u << 0u << 0u << 0u << true << 3;
+        QTest::newRow("product, sample counter 65535") << 1u << 0u << 65535u << 0u << true << 3;
+        QTest::newRow("product, sample counter 65536") << 1u << 0u << 65536u << 0u << true << 3;
     }
 
     void versionAtTheSixteenBitEdge()
@@ -348,9 +422,16 @@ private slots:
         QFETCH(quint32, standard);
         QFETCH(quint32, samples);
         QFETCH(quint32, firstKey);
+        QFETCH(bool, product);
         QFETCH(int, version);
         GeneratedWindow window(plain, standard, samples, firstKey);
         window.instrument = InstrumentInfo{"VG7000", "042", "60°", "GU"};
+        if (product) {
+            // Judged against the window's reference, each sample a specimen.
+            window.plan = planContent().plan;
+            window.plan->nominal.reset();
+            window.plan->readingsPerSpecimen = 1;
+        }
 
         QBuffer file;
         file.open(QIODevice::WriteOnly);
@@ -374,6 +455,9 @@ private slots:
         QCOMPARE(sink.rows[1], qsizetype(samples ? samples + 1 : 0));
         if (samples)
             QCOMPARE(sink.lastName[1], window.name(ReadingTable::Sample, samples));
+        QCOMPARE(sink.specimens, qsizetype(product ? samples : 0));
+        if (product && samples)
+            QCOMPARE(sink.lastSpecimen, QString("P-%1").arg(samples - 1));
         QCOMPARE(sink.points, qsizetype(plain + standard));
         QCOMPARE(sink.lastKey, firstKey + plain + standard - 1);
     }
@@ -406,6 +490,33 @@ private slots:
             content.sample.rows[2][2] = QString(32767, u'\\');
             return content;
         }();
+        // A nominal target needs no reference row.
+        QTest::newRow("nominal target, an open specimen") << planContent();
+        QTest::newRow("nominal target before the first sample") << changedPlan([](auto &content) {
+            content.sample.rows.resize(1);
+            content.sampleCount = 0;
+            content.specimens.clear();
+        });
+        QTest::newRow("judged against the reference, numbers awkward") << [] {
+            DocumentContent content = awkwardContent();
+            content.plan = planContent().plan;
+            content.plan->nominal.reset();
+            content.plan->readingsPerSpecimen = 2;
+            content.plan->productId = std::numeric_limits<qint64>::max();
+            content.specimens << Specimen{"\\N\t\n ", 1, 2};
+            return content;
+        }();
+        const QList<QPair<const char *, ToleranceRule>> rules{
+            {"± rule", {ToleranceKind::PlusMinus, 5, 5, std::nullopt}},
+            {"percent rule", {ToleranceKind::Percent, 1000, 1000, 1}},
+            {"minimum", {ToleranceKind::Minimum, 0, 0, std::nullopt}},
+            {"maximum", {ToleranceKind::Maximum, 0, 65535, 65535}},
+            {"range of one value", {ToleranceKind::Range, 850, 850, std::nullopt}}};
+        for (const auto &[name, rule] : rules)
+            QTest::newRow(name) << changedPlan([rule = rule](DocumentContent &content) {
+                content.plan->rule = rule;
+                content.plan->spreadLimit.reset();
+            });
     }
 
     void roundTrip()
@@ -463,7 +574,7 @@ private slots:
         QTest::newRow("version empty")
             << withLine(0, "Velmora document\t") << line(1, "文档头缺少版本号");
         QTest::newRow("later version")
-            << withLine(0, "Velmora document\t3") << line(1, "不支持文档版本“3”");
+            << withLine(0, "Velmora document\t4") << line(1, "不支持文档版本“4”");
         QTest::newRow("version 2 without its instrument")
             << withLine(0, "Velmora document\t2") << line(5, "此处应为“instrument”");
         QTest::newRow("header not UTF-8")
@@ -588,6 +699,67 @@ private slots:
         QTest::newRow("reference row without gloss")
             << withContent([](DocumentContent &content) { content.sample.rows[0][4].reset(); })
             << "第 9 行：试样表（sample）的参考行没有光泽度";
+
+        // The product and its specimens.
+        const QByteArray rule = documentBytes(planContent()).split('\n').at(6);
+        QTest::newRow("version 3 without its product")
+            << withPlanLine(5, rule) << line(6, "此处应为“product”");
+        QTest::newRow("product without its rule")
+            << withPlanLine(6, "standard\t5\t0") << line(7, "此处应为“rule”");
+        QTest::newRow("unknown rule kind")
+            << withPlanLine(6, "rule\tsquare\t20\t30\t5\tx") << line(7, "不认识容差规则“square”");
+        QTest::newRow("rule limit beyond 6553.5 GU")
+            << withPlanLine(6, "rule\tasymmetric\t20\t65536\t5\tx")
+            << line(7, "“65536”不是 0 到 65535 之间的整数");
+        QTest::newRow("product name with a broken escape")
+            << withPlanLine(5, "product\t7\t2\ta\\\t60\t850\t3\t15")
+            << line(6, "产品名称（product）的反斜杠转义无效");
+        QTest::newRow("eleven readings a specimen")
+            << withPlan([](auto &content) { content.plan->readingsPerSpecimen = 11; })
+            << line(7, "产品每个试样的读数 11 不在 1 至 10 之间");
+        QTest::newRow("range whose minimum is above its maximum") << withPlan([](auto &content) {
+            content.plan->rule = ToleranceRule{ToleranceKind::Range, 40, 30, std::nullopt};
+        }) << line(7, "产品范围的最小值 4.0 大于最大值 3.0");
+        QTest::newRow("angle no product has")
+            << withPlan([](auto &content) { content.plan->angle = 45; })
+            << line(7, "产品的角度 45 不是 20°、60° 或 85°");
+        QTest::newRow("nominal other than the target row's")
+            << withPlan([](auto &content) { content.plan->nominal = 800; })
+            << line(10, "产品的标称值 80.0 与试样表标称值行的光泽度“85.0”不符");
+        QTest::newRow("reference product without a reference row")
+            << withPlan([](auto &content) { content.plan->nominal.reset(); })
+            << line(9, "试样表（sample）有 8 行，但文档没有参考行");
+        QTest::newRow("more specimens than readings")
+            << withPlanLine(17, "specimens\t8")
+            << line(18, "有 8 个试样（specimens），试样表却只有 7 个读数");
+        QTest::newRow("specimen of two fields")
+            << withPlanLine(18, "P-0099\t1") << line(19, "试样应有编号、首行和读数三个字段");
+        QTest::newRow("specimen of more readings than the product's")
+            << withPlanLine(18, "P-0099\t1\t4")
+            << line(19, "第 1 个试样（specimens）有 4 个读数，而产品每个试样有 1 至 3 个");
+        QTest::newRow("specimen of no readings")
+            << withPlanLine(20, "P-0101\t7\t0")
+            << line(21, "第 3 个试样（specimens）有 0 个读数，而产品每个试样有 1 至 3 个");
+        QTest::newRow("specimen over the reference row")
+            << withPlanLine(18, "P-0099\t0\t3")
+            << line(19,
+                    "第 1 个试样（specimens）的第 0 至 2 行不在试样表的读数（第 1 至 7 行）之内");
+        QTest::newRow("specimen past the last row")
+            << withPlanLine(20, "P-0101\t7\t2")
+            << line(21,
+                    "第 3 个试样（specimens）的第 7 至 8 行不在试样表的读数（第 1 至 7 行）之内");
+        QTest::newRow("overlapping specimens")
+            << withPlanLine(19, "P-0100\t3\t3")
+            << line(20, "第 2 个试样（specimens）与前一个试样重叠");
+        QTest::newRow("reading between specimens") << withPlan([](auto &content) {
+            content.specimens = {Specimen{"A", 1, 3}, Specimen{"B", 5, 3}};
+        }) << line(20, "试样表（sample）第 4 行不属于任何试样");
+        QTest::newRow("readings after the last specimen")
+            << withPlan([](auto &content) { content.specimens.removeLast(); })
+            << line(20, "试样表（sample）第 7 行不属于任何试样");
+        QTest::newRow("open specimen before the last") << withPlan([](auto &content) {
+            content.specimens = {Specimen{"A", 1, 3}, Specimen{"B", 4, 2}, Specimen{"C", 6, 2}};
+        }) << line(21, "第 3 个试样（specimens）之前的试样不足 3 个读数");
     }
 
     void refusedDocuments()
@@ -679,6 +851,18 @@ private slots:
         judged.standardGloss = 500;
         QTest::newRow("reference gloss other than the reference row's")
             << judged << limits << "参考光泽度（standardGloss）50.0 与参考行的光泽度“86.2”不符";
+        QTest::newRow("overlapping specimens")
+            << changedPlan([](auto &content) { content.specimens[1].firstRow = 3; }) << limits
+            << "第 2 个试样（specimens）与前一个试样重叠";
+        QTest::newRow("product without readings per specimen")
+            << changedPlan([](auto &content) { content.plan->readingsPerSpecimen = 0; }) << limits
+            << "产品每个试样的读数 0 不在 1 至 10 之间";
+        // As long as the rule in words, the longest text of planContent().
+        DocumentLimits shortNumbers;
+        shortNumbers.cellUnits = 22;
+        QTest::newRow("sample number beyond the limit") << changedPlan([](auto &content) {
+            content.specimens[2].sampleNumber = QString(23, u'9');
+        }) << shortNumbers << "第 3 个试样的编号长于 22 个字符的上限";
     }
 
     void writerRefusesWhatWouldNotOpen()

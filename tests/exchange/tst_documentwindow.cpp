@@ -405,6 +405,30 @@ private slots:
             QVERIFY(!window.session().readings().holdsReadings());
             plain(window, 1);
         });
+        QTest::newRow("a product's specimens, the last one open")
+            << WindowScript([=](MdiChild &window) {
+                   window.session().setPlan(planContent().plan);
+                   window.session().setSampleNumber("P-0099");
+                   press(window, "pushButton_sample");
+                   plain(window, 7, 840);
+                   QCOMPARE(window.session().readings().specimens().size(), 3);
+                   // A standard reading does not restart a table judged against a nominal.
+                   press(window, "pushButton_standard");
+                   plain(window, 1);
+                   QCOMPARE(window.session().readings().specimens().size(), 3);
+               });
+        QTest::newRow("a product judged against the reference")
+            << WindowScript([=](MdiChild &window) {
+                   std::optional<InspectionPlan> plan = planContent().plan;
+                   plan->nominal.reset();
+                   plan->readingsPerSpecimen = 1;
+                   window.session().setPlan(plan);
+                   plain(window, 2);
+                   press(window, "pushButton_sample");
+                   plain(window, 3, 850);
+                   window.session().file(IncomingReading{"2024/05/17 09:03:07", "20°", 25, 862,
+                                                         ReadingSource::Instrument});
+               });
         QTest::newRow("counters past 65,535") << WindowScript([=](MdiChild &window) {
             plain(window, 65536 + 3);
             press(window, "pushButton_standard");

@@ -169,6 +169,31 @@ void fileReading(MdiChild *child, ushort gloss)
     child->session().file(IncomingReading{"2024/05/17 08:00:00", "60°", 20, gloss});
 }
 
+// A product of three readings a specimen at 60°, judged against 85.0 GU or, without the
+// nominal, against the window's reference.
+InspectionPlan panelPlan(bool nominal)
+{
+    InspectionPlan plan;
+    plan.productId = 4;
+    plan.productVersion = 1;
+    plan.productName = "面板";
+    if (nominal)
+        plan.nominal = 850;
+    plan.rule = ToleranceRule{ToleranceKind::PlusMinus, 20, 20, std::nullopt};
+    plan.readingsPerSpecimen = 3;
+    plan.ruleText = "85.0 GU，±2.0 GU";
+    return plan;
+}
+
+// The sample numbers and sizes of a window's specimens: "P-0099 ×3".
+QStringList specimensOf(MdiChild *child)
+{
+    QStringList specimens;
+    for (const Specimen &specimen : child->session().readings().specimens())
+        specimens << QString("%1 ×%2").arg(specimen.sampleNumber).arg(specimen.count);
+    return specimens;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(FiledRecord)
@@ -231,6 +256,14 @@ ws.append(["b", "dt", "60°", 26, "86.3"])
 ws.append([None, "dt", "60°", 27, "86.4"])
 ws.append(["d", "dt", "60°", 28, "86.5"])
 wb.save(folder + "/gap.xlsx")
+wb = Workbook()
+ws = wb.active
+ws.append(header + ["结果", "试样编号"])
+ws.append(["标称值", "", "60°", "", "85.0", "", ""])
+ws.append(["a", "dt", "60°", 25, 84.0, None, "P-1"])
+ws.append(["b", "dt", "60°", 25, 84.5, None, 17])
+ws.append(["c", "dt", "60°", 25, 85.0])
+wb.save(folder + "/numbered.xlsx")
 )";
         QByteArray errors;
         openpyxlFilesMade = !runPython(script, {dir.path()}, &errors).isNull();
@@ -290,6 +323,61 @@ private slots:
             QCOMPARE(int(imported.readings.temperature(0)), 25);
             QCOMPARE(int(imported.readings.gloss(0)), 862);
         }
+    }
+
+    // The column of sample numbers is read where the export writes it, under its heading; a
+    // nominal target's row, which holds no temperature, is no reading.
+    void sampleNumbersOfASheet_data()
+    {
+        QTest::addColumn<Rows>("sheet");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QList<ushort>>("gloss");
+        QTest::addColumn<QStringList>("numbers");
+        const QStringList header = ReadingHeader + QStringList{"结果", "试样编号"};
+        const QStringList nominal{"标称值", "", "60°", "", "85.0", "", ""};
+        const auto reading = [](const char *gloss, const char *number) {
+            return QStringList{"Sample0000", "dt", "60°", "25", gloss, "", number};
+        };
+        QTest::newRow("numbers below their heading")
+            << Rows{header, reading("84.0", "P-1"), reading("84.1", ""), reading("84.2", "7")}
+            << true << QList<ushort>{840, 841, 842} << QStringList{"P-1", "", "7"};
+        QTest::newRow("nominal target's row passed over")
+            << Rows{header, nominal, reading("84.0", "P-1")} << true << QList<ushort>{840}
+            << QStringList{"P-1"};
+        QTest::newRow("a reading named like the target row keeps its number")
+            << Rows{header, {"标称值", "dt", "60°", "25", "85.0", "", "P-1"}} << true
+            << QList<ushort>{850} << QStringList{"P-1"};
+        QTest::newRow("target row below the first record is refused")
+            << Rows{header, reading("84.0", "P-1"), nominal} << false << QList<ushort>{}
+            << QStringList{};
+        QTest::newRow("no heading, no numbers")
+            << Rows{ReadingHeader + QStringList{"结果", "备注"}, reading("84.0", "P-1")} << true
+            << QList<ushort>{840} << QStringList{};
+        QTest::newRow("heading in another column")
+            << Rows{ReadingHeader + QStringList{"试样编号"},
+                    {"Sample0000", "dt", "60°", "25", "84.0", "P-1"}}
+            << true << QList<ushort>{840} << QStringList{};
+        QTest::newRow("without the heading the target row is refused")
+            << Rows{ReadingHeader, nominal.mid(0, 5)} << false << QList<ushort>{} << QStringList{};
+    }
+    void sampleNumbersOfASheet()
+    {
+        QFETCH(Rows, sheet);
+        QFETCH(bool, accepted);
+        QFETCH(QList<ushort>, gloss);
+        QFETCH(QStringList, numbers);
+        const QString file = saveRows(QStringLiteral("numbers.xlsx"), sheet);
+        const WorkbookImport imported = importWorkbookReadings(file);
+        QCOMPARE(imported.ok(), accepted);
+        QList<ushort> read;
+        QStringList readNumbers;
+        for (qsizetype i = 0; i < imported.readings.size(); ++i) {
+            read << imported.readings.gloss(i);
+            if (imported.readings.hasSampleNumbers())
+                readNumbers << imported.readings.sampleNumber(i);
+        }
+        QCOMPARE(read, gloss);
+        QCOMPARE(readNumbers, numbers);
     }
 
     // The question names the tables; the answer picks the one written, and nothing is asked
@@ -556,6 +644,23 @@ private slots:
         QCOMPARE(filed(child), unnamed(records));
         for (const Reading &reading : child->session().readings().standardRows())
             QCOMPARE(reading.source(), ReadingSource::Import);
+    }
+
+    // Sample numbers as openpyxl writes them, a number cell among them; a row without one has
+    // none, and the target row heading the sheet is passed over.
+    void importsTheSampleNumbersOpenpyxlWrites()
+    {
+        if (!openpyxlAvailable())
+            QSKIP("/usr/bin/python3 has no openpyxl; the README's set-up installs it");
+        QVERIFY2(makeOpenpyxlFiles(), qPrintable(openpyxlProblem));
+        const WorkbookImport imported = importWorkbookReadings(path("numbered.xlsx"));
+        QVERIFY2(imported.ok(), qPrintable(imported.error));
+        QVERIFY(imported.readings.hasSampleNumbers());
+        QCOMPARE(imported.readings.size(), 3);
+        QCOMPARE(imported.readings.sampleNumber(0), QString("P-1"));
+        QCOMPARE(imported.readings.sampleNumber(1), QString("17"));
+        QCOMPARE(imported.readings.sampleNumber(2), QString());
+        QCOMPARE(int(imported.readings.gloss(1)), 845);
     }
 
     // The table is cleared (if the window agrees) and nothing follows.
@@ -825,6 +930,130 @@ private slots:
         QCOMPARE(texts(child, ReadingTable::Standard), standard);
         QCOMPARE(texts(child, ReadingTable::Sample), sample);
         QCOMPARE(filed(child), unnamed(readings));
+    }
+
+    // A product's sample table carries each reading's specimen's number; the standard table,
+    // and every table of a window without a product, stay as they were.
+    void productSampleTableCarriesTheNumbers()
+    {
+        ScriptedPrompts prompts;
+        const QString samples = path(QStringLiteral("specimens.xlsx"));
+        const QString standards = path(QStringLiteral("standards.xlsx"));
+        // The first export's "导出成功" takes an answer too.
+        prompts.answer(QMessageBox::No);
+        prompts.answer(QMessageBox::Ok);
+        prompts.answer(QMessageBox::Yes);
+        prompts.answerFile(samples);
+        prompts.answerFile(standards);
+        MainWindow window;
+        window.show();
+        MdiChild *child = childAt(window, 0);
+        fileReading(child, 862);
+        child->session().setPlan(panelPlan(true));
+        child->session().setSampleNumber("P-0099");
+        press(child, "pushButton_sample");
+        for (const ushort gloss : {840, 850, 860, 870})
+            fileReading(child, gloss);
+        QCOMPARE(specimensOf(child), QStringList({"P-0099 ×3", "P-0100 ×1"}));
+
+        startExport(child);
+        startExport(child);
+
+        QCOMPARE(messageTitles(prompts), QString("确认|信息|确认|信息"));
+        const QStringList sampleHeader = ReadingHeader + QStringList{"结果", "试样编号"};
+        const Rows sheet = sheetRows(samples, 6, 8);
+        QCOMPARE(sheet.first(), sampleHeader + QStringList{"<null>"});
+        QCOMPARE(sheet.at(1), QStringList({"标称值", "", "60°", "", "85.0", "", "", "<null>"}));
+        QStringList numbers;
+        for (const QStringList &row : sheet.mid(2))
+            numbers << row.at(6);
+        QCOMPARE(numbers, QStringList({"P-0099", "P-0099", "P-0099", "P-0100"}));
+        QCOMPARE(sheetRows(standards, 2, 6).first(), ReadingHeader + QStringList{"<null>"});
+    }
+
+    // What the inspector gets back from a product's sample sheet: in a window of the product,
+    // its specimens with their numbers, judged by the product; in a window without one, the
+    // readings as plain readings, as any sample sheet gave them.
+    void productSampleSheetImported_data()
+    {
+        QTest::addColumn<bool>("product");
+        QTest::newRow("into the product's window") << true;
+        QTest::newRow("into a window without a product") << false;
+    }
+    void productSampleSheetImported()
+    {
+        QFETCH(bool, product);
+        ScriptedPrompts prompts;
+        const QString file = path(QStringLiteral("specimens-back.xlsx"));
+        prompts.answer(QMessageBox::No);
+        prompts.answerFile(file);
+        MainWindow window;
+        window.show();
+        MdiChild *source = childAt(window, 0);
+        source->session().setPlan(panelPlan(true));
+        source->session().setSampleNumber("A7");
+        press(source, "pushButton_sample");
+        for (const ushort gloss : {840, 850, 860, 870, 880})
+            fileReading(source, gloss);
+        startExport(source);
+        QCOMPARE(messageTitles(prompts), QString("确认|信息"));
+
+        probe::entry(probe::fileMenu(window), "&新建")->trigger();
+        MdiChild *target = childAt(window, 1);
+        if (product)
+            target->session().setPlan(panelPlan(true));
+        target->session().setSampleNumber("kept apart");
+        prompts.answerFile(file);
+        startImport(target);
+
+        QVERIFY2(messageTitles(prompts) == QString("确认|信息"),
+                 qPrintable(prompts.messages.last().text));
+        QCOMPARE(target->session().mode(), MeasuringMode::Plain);
+        const WindowReadings &readings = target->session().readings();
+        if (product) {
+            QVERIFY(readings.standardRows().isEmpty());
+            QCOMPARE(texts(target, ReadingTable::Sample), texts(source, ReadingTable::Sample));
+            QCOMPARE(specimensOf(target), QStringList({"A7 ×3", "A8 ×2"}));
+            QCOMPARE(readings.specimenResult(0).verdict, Verdict::Pass);
+            for (const Reading &reading : readings.sampleRows().mid(1))
+                QCOMPARE(reading.source(), ReadingSource::Import);
+        } else {
+            QCOMPARE(readings.sampleRows().size(), 1);
+            QList<ushort> gloss;
+            for (const Reading &reading : readings.standardRows())
+                gloss << ushort(reading.gloss().value_or(0));
+            QCOMPARE(gloss, QList<ushort>({840, 850, 860, 870, 880}));
+            QCOMPARE(target->session().sampleNumber(), QString("kept apart"));
+        }
+    }
+
+    // Judged against a measured reference, specimens need the reading that gives it first;
+    // refused before the window is asked to clear what it holds.
+    void specimensWithoutTheirReferenceAreRefused()
+    {
+        ScriptedPrompts prompts;
+        const QString file =
+            saveRows(QStringLiteral("no-reference.xlsx"),
+                     {ReadingHeader + QStringList{"结果", "试样编号"},
+                      {"Sample0000", "2024/05/17 09:04:00", "60°", "24", "85.0", "", "P-1"}});
+        prompts.answerFile(file);
+        MainWindow window;
+        window.show();
+        MdiChild *child = childAt(window, 0);
+        child->session().setPlan(panelPlan(false));
+        fileReading(child, 862);
+        const Rows standard = texts(child, ReadingTable::Standard);
+
+        startImport(child);
+
+        QVERIFY(askedToClear(prompts).isEmpty());
+        QCOMPARE(prompts.messages.size(), 1);
+        QCOMPARE(prompts.messages.first().title, QString("导入失败"));
+        QCOMPARE(prompts.messages.first().text,
+                 QString("无法导入文件 %1。\n产品“面板”以标样为目标，但试样“P-1”的读数之前没有"
+                         "标样读数，试样读数将无从判定。")
+                     .arg(QDir::toNativeSeparators(file)));
+        QCOMPARE(texts(child, ReadingTable::Standard), standard);
     }
 };
 

@@ -187,6 +187,51 @@ private slots:
         QCOMPARE(rows, expected);
     }
 
+    // A product's report states the product and its rule, and lists the specimens with their
+    // numbers and readings, the warning and the spread marked; its statistics count specimens.
+    void productWindow()
+    {
+        const ReportContent content =
+            readingsReport(productReadings(), knownInfo(), 2, knownTime(), MeasuringMode::Sample);
+        const QStringList pages = pdfPages(written(dir, "product.pdf", content));
+        QVERIFY(!pages.isEmpty());
+        checkPages(pages);
+        const QString text = pages.join(QLatin1Char('\n'));
+        for (const char *expected :
+             {"产品与规则", "产品：白色面板", "产品版本：3", "规则：85.0 GU，−2.0 / +3.0 GU",
+              "参比：标称值", "参比光泽度：85.0 GU", "每个试样读数：3", "离散限：1.5 GU",
+              "试样结果"})
+            QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
+        QVERIFY(!text.contains(QStringLiteral("容差：")));
+
+        const QList<QStringList> lines{
+            {"序号", "试样编号", "读数", "1", "读数", "2", "读数", "3", "平均值", "极差", "结果",
+             "离散"},
+            {"1", "P-0099", "84.0", "85.0", "86.0", "85.0", "2.0", "合格", "离散过大"},
+            {"2", "P-0100", "83.0", "83.2", "83.4", "83.2", "0.4", "警告"},
+            {"3", "P-0101", "82.0", "82.1", "82.2", "82.1", "0.2", "不合格"},
+            {"4", "P-0102", "85.5", "85.5", "0.0", "未完成"},
+            {"统计", "数据", "试样读数", "试样"},
+            {"数量", "0", "10", "3"},
+            {"平均值", "83.6", "83.4"},
+            {"合格", "2"},
+            {"不合格", "1"},
+            {"合格率", "66.7%"},
+            {"警告", "1"},
+            {"离散过大", "1"}};
+        for (const QStringList &line : lines)
+            QVERIFY2(hasLine(text, line), qPrintable(line.join(QLatin1Char(' '))));
+        // The sample table shows the readings themselves, the nominal target in its row 0.
+        QCOMPARE(tableRows(text).size(), 10);
+
+        const QString plain = pdfPages(written(dir, "plain.pdf",
+                                               readingsReport(knownReadings(), knownInfo(), 2,
+                                                              knownTime(), MeasuringMode::Sample)))
+                                  .join(QLatin1Char('\n'));
+        for (const char *absent : {"产品", "试样结果", "离散", "警告", "试样读数"})
+            QVERIFY2(!plain.contains(QString::fromUtf8(absent)), absent);
+    }
+
     void fontsAreEmbedded()
     {
         const ReportContent content =
