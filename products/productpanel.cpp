@@ -5,6 +5,7 @@
 #include "products/geometryadvice.h"
 
 #include <QCheckBox>
+#include <QHBoxLayout>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -23,10 +24,9 @@ bool holdsSamples(const MeasurementSession &session)
 } // namespace
 
 ProductPanel::ProductPanel(MdiChild &window)
-    : QWidget(&window), session(window.session()), productBox(new QComboBox(this)),
-      noteLabel(new QLabel(this)), planLabel(new QLabel(this)),
-      numberLabel(new QLabel(tr("试样编号"), this)), numberEdit(new QLineEdit(this)),
-      countBox(new QCheckBox(tr("自动递增"), this)),
+    : QWidget(&window), session(window.session()), productBox(new QComboBox(&window)),
+      noteLabel(new QLabel(&window)), planLabel(new QLabel(this)),
+      numberEdit(new QLineEdit(this)), countBox(new QCheckBox(tr("自动递增"), this)),
       undoButton(new QPushButton(tr("撤销上次读数"), this)), hintLabel(new QLabel(this))
 {
     setObjectName(QStringLiteral("productPanel"));
@@ -37,10 +37,21 @@ ProductPanel::ProductPanel(MdiChild &window)
     productBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     productBox->setMinimumContentsLength(8);
     noteLabel->setObjectName(QStringLiteral("libraryNote"));
-    noteLabel->setWordWrap(true);
     noteLabel->hide();
+    auto *selector = new QWidget(&window);
+    selector->setObjectName(QStringLiteral("productSelector"));
+    auto *choice = new QLabel(tr("产品"), selector);
+    choice->setBuddy(productBox);
+    auto *bar = new QHBoxLayout(selector);
+    bar->setContentsMargins(0, 0, 0, 0);
+    bar->addWidget(choice);
+    bar->addWidget(productBox);
+    bar->addWidget(noteLabel);
+    window.addToTopBar(selector);
+
     planLabel->setObjectName(QStringLiteral("planLabel"));
     planLabel->setWordWrap(true);
+    auto *numberLabel = new QLabel(tr("试样编号"), this);
     numberEdit->setObjectName(QStringLiteral("sampleNumberEdit"));
     numberEdit->setAccessibleName(tr("试样编号"));
     numberLabel->setBuddy(numberEdit);
@@ -53,17 +64,13 @@ ProductPanel::ProductPanel(MdiChild &window)
     hintLabel->setObjectName(QStringLiteral("geometryHint"));
     hintLabel->setWordWrap(true);
     hintLabel->hide();
-
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *choice = new QLabel(tr("产品"), this);
-    choice->setBuddy(productBox);
-    for (QWidget *each : {static_cast<QWidget *>(choice), static_cast<QWidget *>(productBox),
-                          static_cast<QWidget *>(noteLabel), static_cast<QWidget *>(planLabel),
-                          static_cast<QWidget *>(numberLabel), static_cast<QWidget *>(numberEdit),
-                          static_cast<QWidget *>(countBox), static_cast<QWidget *>(undoButton),
-                          static_cast<QWidget *>(hintLabel)})
+    for (QWidget *each : {static_cast<QWidget *>(planLabel), static_cast<QWidget *>(numberLabel),
+                          static_cast<QWidget *>(numberEdit), static_cast<QWidget *>(countBox),
+                          static_cast<QWidget *>(undoButton), static_cast<QWidget *>(hintLabel)})
         layout->addWidget(each);
+    window.addToModePanel(this);
 
     connect(productBox, &QComboBox::currentIndexChanged, this, &ProductPanel::choose);
     connect(numberEdit, &QLineEdit::editingFinished, this, &ProductPanel::commitNumber);
@@ -107,7 +114,7 @@ void ProductPanel::showChoices(const QList<Product> &products, const QString &no
     productBox->addItems(names);
     ownEntry = -1;
     showing = false;
-    noteLabel->setText(note.isEmpty() ? QString() : tr("服务器不可用：使用本机副本"));
+    noteLabel->setText(note.isEmpty() ? QString() : tr("（本机副本）"));
     noteLabel->setToolTip(note);
     noteLabel->setVisible(!note.isEmpty());
     showPlan();
@@ -159,10 +166,7 @@ void ProductPanel::showPlan()
                                .arg(plan->productVersion)
                                .arg(plan->angle)
                                .arg(plan->ruleText));
-    for (QWidget *each : {static_cast<QWidget *>(planLabel), static_cast<QWidget *>(numberLabel),
-                          static_cast<QWidget *>(numberEdit), static_cast<QWidget *>(countBox),
-                          static_cast<QWidget *>(undoButton)})
-        each->setVisible(plan.has_value());
+    setVisible(plan.has_value());
     numberEdit->setText(session.sampleNumber());
     refresh();
 }

@@ -18,16 +18,18 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// A measurement window's product: "产品" chooses what its samples are judged by ("无": the
-// tolerance, as ever), and while there is one, "试样编号" takes the next specimen's number,
-// typed or scanned, "撤销上次读数" takes the open specimen's last reading back, and a hint
-// says when ISO 2813 advises another geometry. The product stays while the window holds
-// sample readings, so that one check keeps one product version.
+// A measurement window's product: "产品", in the window's top bar, chooses what its samples are
+// judged by ("无": the tolerance, as ever). While there is one, the panel below the mode
+// buttons shows its version and rule, "试样编号" takes the next specimen's number, typed or
+// scanned, "撤销上次读数" takes the open specimen's last reading back, and a hint says when
+// ISO 2813 advises another geometry; with "无" the panel is hidden. The product stays while the
+// window holds sample readings, so that one check keeps one product version.
 class ProductPanel : public QWidget
 {
     Q_OBJECT
 
 public:
+    // Places the selector in the window's top bar and the panel below its mode buttons.
     explicit ProductPanel(MdiChild &window);
 
     // The products to choose from, in the order shown; note says why they are the station's
@@ -51,7 +53,6 @@ private:
     QComboBox *productBox;
     QLabel *noteLabel;
     QLabel *planLabel;
-    QLabel *numberLabel;
     QLineEdit *numberEdit;
     QCheckBox *countBox;
     QPushButton *undoButton;

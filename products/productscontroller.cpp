@@ -129,7 +129,6 @@ void ProductsController::takeChoices(QList<Product> latest, const QString &serve
 void ProductsController::attachPanel(MdiChild *window)
 {
     auto *panel = new ProductPanel(*window);
-    window->addToModePanel(panel);
     panel->showChoices(current, problem);
 }
 
