@@ -6,8 +6,8 @@
 // sample reading (goal 0.3 ms). Run offscreen.
 
 #include "archive/readingarchive.h"
-#include "measure/measurementarea.h"
 #include "measure/mdichild.h"
+#include "measure/measurementarea.h"
 #include "products/productlibrary.h"
 #include "products/productscontroller.h"
 

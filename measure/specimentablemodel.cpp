@@ -14,19 +14,16 @@ SpecimenTableModel::SpecimenTableModel(const MeasurementSession &session, QObjec
         if (table == ReadingTable::Sample)
             scheduleSync();
     });
-    connect(&session, &MeasurementSession::readingRemoved, this,
-            &SpecimenTableModel::scheduleSync);
-    connect(&session, &MeasurementSession::cellEdited, this,
-            [this](ReadingTable table, int row) {
-                if (table != ReadingTable::Sample)
-                    return;
-                const int specimen = specimenOfRow(this->session.readings().specimens(), row);
-                if (specimen >= 0 && specimen < shownRows)
-                    emit dataChanged(index(specimen, 0), index(specimen, shownColumns - 1));
-            });
+    connect(&session, &MeasurementSession::readingRemoved, this, &SpecimenTableModel::scheduleSync);
+    connect(&session, &MeasurementSession::cellEdited, this, [this](ReadingTable table, int row) {
+        if (table != ReadingTable::Sample)
+            return;
+        const int specimen = specimenOfRow(this->session.readings().specimens(), row);
+        if (specimen >= 0 && specimen < shownRows)
+            emit dataChanged(index(specimen, 0), index(specimen, shownColumns - 1));
+    });
     // A new reference, a clear, a load or another product starts the specimens over.
-    connect(&session, &MeasurementSession::referenceSelected, this,
-            &SpecimenTableModel::startOver);
+    connect(&session, &MeasurementSession::referenceSelected, this, &SpecimenTableModel::startOver);
     for (auto signal : {&MeasurementSession::cleared, &MeasurementSession::replaced,
                         &MeasurementSession::planChanged})
         connect(&session, signal, this, &SpecimenTableModel::startOver);
@@ -66,7 +63,8 @@ QVariant SpecimenTableModel::data(const QModelIndex &index, int role) const
         // A reading still to come, or one whose gloss cell was edited into no number.
         if (column > specimen.count)
             return QVariant();
-        const std::optional<int> gloss = readings.sampleRows().at(specimen.firstRow + column - 1).gloss();
+        const std::optional<int> gloss =
+            readings.sampleRows().at(specimen.firstRow + column - 1).gloss();
         return gloss ? QVariant(formatTenths(*gloss)) : QVariant();
     }
     const SpecimenResult result = readings.specimenResult(index.row());

@@ -20,6 +20,13 @@ QStringList figureLabels()
             QCoreApplication::translate("MdiChild", "合格率")};
 }
 
+QStringList columnHeadingTexts()
+{
+    return {QCoreApplication::translate("MdiChild", "统计"),
+            QCoreApplication::translate("MdiChild", "数据"),
+            QCoreApplication::translate("MdiChild", "试样")};
+}
+
 // What a product adds, below the figures.
 QStringList productFigureLabels()
 {
@@ -33,10 +40,8 @@ QStringList productFigureLabels()
 } // namespace
 
 StatisticsModel::StatisticsModel(const MeasurementSession &session, QObject *parent)
-    : QAbstractTableModel(parent), session(session),
-      labels(figureLabels()), productLabels(productFigureLabels()), headings{QCoreApplication::translate("MdiChild", "统计"),
-                                       QCoreApplication::translate("MdiChild", "数据"),
-                                       QCoreApplication::translate("MdiChild", "试样")}
+    : QAbstractTableModel(parent), session(session), labels(figureLabels()),
+      productLabels(productFigureLabels()), headings(columnHeadingTexts())
 {
     connect(&session, &MeasurementSession::readingFiled, this, &StatisticsModel::scheduleRefresh);
     connect(&session, &MeasurementSession::cellEdited, this, &StatisticsModel::scheduleRefresh);
@@ -44,8 +49,7 @@ StatisticsModel::StatisticsModel(const MeasurementSession &session, QObject *par
             &StatisticsModel::scheduleRefresh);
     connect(&session, &MeasurementSession::cleared, this, &StatisticsModel::scheduleRefresh);
     connect(&session, &MeasurementSession::replaced, this, &StatisticsModel::scheduleRefresh);
-    connect(&session, &MeasurementSession::readingRemoved, this,
-            &StatisticsModel::scheduleRefresh);
+    connect(&session, &MeasurementSession::readingRemoved, this, &StatisticsModel::scheduleRefresh);
     connect(&session, &MeasurementSession::planChanged, this, &StatisticsModel::followPlan);
     connect(&session, &MeasurementSession::replaced, this, &StatisticsModel::followPlan);
     shownRows = int(rowLabels().size());

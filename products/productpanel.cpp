@@ -5,8 +5,8 @@
 #include "products/geometryadvice.h"
 
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,8 +25,8 @@ bool holdsSamples(const MeasurementSession &session)
 
 ProductPanel::ProductPanel(MdiChild &window)
     : QWidget(&window), session(window.session()), productBox(new QComboBox(&window)),
-      noteLabel(new QLabel(&window)), planLabel(new QLabel(this)),
-      numberEdit(new QLineEdit(this)), countBox(new QCheckBox(tr("自动递增"), this)),
+      noteLabel(new QLabel(&window)), planLabel(new QLabel(this)), numberEdit(new QLineEdit(this)),
+      countBox(new QCheckBox(tr("自动递增"), this)),
       undoButton(new QPushButton(tr("撤销上次读数"), this)), hintLabel(new QLabel(this))
 {
     setObjectName(QStringLiteral("productPanel"));
@@ -66,17 +66,20 @@ ProductPanel::ProductPanel(MdiChild &window)
     hintLabel->hide();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    for (QWidget *each : {static_cast<QWidget *>(planLabel), static_cast<QWidget *>(numberLabel),
-                          static_cast<QWidget *>(numberEdit), static_cast<QWidget *>(countBox),
-                          static_cast<QWidget *>(undoButton), static_cast<QWidget *>(hintLabel)})
+    QWidget *const parts[] = {planLabel, numberLabel, numberEdit, countBox, undoButton, hintLabel};
+    for (QWidget *each : parts)
         layout->addWidget(each);
     window.addToModePanel(this);
+    followSession();
+    showPlan();
+}
 
+void ProductPanel::followSession()
+{
     connect(productBox, &QComboBox::currentIndexChanged, this, &ProductPanel::choose);
     connect(numberEdit, &QLineEdit::editingFinished, this, &ProductPanel::commitNumber);
     connect(countBox, &QCheckBox::toggled, &session, &MeasurementSession::setCountsUp);
-    connect(undoButton, &QPushButton::clicked, &session,
-            &MeasurementSession::removeLastReading);
+    connect(undoButton, &QPushButton::clicked, &session, &MeasurementSession::removeLastReading);
     connect(&session, &MeasurementSession::sampleNumberChanged, this,
             [this](const QString &number) {
                 if (numberEdit->text() != number)
@@ -97,7 +100,6 @@ ProductPanel::ProductPanel(MdiChild &window)
         connect(&session, signal, this, restarted);
     connect(&session, &MeasurementSession::referenceSelected, this, restarted);
     connect(&session, &MeasurementSession::readingRemoved, this, &ProductPanel::scheduleRefresh);
-    showPlan();
 }
 
 void ProductPanel::showChoices(const QList<Product> &products, const QString &note)
@@ -162,10 +164,8 @@ void ProductPanel::showPlan()
     productBox->setCurrentIndex(index);
     showing = false;
     if (plan)
-        planLabel->setText(tr("第 %1 版，%2°：%3")
-                               .arg(plan->productVersion)
-                               .arg(plan->angle)
-                               .arg(plan->ruleText));
+        planLabel->setText(
+            tr("第 %1 版，%2°：%3").arg(plan->productVersion).arg(plan->angle).arg(plan->ruleText));
     setVisible(plan.has_value());
     numberEdit->setText(session.sampleNumber());
     refresh();

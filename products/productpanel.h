@@ -40,6 +40,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void followSession();
     void choose(int index);
     // The selector shows the session's product, the library's entry or one of its own.
     void showPlan();

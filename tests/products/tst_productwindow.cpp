@@ -144,8 +144,8 @@ private slots:
         window.choose("Panel");
         window.sampleMode();
         window.read({850, 852, 851, 845, 860});
-        const QStringList headings{"试样编号", "读数 1", "读数 2", "读数 3", "平均值", "极差",
-                                   "结果"};
+        const QStringList headings{"试样编号", "读数 1", "读数 2", "读数 3",
+                                   "平均值",   "极差",   "结果"};
         for (int column = 0; column < headings.size(); ++column)
             QCOMPARE(window.specimens()->model()->headerData(column, Qt::Horizontal).toString(),
                      headings.at(column));
@@ -301,16 +301,18 @@ private slots:
         QVERIFY(window.selector()->isVisible());
         for (MdiChild *each : {window.child, plain.child}) {
             each->findChild<QPushButton *>("pushButton_standard")->click();
-            each->session().file({"2024/05/17 09:03:07", "60°", 25, 862, ReadingSource::Instrument});
+            each->session().file(
+                {"2024/05/17 09:03:07", "60°", 25, 862, ReadingSource::Instrument});
             each->findChild<QPushButton *>("pushButton_sample")->click();
             for (ushort gloss : {862, 865, 880})
-                each->session().file({"2024/05/17 09:03:07", "60°", 25, gloss,
-                                      ReadingSource::Instrument});
+                each->session().file(
+                    {"2024/05/17 09:03:07", "60°", 25, gloss, ReadingSource::Instrument});
             each->settle();
         }
         QCoreApplication::processEvents();
         for (int row = 0; row < 4; ++row)
-            QCOMPARE(MeasureWindow::row(window.samples(), row), MeasureWindow::row(plain.sample(), row));
+            QCOMPARE(MeasureWindow::row(window.samples(), row),
+                     MeasureWindow::row(plain.sample(), row));
         QCOMPARE(MeasureWindow::rows(window.statistics()), StatisticsRowCount);
         for (int row = 0; row < StatisticsRowCount; ++row)
             QCOMPARE(MeasureWindow::row(window.statistics(), row),
