@@ -11,6 +11,7 @@
 #include "products/productscontroller.h"
 #include "scriptedprompts.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -21,6 +22,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -347,6 +349,37 @@ private slots:
         otherSelector->setCurrentIndex(otherSelector->findText("Panel"));
         QCOMPARE(other->session().plan()->productVersion, 2);
         QCOMPARE(otherSelector->findText("Panel（第 1 版）"), -1);
+    }
+
+    // A product retired and one copied in 产品库 reach the window's selector once it closes.
+    void libraryEditsReachTheWindows()
+    {
+        ProductWindow window;
+        ScriptedPrompts prompts;
+        prompts.answer(QMessageBox::Yes);
+        bool edited = false;
+        QTimer::singleShot(0, &window.host, [&] {
+            auto *dialog = window.host.findChild<QDialog *>("ProductLibraryDialog");
+            QVERIFY(dialog);
+            auto *table = dialog->findChild<QTableView *>("productTable");
+            const auto select = [table](const QString &name) {
+                for (int row = 0; row < table->model()->rowCount(); ++row) {
+                    if (table->model()->index(row, 0).data().toString() == name)
+                        table->selectRow(row);
+                }
+            };
+            select("Sheen");
+            dialog->findChild<QPushButton *>("retireButton")->click();
+            select("Panel");
+            dialog->findChild<QPushButton *>("copyButton")->click();
+            edited = true;
+            dialog->reject();
+        });
+        window.controller.libraryAction()->trigger();
+        QVERIFY(edited);
+        QCOMPARE(window.selector()->findText("Sheen"), -1);
+        QVERIFY(window.selector()->findText("Panel 副本") > 0);
+        QCOMPARE(window.selector()->count(), 4);
     }
 
     void serverAwayLeavesTheLastCopy()
