@@ -166,6 +166,12 @@ void MdiChild::addToModePanel(QWidget *widget)
     widget->show();
 }
 
+void MdiChild::addToTopBar(QWidget *widget)
+{
+    form->horizontalLayout_6->insertWidget(form->horizontalLayout_6->indexOf(form->frame), widget);
+    widget->show();
+}
+
 void MdiChild::refreshReferenceMarks()
 {
     chart->refreshReferenceMarks();

@@ -13,6 +13,7 @@ class QKeyEvent;
 class QPushButton;
 class QTableView;
 class ReadingTableModel;
+class SpecimenTableModel;
 class StatisticsModel;
 
 namespace Ui {
@@ -47,6 +48,10 @@ public:
 
     // A feature's widget, placed below the standardisation and mode buttons.
     void addToModePanel(QWidget *widget);
+    // A feature's widget in the bar at the top, after the port selector and "接收读数".
+    void addToTopBar(QWidget *widget);
+    // A short text in the main window's status bar.
+    void showNotice(const QString &text);
     // Asked before "测量" in standard or sample mode asks for a reading; false holds the
     // reading back, the gate having told the user why.
     using MeasureGate = std::function<bool(MdiChild &window)>;
@@ -94,9 +99,10 @@ private:
 
     // Tables (measure/mdichild_tables.cpp)
     void setupTables();
+    void setupSpecimenTable();
+    void showPlan();
     void followSelection();
     void scheduleSettle();
-    void showNotice(const QString &text);
     bool selectPending = false;
     bool settleQueued = false;
     // Set while the window itself selects a row, and while rows of the standard table go, so
@@ -115,6 +121,8 @@ private:
     MeasurementSession measurement;
     ReadingTableModel *standardModel = nullptr;
     ReadingTableModel *sampleModel = nullptr;
+    SpecimenTableModel *specimenModel = nullptr;
+    QTableView *specimenTable = nullptr;
     StatisticsModel *statisticsModel = nullptr;
     GlossChart *chart = nullptr;
     QDialog *standardisationDialog = nullptr;

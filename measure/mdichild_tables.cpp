@@ -3,7 +3,9 @@
 
 #include "common/prompts.h"
 #include "measure/readingtablemodel.h"
+#include "measure/readingtableview.h"
 #include "measure/records.h"
+#include "measure/specimentablemodel.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -55,6 +57,14 @@ void MdiChild::setupTables()
             [this](const IncomingReading &reading) {
                 showNotice(tr("没有标样，试样读数 %1 未记录").arg(formatGloss(reading.gloss)));
             });
+    connect(&measurement, &MeasurementSession::readingAtWrongAngle, this,
+            [this](const IncomingReading &reading) {
+                const InspectionPlan &plan = *measurement.plan();
+                showNotice(tr("读数角度 %1 与产品“%2”的 %3° 不符，未记录")
+                               .arg(reading.angle, plan.productName)
+                               .arg(plan.angle));
+            });
+    setupSpecimenTable();
     connect(&measurement, &MeasurementSession::replaced, this, [this] {
         const int reference = measurement.readings().referenceRow();
         if (reference < 0)
@@ -63,6 +73,34 @@ void MdiChild::setupTables()
         form->tableWidget->selectRow(reference);
         selecting = false;
     });
+}
+
+// Below the sample table, while the window checks a product.
+void MdiChild::setupSpecimenTable()
+{
+    specimenModel = new SpecimenTableModel(measurement, this);
+    specimenTable = new ReadingTableView(this);
+    specimenTable->setObjectName(QStringLiteral("specimenTable"));
+    specimenTable->setAccessibleName(tr("试样结果"));
+    specimenTable->setModel(specimenModel);
+    specimenTable->setFont(tableFont(false));
+    specimenTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    specimenTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    specimenTable->horizontalHeader()->setFont(tableFont(true));
+    specimenTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    specimenTable->verticalHeader()->setFont(tableFont(true));
+    specimenTable->verticalHeader()->setDefaultSectionSize(36);
+    specimenTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    specimenTable->hide();
+    form->verticalLayout_8->addWidget(specimenTable, 3);
+    connect(&measurement, &MeasurementSession::planChanged, this, &MdiChild::showPlan);
+    connect(&measurement, &MeasurementSession::replaced, this, &MdiChild::showPlan);
+}
+
+void MdiChild::showPlan()
+{
+    specimenTable->setVisible(measurement.plan().has_value());
+    fitStatisticsColumns();
 }
 
 // A row the user selects becomes the reference; the samples start again below it.
@@ -98,8 +136,10 @@ void MdiChild::settle()
 {
     const int standardShown = standardModel->rowCount();
     const int sampleShown = sampleModel->rowCount();
+    const int specimensShown = specimenModel->rowCount();
     standardModel->sync();
     sampleModel->sync();
+    specimenModel->sync();
     // Selecting only the newest row gives the selection that selecting every new row in turn
     // would leave, without paying for the rows in between.
     if (selectPending) {
@@ -112,6 +152,8 @@ void MdiChild::settle()
         form->tableWidget->scrollToBottom();
     if (sampleModel->rowCount() != sampleShown)
         form->tableWidget_3->scrollToBottom();
+    if (specimenModel->rowCount() != specimensShown)
+        specimenTable->scrollToBottom();
 }
 
 void MdiChild::showNotice(const QString &text)

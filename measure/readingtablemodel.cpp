@@ -25,6 +25,18 @@ ReadingTableModel::ReadingTableModel(MeasurementSession &session, ReadingTable t
         if (which == ReadingTable::Sample)
             startOver();
     });
+    // Another product restarts the sample table under a target of its own.
+    connect(&session, &MeasurementSession::planChanged, this, [this] {
+        if (which == ReadingTable::Sample)
+            startOver();
+    });
+    connect(&session, &MeasurementSession::readingRemoved, this, [this](int row) {
+        if (which != ReadingTable::Sample || row >= shownRows)
+            return;
+        beginRemoveRows(QModelIndex(), row, row);
+        --shownRows;
+        endRemoveRows();
+    });
     // The readings that the view still counts may be gone: it starts over at once.
     connect(&session, &MeasurementSession::cleared, this, &ReadingTableModel::startOver);
     connect(&session, &MeasurementSession::replaced, this, &ReadingTableModel::startOver);

@@ -1415,6 +1415,81 @@ Close that program, then click “Refresh”.</translation>
         <source>本窗口不接收读数：请先勾选“接收读数”，再测量。</source>
         <translation>This window does not take readings: tick “Receive readings” first, then measure.</translation>
     </message>
+    <message>
+        <source>读数角度 %1 与产品“%2”的 %3° 不符，未记录</source>
+        <translation>Reading at %1 not filed: product “%2” is measured at %3°</translation>
+    </message>
+    <message>
+        <source>离散过大</source>
+        <translation>Spread too large</translation>
+    </message>
+    <message>
+        <source>%1，%2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>试样编号</source>
+        <translation>Sample number</translation>
+    </message>
+    <message>
+        <source>读数 %1</source>
+        <translation>Reading %1</translation>
+    </message>
+    <message>
+        <source>试样数</source>
+        <translation>Specimens</translation>
+    </message>
+    <message>
+        <source>警告数</source>
+        <translation>Warnings</translation>
+    </message>
+</context>
+<context>
+    <name>ProductPanel</name>
+    <message>
+        <source>自动递增</source>
+        <translation>Count up</translation>
+    </message>
+    <message>
+        <source>撤销上次读数</source>
+        <translation>Undo last reading</translation>
+    </message>
+    <message>
+        <source>产品</source>
+        <translation>Product</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>（本机副本）</source>
+        <translation>(local copy)</translation>
+    </message>
+    <message>
+        <source>试样编号</source>
+        <translation>Sample number</translation>
+    </message>
+    <message>
+        <source>%1（第 %2 版）</source>
+        <translation>%1 (version %2)</translation>
+    </message>
+    <message>
+        <source>第 %1 版，%2°：%3</source>
+        <translation>Version %1, %2°: %3</translation>
+    </message>
+    <message>
+        <source>窗口中已有试样读数：清除后才能更换产品</source>
+        <translation>The window holds sample readings: clear them to change the product</translation>
+    </message>
+    <message>
+        <source>读数高于 70 GU：ISO 2813 建议改用 20° 测量</source>
+        <translation>Reading above 70 GU: ISO 2813 advises measuring at 20°</translation>
+    </message>
+    <message>
+        <source>读数低于 10 GU：ISO 2813 建议改用 85° 测量</source>
+        <translation>Reading below 10 GU: ISO 2813 advises measuring at 85°</translation>
+    </message>
 </context>
 <context>
     <name>ProductLibraryDialog</name>

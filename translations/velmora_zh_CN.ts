@@ -1401,6 +1401,81 @@ Ppk：%9</source>
         <source>本窗口不接收读数：请先勾选“接收读数”，再测量。</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>读数角度 %1 与产品“%2”的 %3° 不符，未记录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>离散过大</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1，%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>试样编号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读数 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>试样数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告数</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ProductPanel</name>
+    <message>
+        <source>自动递增</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>撤销上次读数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>产品</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>（本机副本）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>试样编号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1（第 %2 版）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第 %1 版，%2°：%3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>窗口中已有试样读数：清除后才能更换产品</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读数高于 70 GU：ISO 2813 建议改用 20° 测量</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读数低于 10 GU：ISO 2813 建议改用 85° 测量</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ProductLibraryDialog</name>

@@ -164,6 +164,9 @@ private slots:
 
         // Every button an assistive technology meets has a name and does something.
         for (const QPushButton *button : first->findChildren<QPushButton *>()) {
+            // A product's buttons are hidden with "无".
+            if (!button->isVisibleTo(first))
+                continue;
             QVERIFY2(!button->accessibleName().isEmpty() || !button->text().isEmpty(),
                      qPrintable(button->objectName()));
             QVERIFY2(button->isEnabled(), qPrintable(button->objectName()));

@@ -6,15 +6,20 @@
 #include "app/mainwindow.h"
 #include "archive/readingarchive.h"
 #include "pgcluster.h"
+#include "measure/mdichild.h"
+#include "measure/measurementarea.h"
 #include "products/productlibrary.h"
 #include "products/productlibrarydialog.h"
 #include "products/productlistmodel.h"
+#include "products/productscontroller.h"
 #include "products/serverproductlibrary.h"
 #include "scriptedprompts.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMdiArea>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -171,6 +176,50 @@ private slots:
         entry->trigger();
         ServerSettings().store();
         QCOMPARE(shown, (QStringList{"服务器产品库，所有工位共用。", "面板 A v2", "饰条 v1"}));
+    }
+
+    // A measurement window chooses among the server's products, and its station's file keeps
+    // them for when the server is away.
+    void windowsChooseFromTheServer()
+    {
+        QVERIFY2(cluster.createDatabase("windows"), qPrintable(cluster.errorString()));
+        ServerSettings settings = cluster.settings("windows");
+        settings.useServer = true;
+        settings.store();
+        ServerProductLibrary server(settings);
+        Product shared;
+        shared.name = "共用产品";
+        shared.rule.below = shared.rule.above = 5;
+        Product retired;
+        retired.name = "已停用";
+        retired.retired = true;
+        bool saved = false;
+        server.save({shared, retired}, 0, this,
+                    [&](const std::optional<QList<Product>> &products, const QList<Product> &,
+                        const QString &error) {
+                        QVERIFY2(products, qPrintable(error));
+                        saved = true;
+                    });
+        QTRY_VERIFY_WITH_TIMEOUT(saved, AnswerMs);
+
+        ScriptedPrompts prompts;
+        Station station(dir.filePath("window.sqlite"));
+        MeasurementArea area;
+        ProductsController controller(area);
+        MdiChild *window = area.addWindow(true);
+        controller.useArchive(&station.archive);
+        auto *selector = window->findChild<QComboBox *>("productBox");
+        QTRY_COMPARE_WITH_TIMEOUT(selector->count(), 2, AnswerMs);
+        ServerSettings().store();
+        QCOMPARE(selector->itemText(1), "共用产品");
+        QVERIFY(!window->findChild<QLabel *>("libraryNote")->isVisibleTo(window));
+        QString error;
+        QCOMPARE(station.library.products(true, &error).size(), 2);
+        selector->setCurrentIndex(1);
+        QCOMPARE(window->session().plan()->productName, "共用产品");
+        QCOMPARE(window->session().plan()->rule.below, 5);
+        // The area belongs to whoever shows it; here nobody does.
+        delete area.area();
     }
 
     // A server that is not there: the last copy, said so, and nothing to change.
