@@ -1,5 +1,6 @@
 #include "trends/trendsreport.h"
 
+#include "exchange/report/reportlayout.h"
 #include "exchange/report/reportstyle.h"
 #include "trends/capabilitypanel.h"
 
@@ -48,16 +49,29 @@ ReportContent trendsReport(const TrendAnalysis &analysis, const TrendsReportInfo
                            QCustomPlot *chart, const QDateTime &made)
 {
     ReportContent content;
+    content.title = QCoreApplication::translate("TrendsReport", "趋势分析");
+    // Points of many checks: no one instrument or reference stands for them.
+    content.omitted = {ReportLayout::InstrumentSection, ReportLayout::ReferenceSection,
+                       ReportLayout::ProductSection, ReportLayout::StandardSection};
+    content.captions = {
+        {ReportLayout::StatisticsSection, QCoreApplication::translate("TrendsReport", "过程能力")},
+        {ReportLayout::ChartSection, QCoreApplication::translate("TrendsReport", "控制图")},
+        {ReportLayout::SampleSection, QCoreApplication::translate("TrendsReport", "判异点")},
+        {ReportLayout::NotesSection, QCoreApplication::translate("TrendsReport", "批次比较")}};
+    content.sampleLabel = QCoreApplication::translate("TrendsReport", "产品");
+    content.batchLabel = QCoreApplication::translate("TrendsReport", "日期");
     content.made = made.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     content.program = QStringLiteral("My Velmora %1").arg(QStringLiteral(VELMORA_VERSION));
-    content.sample = info.product;
+    content.sample = info.rule.isEmpty()
+                         ? info.product
+                         : QCoreApplication::translate("TrendsReport", "%1（%2）")
+                               .arg(info.product, info.rule);
     content.batch = info.dates;
     content.testMethod =
         analysis.subgroupSize > 1
             ? QCoreApplication::translate("TrendsReport", "X̄-R 控制图（每个试样 %1 个读数）")
                   .arg(analysis.subgroupSize)
             : QCoreApplication::translate("TrendsReport", "I-MR 控制图");
-    content.tolerance = info.rule;
     const Capability &study = analysis.capability;
     QList<ReportRow> figures = {
         {{QCoreApplication::translate("TrendsReport", "试样数"), QString::number(study.specimens)}},

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QList>
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -62,6 +64,14 @@ struct ReportProduct
 // page.
 struct ReportContent
 {
+    // A page of another kind than the inspection report: its title, the captions of the sections
+    // it uses otherwise and the sections it leaves out (by ReportLayout::Section), the labels of
+    // its sample and batch fields. Empty: the inspection report's own.
+    QString title;
+    QHash<int, QString> captions;
+    QSet<int> omitted;
+    QString sampleLabel;
+    QString batchLabel;
     QString made;    // "2024-05-17 10:12:00"
     QString program; // "My Velmora 0.1"
     QString operatorName;

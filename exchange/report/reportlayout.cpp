@@ -25,6 +25,16 @@ QString ReportLayout::title()
     return ReportText::tr("光泽度检测报告");
 }
 
+QString ReportLayout::title(const ReportContent &content)
+{
+    return content.title.isEmpty() ? title() : content.title;
+}
+
+QString ReportLayout::caption(int section, const ReportContent &content)
+{
+    return content.captions.value(section, caption(section));
+}
+
 QString ReportLayout::caption(int section)
 {
     switch (section) {
@@ -71,6 +81,8 @@ ReportLayout::ReportLayout(const ReportContent &content, const QPaintDevice *dev
     const Section reference = source.product ? ProductSection : ReferenceSection;
     for (const auto &[section, part] :
          {std::pair{InstrumentSection, InstrumentGrid}, {reference, ReferenceGrid}}) {
+        if (source.omitted.contains(section))
+            continue;
         placeCaption(section, false, grids[part].height);
         place({PagePiece::Fields, part, 0, 0, 0, grids[part].height});
     }
@@ -127,8 +139,10 @@ void ReportLayout::layOutGrids()
     const ReportContent &c = source;
     grids[HeaderGrid].fields = {
         {ReportText::tr("报告日期"), c.made},       {ReportText::tr("程序"), c.program},
-        {ReportText::tr("操作员"), c.operatorName}, {ReportText::tr("样品"), c.sample},
-        {ReportText::tr("批号"), c.batch},          {ReportText::tr("检测方法"), c.testMethod}};
+        {ReportText::tr("操作员"), c.operatorName},
+        {c.sampleLabel.isEmpty() ? ReportText::tr("样品") : c.sampleLabel, c.sample},
+        {c.batchLabel.isEmpty() ? ReportText::tr("批号") : c.batchLabel, c.batch},
+        {ReportText::tr("检测方法"), c.testMethod}};
     grids[InstrumentGrid].fields = {{ReportText::tr("型号"), c.model},
                                     {ReportText::tr("序列号"), c.serial},
                                     {ReportText::tr("角度"), c.angle},
@@ -217,6 +231,8 @@ void ReportLayout::placeCaption(int section, bool continued, qreal following)
 
 void ReportLayout::placeTable(int section, int part)
 {
+    if (source.omitted.contains(section))
+        return;
     const TableGeometry &geometry = geometries[part];
     const int count = table(part).rowCount;
     if (count == 0) {

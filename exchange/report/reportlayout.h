@@ -81,6 +81,9 @@ public:
 
     static QString title();
     static QString caption(int section);
+    // The content's own, where it names them.
+    static QString title(const ReportContent &content);
+    static QString caption(int section, const ReportContent &content);
     const FieldGrid &grid(int part) const { return grids[part]; }
     const ReportTable &table(int part) const;
     const TableGeometry &geometry(int part) const { return geometries[part]; }

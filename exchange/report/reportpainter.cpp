@@ -59,7 +59,7 @@ void ReportPainter::drawHeading(QPainter &painter, const PagePiece &piece)
     painter.setFont(style.titleFont);
     const QRectF line(style.body.left(), piece.top, style.body.width(),
                       style.lineHeight(style.titleFont));
-    painter.drawText(line, Qt::AlignCenter, ReportLayout::title());
+    painter.drawText(line, Qt::AlignCenter, ReportLayout::title(layout.content()));
 }
 
 void ReportPainter::drawFields(QPainter &painter, const PagePiece &piece)
@@ -85,7 +85,7 @@ void ReportPainter::drawFields(QPainter &painter, const PagePiece &piece)
 
 void ReportPainter::drawCaption(QPainter &painter, const PagePiece &piece)
 {
-    QString text = ReportLayout::caption(piece.part);
+    QString text = ReportLayout::caption(piece.part, layout.content());
     if (piece.first > 0)
         text += ReportText::tr("（续）");
     painter.setPen(Qt::black);

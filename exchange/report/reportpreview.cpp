@@ -25,7 +25,7 @@ ReportPreview::ReportPreview(ReportContent report, QWidget *parent)
     setObjectName(QStringLiteral("reportPreview"));
     setWindowTitle(ReportText::tr("打印预览"));
     printer.setPageLayout(ReportStyle::pageLayout());
-    printer.setDocName(ReportLayout::title());
+    printer.setDocName(ReportLayout::title(content));
     printer.setCreator(content.program);
 
     view = new ReportPageView(this);

@@ -18,7 +18,7 @@ ReportOutcome writeReportPdf(const ReportContent &content, const QString &path, 
 
     QPdfWriter writer(&file);
     writer.setPageLayout(ReportStyle::pageLayout());
-    writer.setTitle(ReportLayout::title());
+    writer.setTitle(ReportLayout::title(content));
     writer.setCreator(content.program);
 
     ReportRenderer renderer(content, &writer);
