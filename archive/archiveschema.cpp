@@ -178,6 +178,13 @@ const char *const StepEight[] = {
     " completed_at INTEGER NOT NULL,"
     " PRIMARY KEY (session_id, seq)) WITHOUT ROWID",
     "CREATE INDEX specimens_completed ON specimens (completed_at)",
+    // The lab server shows the product too: choosing one moves the session's revision on.
+    "DROP TRIGGER sessions_revision",
+    "CREATE TRIGGER sessions_revision AFTER UPDATE OF host, started_at, ended_at, clean_end,"
+    " model, serial, angle, unit, standard_rows, sample_readings, passes, fails, last_at,"
+    " product_id, product_version ON sessions BEGIN"
+    " UPDATE sessions SET revision = revision + 1 WHERE id = NEW.id;"
+    " END",
 };
 
 template <size_t N> QStringList statements(const char *const (&step)[N])

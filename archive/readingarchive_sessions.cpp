@@ -153,6 +153,8 @@ bool ReadingArchive::deleteSessions(const QList<qint64> &ids, QString *error)
                             " (SELECT id FROM sessions WHERE ended_at IS NOT NULL)",
                             "DELETE FROM events WHERE session_id = ? AND session_id IN"
                             " (SELECT id FROM sessions WHERE ended_at IS NOT NULL)",
+                            "DELETE FROM specimens WHERE session_id = ? AND session_id IN"
+                            " (SELECT id FROM sessions WHERE ended_at IS NOT NULL)",
                             "DELETE FROM sessions WHERE id = ? AND ended_at IS NOT NULL"}) {
         if (ok)
             ok = query.prepare(QString::fromLatin1(sql));

@@ -24,10 +24,18 @@ QString sessionSummarySelect(SessionTable table)
 {
     const QString key = table == SessionTable::Server ? QStringLiteral("station, session_id")
                                                       : QStringLiteral("station, id");
+    // The station's own file always holds the product library; the server's library is made
+    // only once some station uses it, and its sessions' products are named by the station.
+    const QString productName =
+        table == SessionTable::Server
+            ? QStringLiteral("NULL")
+            : QStringLiteral("(SELECT p.name FROM products p WHERE p.id = sessions.product_id"
+                             " AND p.version = sessions.product_version)");
     return QStringLiteral("SELECT ") + key +
            QStringLiteral(", started_at, ended_at, clean_end, host, model, serial, angle, unit,"
-                          " standard_rows, sample_readings, passes, fails, last_at"
-                          " FROM sessions");
+                          " standard_rows, sample_readings, passes, fails, last_at, product_id,"
+                          " product_version, ") +
+           productName + QStringLiteral(" FROM sessions");
 }
 
 SessionSummary sessionSummaryFrom(const QSqlQuery &query)
@@ -50,7 +58,12 @@ SessionSummary sessionSummaryFrom(const QSqlQuery &query)
     summary.counts.sampleReadings = query.value(column++).toLongLong();
     summary.counts.passes = query.value(column++).toLongLong();
     summary.counts.fails = query.value(column++).toLongLong();
-    summary.lastAt = query.value(column).toLongLong();
+    summary.lastAt = query.value(column++).toLongLong();
+    if (!query.value(column).isNull())
+        summary.productId = query.value(column).toLongLong();
+    ++column;
+    summary.productVersion = query.value(column++).toInt();
+    summary.productName = query.value(column).toString();
     return summary;
 }
 
