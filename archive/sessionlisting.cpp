@@ -1,10 +1,13 @@
 #include "archive/sessionlisting.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
+
+#include <algorithm>
 
 namespace {
 
@@ -105,4 +108,33 @@ QList<SessionSummary> listSessionSummaries(const QSqlDatabase &db, SessionTable 
     while (query.next())
         sessions.append(sessionSummaryFrom(query));
     return sessions;
+}
+
+void nameServerProducts(const QSqlDatabase &db, QList<SessionSummary> &sessions)
+{
+    const bool named = std::any_of(sessions.cbegin(), sessions.cend(),
+                                   [](const SessionSummary &s) { return s.productId.has_value(); });
+    QSqlQuery query(db);
+    if (!named || !query.exec(QStringLiteral("SELECT to_regclass('products') IS NOT NULL")) ||
+        !query.next() || !query.value(0).toBool())
+        return;
+    query.finish();
+    query.prepare(QStringLiteral("SELECT name FROM products WHERE id = ? AND version = ?"));
+    QHash<QPair<qint64, int>, QString> names;
+    for (SessionSummary &session : sessions) {
+        if (!session.productId)
+            continue;
+        const QPair<qint64, int> key(*session.productId, session.productVersion);
+        const auto known = names.constFind(key);
+        if (known != names.cend()) {
+            session.productName = *known;
+            continue;
+        }
+        query.addBindValue(key.first);
+        query.addBindValue(key.second);
+        if (query.exec() && query.next())
+            session.productName = query.value(0).toString();
+        query.finish();
+        names.insert(key, session.productName);
+    }
 }

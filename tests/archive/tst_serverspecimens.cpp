@@ -8,6 +8,7 @@
 #include "archive/serverhistory.h"
 #include "archive/serveruploader.h"
 #include "pgcluster.h"
+#include "products/serverproductlibrary.h"
 #include "ptypeer.h"
 
 #include <QStandardPaths>
@@ -36,8 +37,9 @@ const char Specimens[] = "SELECT seq || ' ' || sample_number || ' ' || readings 
                          " completed_at FROM specimens WHERE session_id = 1 ORDER BY seq";
 const char Events[] = "SELECT seq || ' ' || kind || ' ' || row_index || ' ' || column_index"
                       " FROM events WHERE session_id = 1 ORDER BY seq";
-const char Product[] = "SELECT product_id || ' v' || product_version || ' ' || passes || ' ' ||"
-                       " fails FROM sessions";
+const char SessionProduct[] =
+    "SELECT product_id || ' v' || product_version || ' ' || passes || ' ' ||"
+    " fails FROM sessions";
 
 } // namespace
 
@@ -78,7 +80,7 @@ void TestServerSpecimens::uploadsSpecimensOnceAndReadsThemBack()
         QVERIFY2(uploaded.size() > 1, qPrintable(uploaded.join('\n')));
         QCOMPARE(uploaded, local.column(rows));
     }
-    QCOMPARE(server.value(Product), QString("7 v1 2 0"));
+    QCOMPARE(server.value(SessionProduct), QString("7 v1 2 0"));
 
     // The marks lost between the server's commit and the station's: nothing goes up twice.
     local.column("UPDATE sessions SET uploaded_seq = 0, uploaded_revision = -1");
@@ -90,7 +92,7 @@ void TestServerSpecimens::uploadsSpecimensOnceAndReadsThemBack()
     window.productVersion = 2;
     window.play("Q3 X850 X851 X852");
     QVERIFY(uploadedAll(archive, settings));
-    QCOMPARE(server.value(Product), QString("7 v2 3 0"));
+    QCOMPARE(server.value(SessionProduct), QString("7 v2 3 0"));
     QCOMPARE(server.column(Specimens), local.column(Specimens));
 
     ServerHistory history(settings);
@@ -111,6 +113,28 @@ void TestServerSpecimens::uploadsSpecimensOnceAndReadsThemBack()
     QTRY_VERIFY2(restored || !error.isEmpty(), "no answer from the server's history");
     QVERIFY2(restored && restored->complete, qPrintable(error));
     QCOMPARE(describeState(restored->state), describeState(window.readings.state()));
+    QCOMPARE(listed.first().productName, QString());
+
+    // Once the shared library is there, the history names the product version from it.
+    ServerProductLibrary library(settings);
+    Product product;
+    product.name = QStringLiteral("面板 S");
+    std::optional<QList<Product>> saved;
+    library.save({product}, 1000, this,
+                 [&saved](const std::optional<QList<Product>> &products, const QList<Product> &,
+                          const QString &why) {
+                     saved = products;
+                     QVERIFY2(products, qPrintable(why));
+                 });
+    QTRY_VERIFY(saved);
+    QVERIFY(server.exec(QStringLiteral("UPDATE sessions SET product_id = %1, product_version = 1")
+                            .arg(saved->first().id)));
+    listed.clear();
+    history.requestSessions(
+        SessionFilter(), this,
+        [&listed](const QList<SessionSummary> &sessions, const QString &) { listed = sessions; });
+    QTRY_COMPARE(listed.size(), 1);
+    QCOMPARE(listed.first().productName, QStringLiteral("面板 S"));
 }
 
 QTEST_MAIN(TestServerSpecimens)
