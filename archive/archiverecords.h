@@ -61,8 +61,7 @@ struct ArchivedEvent
     Kind kind = Reference;
     ReadingTable table = ReadingTable::Standard;
     // The new reference row (-1: none), the edited cell, or the sample-table row a removal
-    // took back with, in `column`, the sequence of that reading's row (-1: filed before this
-    // program could tell, as part of a loaded state or a session continued after a crash).
+    // took back with, in `column`, the sequence number of that reading's own row.
     int row = -1;
     int column = -1;
     // The edited cell's text; a removal's reading's name.
@@ -118,6 +117,8 @@ struct RestoredSession
     QString failure;
     // When the state's first reading was filed, where the archive knows it.
     std::optional<qint64> firstFiledAt;
+    // The sequence numbers of the open specimen's readings, for a removal to name.
+    QList<qint64> openSeqs;
 
     qint64 readingsExpected() const
     {

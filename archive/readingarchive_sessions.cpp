@@ -90,6 +90,7 @@ std::optional<RestoredSession> ReadingArchive::restoreSession(qint64 id, QString
     restored.state = std::move(replay.state);
     restored.readingsRead = replay.readingsRead;
     restored.firstFiledAt = replay.firstFiledAt;
+    restored.openSeqs = replay.openSeqs;
     restored.nextSeq = next.value_or(0);
     restored.failure = replay.complete() ? unread : replay.failure;
     restored.complete = replay.complete() && next;

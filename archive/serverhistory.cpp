@@ -54,6 +54,7 @@ public:
         restored.state = std::move(replay.state);
         restored.readingsRead = replay.readingsRead;
         restored.firstFiledAt = replay.firstFiledAt;
+        restored.openSeqs = replay.openSeqs;
         restored.complete = replay.complete();
         restored.failure = replay.failure;
         if (!restored.complete && restored.readingsRead == 0) {

@@ -199,6 +199,7 @@ void SessionJournal::resume(const RestoredSession &restored)
     }
     archive.endSession(session, true);
     session = archive.resumeSession(restored);
+    openSeqs = restored.openSeqs;
 }
 
 void SessionJournal::instrumentChanged(const InstrumentInfo &instrument)
@@ -263,6 +264,7 @@ void SessionJournal::archiveState(const ReadingsState &state, ReadingSource sour
     session->productId = state.plan->productId;
     session->productVersion = state.plan->productVersion;
     const int target = state.plan->nominal.value_or(state.referenceGloss);
+    openSeqs.clear();
     for (const Specimen &specimen : state.specimens) {
         for (int row = specimen.firstRow; row < specimen.firstRow + specimen.count; ++row) {
             ArchivedReading reading = factsOf(state.sample.at(row), ReadingTable::Sample);
@@ -271,10 +273,12 @@ void SessionJournal::archiveState(const ReadingsState &state, ReadingSource sour
             reading.source = source;
             reading.sampleNumber = specimen.sampleNumber;
             archive.addReading(session, reading);
+            openSeqs.append(reading.seq);
         }
         const SpecimenResult result = specimenResult(specimen, state.sample, *state.plan, target);
         if (!result.complete)
             continue;
+        openSeqs.clear();
         ArchivedSpecimen facts = specimenFacts(specimen, result);
         facts.seq = session->nextSeq++;
         archive.addSpecimen(session, facts);

@@ -101,6 +101,20 @@ bool applyEvent(WindowReadings &readings, const Stream &stream)
     return false;
 }
 
+// Keeps the sequence numbers of the open specimen's readings, filed or part of a loaded
+// state, after each step.
+void followOpenSpecimen(const WindowReadings &readings, const Stream &step, bool event,
+                        QList<qint64> &open)
+{
+    if (!event && step.value(1).toInt() == 1 && !step.value(11).isNull())
+        open.append(step.seq());
+    else if (event && step.value(1).toInt() == ArchivedEvent::Removal && !open.isEmpty())
+        open.removeLast();
+    const qsizetype count = readings.hasOpenSpecimen() ? readings.specimens().constLast().count : 0;
+    if (open.size() > count)
+        open.remove(0, open.size() - count);
+}
+
 } // namespace
 
 Replay replaySession(QSqlDatabase &db, qint64 sessionId, const QString &station)
@@ -150,6 +164,7 @@ Replay replaySession(QSqlDatabase &db, qint64 sessionId, const QString &station)
                                  .arg(sessionId);
             break;
         }
+        followOpenSpecimen(readings, next, takeEvent, replay.openSeqs);
         replay.readingsRead += takeEvent ? 0 : 1;
         next.advance();
     }

@@ -19,6 +19,8 @@ struct Replay
     // When the state's first reading was filed; none when it came with a loaded state, whose
     // rows were taken before they were archived.
     std::optional<qint64> firstFiledAt;
+    // The sequence numbers of the open specimen's readings, in order.
+    QList<qint64> openSeqs;
 
     bool complete() const { return failure.isEmpty(); }
 };

@@ -166,10 +166,14 @@ void TestSpecimenJournal::loadedStateNamesItsSpecimens()
     document.play("N3 #D-01 X850 X851 X852 X853");
     window.readings.restore(document.readings.state());
     journal.replaced(window.readings, ReadingSource::Document);
-    window.play("X854");
+    window.play("X854 U U");
     archive.flush();
 
     ArchiveReader reader(archivePath());
+    // Taken back: the reading filed, then the document's.
+    QCOMPARE(reader.column("SELECT seq || ' ' || row_index || ' ' || column_index FROM events"
+                           " WHERE kind = 5 ORDER BY seq"),
+             QStringList({"8 5 7", "9 4 6"}));
     QCOMPARE(reader.column("SELECT seq || ' ' || origin || ' ' || name || ' ' ||"
                            " coalesce(sample_number, '-') FROM readings ORDER BY seq"),
              QStringList({"2 1 Sample0000 D-01", "3 1 Sample0001 D-01", "4 1 Sample0002 D-01",
@@ -238,12 +242,11 @@ void TestSpecimenJournal::keepsTheProductVersionItWasJudgedWith()
 void TestSpecimenJournal::continuedSessionTakesTheNextSampleNumber()
 {
     ReadingArchive archive(archivePath());
-    InspectionPlan plan = JournaledWindow::testPlan(2, true, 1);
+    const InspectionPlan plan = JournaledWindow::testPlan(3, true, 1);
     const auto fileAt = [](MeasurementSession &session, int gloss) {
         session.file(IncomingReading{"2024/05/17 09:00:00", "60°", 20, ushort(gloss),
                                      ReadingSource::Instrument});
     };
-    qint64 id = 0;
     for (const bool counting : {true, false}) {
         MeasurementSession measured;
         WindowJournal journal(archive, measured, nullptr);
@@ -251,30 +254,35 @@ void TestSpecimenJournal::continuedSessionTakesTheNextSampleNumber()
         measured.setMode(MeasuringMode::Sample);
         measured.setCountsUp(counting);
         measured.setSampleNumber(QStringLiteral("P-0099"));
-        fileAt(measured, 850);
-        fileAt(measured, 852);
+        for (const int gloss : {850, 852, 855, 851})
+            fileAt(measured, gloss);
         archive.flush();
-        id = journal.sessionId();
-        // A session a dead instance left: the window continues it with the number it showed.
+        const qint64 id = journal.sessionId();
+        // A session a dead instance left: the window continues it with the number it showed,
+        // in the open specimen.
         MeasurementSession continued;
         continued.setCountsUp(counting);
         WindowJournal again(archive, continued, nullptr);
         again.restore(restore(archive, id), WindowJournal::Continue);
+        QCOMPARE(continued.sampleNumber(),
+                 counting ? QStringLiteral("P-0100") : QStringLiteral("P-0099"));
         QCOMPARE(continued.sampleNumber(), measured.sampleNumber());
         continued.setMode(MeasuringMode::Sample);
-        fileAt(continued, 851);
-        QCOMPARE(continued.readings().specimens().constLast().sampleNumber,
-                 counting ? QStringLiteral("P-0100") : QStringLiteral("P-0099"));
-        continued.removeLastReading();
-        QCOMPARE(continued.sampleNumber(), measured.sampleNumber());
+        // The reading filed before the crash taken back, then one filed after it.
+        QVERIFY(continued.removeLastReading());
         fileAt(continued, 853);
+        QCOMPARE(continued.readings().specimens().constLast().sampleNumber,
+                 continued.sampleNumber());
+        QVERIFY(continued.removeLastReading());
+        fileAt(continued, 854);
         QCOMPARE(describeState(restore(archive, id).state),
                  describeState(continued.readings().state()));
     }
+    // Each removal names the archived reading it took back: the first filed before the crash.
     ArchiveReader reader(archivePath());
-    // The removal of a reading filed after the crash names its row in the archive.
-    QCOMPARE(reader.column("SELECT column_index FROM events WHERE kind = 5 ORDER BY session_id"),
-             QStringList({"5", "5"}));
+    QCOMPARE(reader.column("SELECT column_index || ' ' || text FROM events WHERE kind = 5"
+                           " ORDER BY session_id, seq"),
+             QStringList({"6 Sample0003", "8 Sample0003", "6 Sample0003", "8 Sample0003"}));
 }
 
 void TestSpecimenJournal::stateCodecCarriesProductAndSpecimens()
