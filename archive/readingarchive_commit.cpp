@@ -32,6 +32,15 @@ QVariant productVersionValue(const ArchiveSession &session)
                              : QVariant(QMetaType::fromType<int>());
 }
 
+// Only a reading filed without a product has no sample number: a specimen's reading without
+// one given has an empty one, which a null text would bind as none.
+QVariant sampleNumberValue(const std::optional<QString> &number)
+{
+    if (!number)
+        return QVariant(QMetaType::fromType<QString>());
+    return number->isNull() ? QVariant(QStringLiteral("")) : QVariant(*number);
+}
+
 // A specimen's readings as the archive keeps them: tenths separated by spaces.
 QString readingsText(const QList<int> &readings)
 {
@@ -195,8 +204,7 @@ bool ReadingArchive::execute(const PendingWrite &write, QSqlError *error)
         query->addBindValue(optionalValue(reading.tolerance));
         query->addBindValue(int(reading.source));
         query->addBindValue(reading.filedAt);
-        query->addBindValue(reading.sampleNumber ? QVariant(*reading.sampleNumber)
-                                                 : QVariant(QMetaType::fromType<QString>()));
+        query->addBindValue(sampleNumberValue(reading.sampleNumber));
     } else if (const auto *eventWrite = std::get_if<EventWrite>(&write.write)) {
         const ArchivedEvent &event = eventWrite->event;
         query = &statement(InsertEvent);

@@ -88,12 +88,15 @@ void TestServerSpecimens::uploadsSpecimensOnceAndReadsThemBack()
     QCOMPARE(server.value("SELECT count(*) FROM specimens"), QString("2"));
     QCOMPARE(server.value("SELECT count(*) FROM readings"), QString("9"));
 
-    // The product edited and chosen again: the session's row follows on the server.
+    // The product edited and chosen again, its specimen without a sample number: the
+    // session's row follows on the server.
     window.productVersion = 2;
-    window.play("Q3 X850 X851 X852");
+    window.play("# Q3 X850 X851 X852");
     QVERIFY(uploadedAll(archive, settings));
     QCOMPARE(server.value(SessionProduct), QString("7 v2 3 0"));
-    QCOMPARE(server.column(Specimens), local.column(Specimens));
+    for (const char *rows : {SampleNumbers, Specimens})
+        QCOMPARE(server.column(rows), local.column(rows));
+    QCOMPARE(server.value("SELECT count(*) FROM readings WHERE sample_number = ''"), QString("3"));
 
     ServerHistory history(settings);
     QList<SessionSummary> listed;

@@ -137,7 +137,8 @@ void TestSpecimenJournal::everySessionOfAWindowBeginsWithItsProduct()
     ArchiveReader reader(archivePath());
     QCOMPARE(reader.value("SELECT count(*) FROM sessions"), QString("0"));
 
-    window.play("#K1 X850 X880 C X851");
+    // No sample number given: the readings are still a specimen's, and counted as one.
+    window.play("X850 X880 C X851");
     archive.flush();
     QCOMPARE(reader.column("SELECT id || ' ' || product_id || ' ' || product_version FROM sessions"
                            " ORDER BY id"),
@@ -147,6 +148,8 @@ void TestSpecimenJournal::everySessionOfAWindowBeginsWithItsProduct()
              QStringList({"1 1 4", "2 1 4"}));
     QCOMPARE(reader.value("SELECT passes || ' ' || fails FROM sessions WHERE id = 1"),
              QString("1 1"));
+    QCOMPARE(reader.column("SELECT quote(sample_number) FROM readings WHERE session_id = 1"),
+             QStringList({"''", "''"}));
     QCOMPARE(describeState(restore(archive, 2).state), describeState(window.readings.state()));
 
     // "无" chosen in a session already written: the session no longer names a product.
