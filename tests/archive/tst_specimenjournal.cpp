@@ -4,6 +4,7 @@
 
 #include "archivefixture.h"
 
+#include "archive/plancodec.h"
 #include "archive/readingarchive.h"
 #include "archive/statecodec.h"
 #include "archive/windowjournal.h"
@@ -31,6 +32,7 @@ private slots:
     void keepsTheProductVersionItWasJudgedWith();
     void continuedSessionTakesTheNextSampleNumber();
     void stateCodecCarriesProductAndSpecimens();
+    void damagedProductChoiceStopsTheReplay();
 
 private:
     QString archivePath() const { return dir->filePath(QStringLiteral("archive.sqlite")); }
@@ -315,6 +317,30 @@ void TestSpecimenJournal::stateCodecCarriesProductAndSpecimens()
         state.specimens = specimens;
         QVERIFY(!decodeReadingsState(encodeReadingsState(state)));
     }
+}
+
+void TestSpecimenJournal::damagedProductChoiceStopsTheReplay()
+{
+    InspectionPlan tooMany = JournaledWindow::testPlan(3, false, 1);
+    tooMany.readingsPerSpecimen = 11;
+    QVERIFY(!decodeInspectionPlan(encodeInspectionPlan(tooMany)));
+    QCOMPARE(decodeInspectionPlan(QByteArray()),
+             std::optional<std::optional<InspectionPlan>>(std::optional<InspectionPlan>()));
+
+    ReadingArchive archive(archivePath());
+    {
+        SessionJournal journal(archive);
+        JournaledWindow window(&journal);
+        window.play("S862 Q3 X864 X865 X866 X867");
+    }
+    ArchiveReader(archivePath()).column("UPDATE events SET state = x'00' WHERE kind = 4");
+    // The samples would be judged without the product: the session is read back only in part.
+    QString error;
+    const std::optional<RestoredSession> restored = archive.restoreSession(1, &error);
+    QVERIFY2(restored, qPrintable(error));
+    QVERIFY(!restored->complete);
+    QCOMPARE(restored->readingsRead, 1);
+    QVERIFY2(restored->failure.contains("step 2"), qPrintable(restored->failure));
 }
 
 QTEST_MAIN(TestSpecimenJournal)
