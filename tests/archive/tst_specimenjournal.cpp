@@ -29,6 +29,7 @@ private slots:
     void journalsSpecimensInTheSessionsSequence();
     void everySessionOfAWindowBeginsWithItsProduct();
     void loadedStateNamesItsSpecimens();
+    void shownSessionTakesAnotherProductAfterItsState();
     void keepsTheProductVersionItWasJudgedWith();
     void continuedSessionTakesTheNextSampleNumber();
     void stateCodecCarriesProductAndSpecimens();
@@ -187,6 +188,33 @@ void TestSpecimenJournal::loadedStateNamesItsSpecimens()
              QStringList({"5 D-01 851"}));
     QCOMPARE(reader.value("SELECT product_id || ' ' || passes FROM sessions"), QString("7 1"));
     QCOMPARE(describeState(restore(archive, 1).state), describeState(window.readings.state()));
+}
+
+void TestSpecimenJournal::shownSessionTakesAnotherProductAfterItsState()
+{
+    ReadingArchive archive(archivePath());
+    {
+        SessionJournal journal(archive);
+        JournaledWindow window(&journal);
+        window.play("S862 Q3 #P-1 X864 X865 X866 X867");
+    }
+    SessionJournal journal(archive);
+    JournaledWindow window(&journal);
+    window.readings.restore(restore(archive, 1).state);
+    journal.showing(window.readings);
+    window.productVersion = 2;
+    window.play("Q3 X870");
+    archive.flush();
+
+    // The shown state first, under the product it was judged with, then the new choice.
+    ArchiveReader reader(archivePath());
+    QCOMPARE(reader.column("SELECT kind FROM events WHERE session_id = 2 ORDER BY seq"),
+             QStringList({"3", "4"}));
+    QCOMPARE(reader.value("SELECT count(*) FROM specimens WHERE session_id = 2"), QString("1"));
+    QCOMPARE(reader.value("SELECT product_version FROM sessions WHERE id = 2"), QString("2"));
+    const RestoredSession restored = restore(archive, 2);
+    QCOMPARE(describeState(restored.state), describeState(window.readings.state()));
+    QCOMPARE(restored.state.plan->productVersion, 2);
 }
 
 void TestSpecimenJournal::keepsTheProductVersionItWasJudgedWith()
