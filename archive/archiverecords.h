@@ -32,21 +32,41 @@ struct ArchivedReading
     std::optional<int> referenceGloss;
     ReadingSource source = ReadingSource::Instrument;
     qint64 filedAt = 0;
+    // The sample number of the specimen a reading joined under a product, empty where none
+    // was given; none for a reading filed without a product.
+    std::optional<QString> sampleNumber;
+};
+
+// A specimen once it has all its readings. Gloss figures in tenths of a gloss unit.
+struct ArchivedSpecimen
+{
+    qint64 seq = 0;
+    QString sampleNumber;
+    QList<int> readings;
+    int mean = 0;
+    int spread = 0;
+    Verdict verdict = Verdict::None;
+    bool spreadExceeded = false;
+    qint64 completedAt = 0;
 };
 
 // A change to a window's readings other than a filing.
 struct ArchivedEvent
 {
-    enum Kind { Reference = 1, Edit = 2, LoadedState = 3 };
+    // Plan: the window's product was chosen, its plan encoded in `state` (none: "无");
+    // Removal: the open specimen's last reading, at sample-table `row`, was taken back.
+    enum Kind { Reference = 1, Edit = 2, LoadedState = 3, Plan = 4, Removal = 5 };
 
     qint64 seq = 0;
     Kind kind = Reference;
     ReadingTable table = ReadingTable::Standard;
-    // The new reference row (-1: none), or the edited cell.
+    // The new reference row (-1: none), the edited cell, or the sample-table row a removal
+    // took back with, in `column`, the sequence number of that reading's own row.
     int row = -1;
     int column = -1;
+    // The edited cell's text; a removal's reading's name.
     QString text;
-    // The encoded state of a LoadedState event.
+    // The encoded state of a LoadedState event, the encoded plan of a Plan event.
     QByteArray state;
     qint64 at = 0;
 };
@@ -56,6 +76,8 @@ struct SessionCounts
     // Rows of the standard table, and sample readings (without reference rows).
     qint64 standardRows = 0;
     qint64 sampleReadings = 0;
+    // Sample readings judged one by one, or under a product its completed specimens; a
+    // warning passes.
     qint64 passes = 0;
     qint64 fails = 0;
 };
@@ -74,6 +96,10 @@ struct SessionSummary
     InstrumentInfo instrument;
     SessionCounts counts;
     qint64 lastAt = 0;
+    // The product version the samples were judged with; its name where the library has it.
+    std::optional<qint64> productId;
+    int productVersion = 0;
+    QString productName;
 };
 
 // A session read back to be shown again, and continued where it is one a dead instance left.
@@ -91,6 +117,8 @@ struct RestoredSession
     QString failure;
     // When the state's first reading was filed, where the archive knows it.
     std::optional<qint64> firstFiledAt;
+    // The sequence numbers of the open specimen's readings, for a removal to name.
+    QList<qint64> openSeqs;
 
     qint64 readingsExpected() const
     {

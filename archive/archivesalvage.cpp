@@ -20,6 +20,15 @@ const QString ReadingColumns = QStringLiteral(
 const QString EventColumns =
     QStringLiteral("session_id, seq, kind, table_kind, row_index, column_index, text, state, at");
 
+// The columns to carry of the tables that hold a session: a damaged file from before a
+// column or table was added lacks it.
+struct SessionTables
+{
+    QString sessions;
+    QString readings;
+    QString specimens;
+};
+
 // Past this, a key is beyond anything the program gives.
 constexpr qint64 LastKey = std::numeric_limits<qint64>::max() / 4;
 
@@ -190,18 +199,21 @@ private:
 };
 
 // Every table at once, in one statement each; false when any of them stops at damage.
-bool copyWhole(QSqlDatabase &db, const QString &sessionColumns)
+bool copyWhole(QSqlDatabase &db, const SessionTables &tables)
 {
     if (!run(db, QStringLiteral("BEGIN IMMEDIATE")))
         return false;
     const bool ok =
-        (sessionColumns.isEmpty() ||
+        (tables.sessions.isEmpty() ||
          run(db, QStringLiteral("INSERT INTO main.sessions (%1) SELECT %1 FROM damaged.sessions")
-                     .arg(sessionColumns))) &&
+                     .arg(tables.sessions))) &&
         run(db, QStringLiteral("INSERT INTO main.readings (%1) SELECT %1 FROM damaged.readings")
-                    .arg(ReadingColumns)) &&
+                    .arg(tables.readings)) &&
         run(db, QStringLiteral("INSERT INTO main.events (%1) SELECT %1 FROM damaged.events")
                     .arg(EventColumns)) &&
+        (tables.specimens.isEmpty() ||
+         run(db, QStringLiteral("INSERT INTO main.specimens (%1) SELECT %1 FROM damaged.specimens")
+                     .arg(tables.specimens))) &&
         run(db, QStringLiteral("COMMIT"));
     if (!ok)
         run(db, QStringLiteral("ROLLBACK"));
@@ -218,10 +230,10 @@ void copySessionRows(QSqlDatabase &db, const QString &table, const QString &colu
         CarefulCopy(db, table, columns, QStringLiteral("seq"), part).run();
 }
 
-void copyAroundDamage(QSqlDatabase &db, const QString &sessionColumns)
+void copyAroundDamage(QSqlDatabase &db, const SessionTables &tables)
 {
-    if (!sessionColumns.isEmpty())
-        CarefulCopy(db, QStringLiteral("sessions"), sessionColumns, QStringLiteral("id"),
+    if (!tables.sessions.isEmpty())
+        CarefulCopy(db, QStringLiteral("sessions"), tables.sessions, QStringLiteral("id"),
                     QStringLiteral("1"))
             .run();
     // Sessions whose row is lost still have readings: look as far as any trace of an id goes.
@@ -232,8 +244,10 @@ void copyAroundDamage(QSqlDatabase &db, const QString &sessionColumns)
           "SELECT session_id FROM damaged.events ORDER BY session_id DESC LIMIT 1"})
         top = std::max(top, number(db, QString::fromLatin1(sql)).value_or(0));
     for (qint64 id = 1; id <= top; ++id) {
-        copySessionRows(db, QStringLiteral("readings"), ReadingColumns, id);
+        copySessionRows(db, QStringLiteral("readings"), tables.readings, id);
         copySessionRows(db, QStringLiteral("events"), EventColumns, id);
+        if (!tables.specimens.isEmpty())
+            copySessionRows(db, QStringLiteral("specimens"), tables.specimens, id);
     }
 }
 
@@ -273,7 +287,8 @@ void keepSequence(QSqlDatabase &db, const QString &table)
 }
 
 // The calibration log, row by row around damage, the register of check tiles and the product
-// library, where the damaged file has them. The log's ids stay taken: the lab server knows its entries by them.
+// library, where the damaged file has them. The log's ids stay taken: the lab server knows its
+// entries by them.
 void carryCalibration(QSqlDatabase &db)
 {
     const QString log = commonColumns(db, QStringLiteral("calibration_log"));
@@ -312,7 +327,8 @@ void settle(QSqlDatabase &db, SalvageResult *result)
                 " SELECT session_id, '', '', min(at), max(at), 0,"
                 " (SELECT value FROM meta WHERE key = 'station') FROM"
                 " (SELECT session_id, filed_at AS at FROM readings"
-                "  UNION ALL SELECT session_id, at FROM events)"
+                "  UNION ALL SELECT session_id, at FROM events"
+                "  UNION ALL SELECT session_id, completed_at FROM specimens)"
                 " WHERE session_id NOT IN (SELECT id FROM sessions) GROUP BY session_id"));
     result->readingsLost =
         number(db, QStringLiteral("SELECT coalesce(sum(max(0, standard_rows + sample_readings -"
@@ -328,10 +344,15 @@ void settle(QSqlDatabase &db, SalvageResult *result)
                        "  WHERE r.session_id = sessions.id AND r.table_kind = 0),"
                        " sample_readings = (SELECT count(*) FROM readings r"
                        "  WHERE r.session_id = sessions.id AND r.table_kind = 1),"
+                       // Under a product the specimens are counted, a warning as a pass.
                        " passes = (SELECT count(*) FROM readings r"
-                       "  WHERE r.session_id = sessions.id AND r.table_kind = 1 AND r.verdict = 1),"
+                       "  WHERE r.session_id = sessions.id AND r.table_kind = 1 AND r.verdict = 1"
+                       "  AND r.sample_number IS NULL) + (SELECT count(*) FROM specimens p"
+                       "  WHERE p.session_id = sessions.id AND p.verdict IN (1, 3)),"
                        " fails = (SELECT count(*) FROM readings r"
-                       "  WHERE r.session_id = sessions.id AND r.table_kind = 1 AND r.verdict = 2)"
+                       "  WHERE r.session_id = sessions.id AND r.table_kind = 1 AND r.verdict = 2"
+                       "  AND r.sample_number IS NULL) + (SELECT count(*) FROM specimens p"
+                       "  WHERE p.session_id = sessions.id AND p.verdict = 2)"
                        " WHERE standard_rows + sample_readings <>"
                        " (SELECT count(*) FROM readings r WHERE r.session_id = sessions.id)"));
     keepSequence(db, QStringLiteral("sessions"));
@@ -355,10 +376,14 @@ SalvageResult salvageArchive(QSqlDatabase &db, const QString &damaged)
     run(db, QStringLiteral("PRAGMA synchronous = NORMAL"));
     run(db, QStringLiteral("INSERT OR REPLACE INTO main.meta (key, value)"
                            " SELECT key, value FROM damaged.meta"));
-    const QString sessionColumns = commonColumns(db, QStringLiteral("sessions"));
-    if (!copyWhole(db, sessionColumns)) {
+    SessionTables tables{commonColumns(db, QStringLiteral("sessions")), ReadingColumns,
+                         commonColumns(db, QStringLiteral("specimens"))};
+    if (columnsOf(db, QStringLiteral("damaged"), QStringLiteral("readings"))
+            .contains(QStringLiteral("sample_number")))
+        tables.readings += QStringLiteral(", sample_number");
+    if (!copyWhole(db, tables)) {
         qCWarning(lcArchive) << "Damage in" << damaged << "; carrying it over row by row";
-        copyAroundDamage(db, sessionColumns);
+        copyAroundDamage(db, tables);
     }
     settle(db, &result);
     carryCalibration(db);

@@ -161,7 +161,10 @@ const char *const StepSeven[] = {
 // number of its specimen, and every completed specimen is a row of its own. A specimen shares
 // its session's sequence with the readings and events; its readings are in tenths separated by
 // spaces, its mean in tenths rounded halves away from zero, its spread the range of its
-// readings, its verdict a Verdict code (3: inside the limits but in the warning band).
+// readings, its verdict a Verdict code (3: inside the limits but in the warning band). Two
+// events come with it: the choice of a product (kind 4, the plan encoded in `state`, none for
+// "无"), and the open specimen's last reading taken back (kind 5: its sample-table row in
+// row_index, the seq of its reading in column_index, its name in text).
 const char *const StepEight[] = {
     "ALTER TABLE sessions ADD COLUMN product_id INTEGER",
     "ALTER TABLE sessions ADD COLUMN product_version INTEGER",
@@ -178,6 +181,13 @@ const char *const StepEight[] = {
     " completed_at INTEGER NOT NULL,"
     " PRIMARY KEY (session_id, seq)) WITHOUT ROWID",
     "CREATE INDEX specimens_completed ON specimens (completed_at)",
+    // The lab server shows the product too: choosing one moves the session's revision on.
+    "DROP TRIGGER sessions_revision",
+    "CREATE TRIGGER sessions_revision AFTER UPDATE OF host, started_at, ended_at, clean_end,"
+    " model, serial, angle, unit, standard_rows, sample_readings, passes, fails, last_at,"
+    " product_id, product_version ON sessions BEGIN"
+    " UPDATE sessions SET revision = revision + 1 WHERE id = NEW.id;"
+    " END",
 };
 
 template <size_t N> QStringList statements(const char *const (&step)[N])

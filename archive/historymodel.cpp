@@ -5,6 +5,8 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 QString historyTimeText(qint64 msecsSinceEpoch)
 {
     return QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch)
@@ -17,6 +19,16 @@ QString passRateText(qint64 passes, qint64 judged)
         return QString();
     const qint64 tenths = roundedQuotient(passes * 1000, judged);
     return QStringLiteral("%1.%2%").arg(tenths / 10).arg(tenths % 10);
+}
+
+QString productText(const SessionSummary &session)
+{
+    if (!session.productId)
+        return QString();
+    const QString name = session.productName.isEmpty()
+                             ? HistoryModel::tr("产品 %1").arg(*session.productId)
+                             : session.productName;
+    return HistoryModel::tr("%1（第 %2 版）").arg(name).arg(session.productVersion);
 }
 
 QString stationText(const SessionSummary &session)
@@ -41,6 +53,7 @@ void HistoryModel::setSource(SessionSource &newSource)
     beginResetModel();
     source = &newSource;
     sessions.clear();
+    anyProduct = false;
     error.clear();
     endResetModel();
     reload();
@@ -51,17 +64,20 @@ void HistoryModel::reload()
     const quint64 asked = ++request;
     loading = true;
     emit loadingChanged();
-    source->requestSessions(filter, this,
-                            [this, asked](const QList<SessionSummary> &listed, const QString &why) {
-                                if (asked != request)
-                                    return;
-                                beginResetModel();
-                                sessions = listed;
-                                error = why;
-                                loading = false;
-                                endResetModel();
-                                emit loadingChanged();
-                            });
+    source->requestSessions(
+        filter, this, [this, asked](const QList<SessionSummary> &listed, const QString &why) {
+            if (asked != request)
+                return;
+            beginResetModel();
+            sessions = listed;
+            anyProduct = std::any_of(listed.cbegin(), listed.cend(), [](const SessionSummary &s) {
+                return s.productId.has_value();
+            });
+            error = why;
+            loading = false;
+            endResetModel();
+            emit loadingChanged();
+        });
 }
 
 int HistoryModel::rowCount(const QModelIndex &parent) const
@@ -73,7 +89,16 @@ int HistoryModel::columnCount(const QModelIndex &parent) const
 {
     if (parent.isValid())
         return 0;
-    return source->spansStations() ? ColumnCount : StationColumn;
+    return StationColumn + (source->spansStations() ? 1 : 0) + (anyProduct ? 1 : 0);
+}
+
+HistoryModel::Column HistoryModel::shownColumn(int section) const
+{
+    if (section < StationColumn)
+        return Column(section);
+    if (section == StationColumn && source->spansStations())
+        return StationColumn;
+    return ProductColumn;
 }
 
 QVariant HistoryModel::data(const QModelIndex &index, int role) const
@@ -85,7 +110,7 @@ QVariant HistoryModel::data(const QModelIndex &index, int role) const
     if (role != Qt::DisplayRole)
         return QVariant();
     const SessionSummary &summary = sessions.at(index.row());
-    switch (index.column()) {
+    switch (shownColumn(index.column())) {
     case StartColumn:
         return historyTimeText(summary.startedAt);
     case EndColumn:
@@ -102,6 +127,8 @@ QVariant HistoryModel::data(const QModelIndex &index, int role) const
         return passRateText(summary.counts.passes, summary.counts.passes + summary.counts.fails);
     case StationColumn:
         return stationText(summary);
+    case ProductColumn:
+        return productText(summary);
     }
     return QVariant();
 }
@@ -110,7 +137,7 @@ QVariant HistoryModel::headerData(int section, Qt::Orientation orientation, int 
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
-    switch (section) {
+    switch (shownColumn(section)) {
     case StartColumn:
         return tr("开始时间");
     case EndColumn:
@@ -127,6 +154,8 @@ QVariant HistoryModel::headerData(int section, Qt::Orientation orientation, int 
         return tr("合格率");
     case StationColumn:
         return tr("工位");
+    case ProductColumn:
+        return tr("产品");
     }
     return QVariant();
 }

@@ -208,6 +208,8 @@ std::shared_ptr<ArchiveSession> ReadingArchive::resumeSession(const RestoredSess
     session->nextSeq = restored.nextSeq;
     session->instrument = restored.summary.instrument;
     session->counts = restored.summary.counts;
+    session->productId = restored.summary.productId;
+    session->productVersion = restored.summary.productVersion;
     return session;
 }
 
@@ -219,8 +221,11 @@ void ReadingArchive::addReading(const std::shared_ptr<ArchiveSession> &session,
         ++counts.standardRows;
     } else {
         ++counts.sampleReadings;
-        counts.passes += reading.verdict == Verdict::Pass;
-        counts.fails += reading.verdict == Verdict::Fail;
+        // Under a product the specimens are counted, as they are judged.
+        if (!reading.sampleNumber) {
+            counts.passes += reading.verdict == Verdict::Pass;
+            counts.fails += reading.verdict == Verdict::Fail;
+        }
     }
     session->lastAt = std::max(session->lastAt, reading.filedAt);
     enqueue(PendingWrite{session, ReadingWrite{reading}});
@@ -231,6 +236,23 @@ void ReadingArchive::addEvent(const std::shared_ptr<ArchiveSession> &session,
 {
     session->lastAt = std::max(session->lastAt, event.at);
     enqueue(PendingWrite{session, EventWrite{event}});
+}
+
+void ReadingArchive::addSpecimen(const std::shared_ptr<ArchiveSession> &session,
+                                 const ArchivedSpecimen &specimen)
+{
+    session->counts.passes +=
+        specimen.verdict == Verdict::Pass || specimen.verdict == Verdict::Warning;
+    session->counts.fails += specimen.verdict == Verdict::Fail;
+    session->lastAt = std::max(session->lastAt, specimen.completedAt);
+    enqueue(PendingWrite{session, SpecimenWrite{specimen}});
+}
+
+void ReadingArchive::updateProduct(const std::shared_ptr<ArchiveSession> &session)
+{
+    // A session not yet written takes its product with its first write.
+    if (session->nextSeq > 1)
+        enqueue(PendingWrite{session, ProductWrite{}});
 }
 
 void ReadingArchive::updateInstrument(const std::shared_ptr<ArchiveSession> &session)

@@ -34,6 +34,9 @@ struct ArchiveSession
     // The document the session began as, when it did: its file's name and content hash.
     QString sourceName;
     QString sourceHash;
+    // The product version the samples are judged with; none: no product.
+    std::optional<qint64> productId;
+    int productVersion = 0;
 };
 
 // Every reading of the program, journaled into one SQLite file.
@@ -88,6 +91,10 @@ public:
     std::shared_ptr<ArchiveSession> resumeSession(const RestoredSession &restored);
     void addReading(const std::shared_ptr<ArchiveSession> &session, const ArchivedReading &reading);
     void addEvent(const std::shared_ptr<ArchiveSession> &session, const ArchivedEvent &event);
+    void addSpecimen(const std::shared_ptr<ArchiveSession> &session,
+                     const ArchivedSpecimen &specimen);
+    // The session's product as it stands in the ArchiveSession.
+    void updateProduct(const std::shared_ptr<ArchiveSession> &session);
     void updateInstrument(const std::shared_ptr<ArchiveSession> &session);
     void endSession(const std::shared_ptr<ArchiveSession> &session, bool clean);
     // Commits what is pending. False when nothing could be written: the archive is off, or
@@ -132,7 +139,14 @@ private:
     {
         ArchivedEvent event;
     };
+    struct SpecimenWrite
+    {
+        ArchivedSpecimen specimen;
+    };
     struct InstrumentWrite
+    {
+    };
+    struct ProductWrite
     {
     };
     struct EndWrite
@@ -143,7 +157,9 @@ private:
     struct PendingWrite
     {
         std::shared_ptr<ArchiveSession> session;
-        std::variant<ReadingWrite, EventWrite, InstrumentWrite, EndWrite> write;
+        std::variant<ReadingWrite, EventWrite, SpecimenWrite, InstrumentWrite, ProductWrite,
+                     EndWrite>
+            write;
     };
 
     static QString movedAsideText(const QString &path, const QString &reason, const QString &target,

@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
 
 namespace {
 
@@ -20,6 +21,36 @@ QVariant cellValue(const ReadingCell &cell)
     return cell ? QVariant(*cell) : QVariant(QMetaType::fromType<QString>());
 }
 
+QVariant productValue(const std::optional<qint64> &id)
+{
+    return id ? QVariant(*id) : QVariant(QMetaType::fromType<qint64>());
+}
+
+QVariant productVersionValue(const ArchiveSession &session)
+{
+    return session.productId ? QVariant(session.productVersion)
+                             : QVariant(QMetaType::fromType<int>());
+}
+
+// Only a reading filed without a product has no sample number: a specimen's reading without
+// one given has an empty one, which a null text would bind as none.
+QVariant sampleNumberValue(const std::optional<QString> &number)
+{
+    if (!number)
+        return QVariant(QMetaType::fromType<QString>());
+    return number->isNull() ? QVariant(QStringLiteral("")) : QVariant(*number);
+}
+
+// A specimen's readings as the archive keeps them: tenths separated by spaces.
+QString readingsText(const QList<int> &readings)
+{
+    QStringList texts;
+    texts.reserve(readings.size());
+    for (const int reading : readings)
+        texts << QString::number(reading);
+    return texts.join(QLatin1Char(' '));
+}
+
 int tableCode(ReadingTable table)
 {
     return table == ReadingTable::Standard ? 0 : 1;
@@ -27,14 +58,19 @@ int tableCode(ReadingTable table)
 
 const char InsertSession[] =
     "INSERT INTO sessions (owner, host, started_at, model, serial, angle, unit, last_at, station,"
-    " source_name, source_hash) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    " source_name, source_hash, product_id, product_version)"
+    " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
 const char InsertReading[] =
     "INSERT INTO readings (session_id, seq, table_kind, origin, mode, name, measured_at, angle,"
-    " temperature, gloss, verdict, reference_gloss, tolerance, source, filed_at)"
-    " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    " temperature, gloss, verdict, reference_gloss, tolerance, source, filed_at, sample_number)"
+    " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
 const char InsertEvent[] =
     "INSERT INTO events (session_id, seq, kind, table_kind, row_index, column_index, text, state,"
     " at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)";
+const char InsertSpecimen[] =
+    "INSERT INTO specimens (session_id, seq, sample_number, readings, mean, spread, verdict,"
+    " spread_exceeded, completed_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)";
+const char UpdateProduct[] = "UPDATE sessions SET product_id = ?, product_version = ? WHERE id = ?";
 const char UpdateInstrument[] =
     "UPDATE sessions SET model = ?, serial = ?, angle = ?, unit = ? WHERE id = ?";
 const char EndSession[] = "UPDATE sessions SET ended_at = ?, clean_end = ? WHERE id = ?";
@@ -135,6 +171,8 @@ bool ReadingArchive::storeSession(ArchiveSession &session, QSqlError *error)
                                                     : QVariant(session.sourceName));
     insert.addBindValue(session.sourceHash.isNull() ? QVariant(QMetaType::fromType<QString>())
                                                     : QVariant(session.sourceHash));
+    insert.addBindValue(productValue(session.productId));
+    insert.addBindValue(productVersionValue(session));
     if (!insert.exec()) {
         *error = insert.lastError();
         return false;
@@ -166,6 +204,7 @@ bool ReadingArchive::execute(const PendingWrite &write, QSqlError *error)
         query->addBindValue(optionalValue(reading.tolerance));
         query->addBindValue(int(reading.source));
         query->addBindValue(reading.filedAt);
+        query->addBindValue(sampleNumberValue(reading.sampleNumber));
     } else if (const auto *eventWrite = std::get_if<EventWrite>(&write.write)) {
         const ArchivedEvent &event = eventWrite->event;
         query = &statement(InsertEvent);
@@ -179,6 +218,23 @@ bool ReadingArchive::execute(const PendingWrite &write, QSqlError *error)
         query->addBindValue(event.state.isNull() ? QVariant(QMetaType::fromType<QByteArray>())
                                                  : QVariant(event.state));
         query->addBindValue(event.at);
+    } else if (const auto *specimenWrite = std::get_if<SpecimenWrite>(&write.write)) {
+        const ArchivedSpecimen &specimen = specimenWrite->specimen;
+        query = &statement(InsertSpecimen);
+        query->addBindValue(session.id);
+        query->addBindValue(specimen.seq);
+        query->addBindValue(specimen.sampleNumber);
+        query->addBindValue(readingsText(specimen.readings));
+        query->addBindValue(specimen.mean);
+        query->addBindValue(specimen.spread);
+        query->addBindValue(int(specimen.verdict));
+        query->addBindValue(specimen.spreadExceeded ? 1 : 0);
+        query->addBindValue(specimen.completedAt);
+    } else if (std::holds_alternative<ProductWrite>(write.write)) {
+        query = &statement(UpdateProduct);
+        query->addBindValue(productValue(session.productId));
+        query->addBindValue(productVersionValue(session));
+        query->addBindValue(session.id);
     } else if (std::holds_alternative<InstrumentWrite>(write.write)) {
         query = &statement(UpdateInstrument);
         query->addBindValue(session.instrument.model);

@@ -90,6 +90,7 @@ std::optional<RestoredSession> ReadingArchive::restoreSession(qint64 id, QString
     restored.state = std::move(replay.state);
     restored.readingsRead = replay.readingsRead;
     restored.firstFiledAt = replay.firstFiledAt;
+    restored.openSeqs = replay.openSeqs;
     restored.nextSeq = next.value_or(0);
     restored.failure = replay.complete() ? unread : replay.failure;
     restored.complete = replay.complete() && next;
@@ -152,6 +153,8 @@ bool ReadingArchive::deleteSessions(const QList<qint64> &ids, QString *error)
     for (const char *sql : {"DELETE FROM readings WHERE session_id = ? AND session_id IN"
                             " (SELECT id FROM sessions WHERE ended_at IS NOT NULL)",
                             "DELETE FROM events WHERE session_id = ? AND session_id IN"
+                            " (SELECT id FROM sessions WHERE ended_at IS NOT NULL)",
+                            "DELETE FROM specimens WHERE session_id = ? AND session_id IN"
                             " (SELECT id FROM sessions WHERE ended_at IS NOT NULL)",
                             "DELETE FROM sessions WHERE id = ? AND ended_at IS NOT NULL"}) {
         if (ok)

@@ -33,10 +33,13 @@ public:
     {
         if (!open(error))
             return {};
-        const QList<SessionSummary> sessions = listSessionSummaries(
-            QSqlDatabase::database(connectionName, false), SessionTable::Server, filter, error);
+        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        QList<SessionSummary> sessions =
+            listSessionSummaries(db, SessionTable::Server, filter, error);
         if (!error->isEmpty())
             close();
+        else
+            nameServerProducts(db, sessions);
         return sessions;
     }
 
@@ -51,6 +54,7 @@ public:
         restored.state = std::move(replay.state);
         restored.readingsRead = replay.readingsRead;
         restored.firstFiledAt = replay.firstFiledAt;
+        restored.openSeqs = replay.openSeqs;
         restored.complete = replay.complete();
         restored.failure = replay.failure;
         if (!restored.complete && restored.readingsRead == 0) {
@@ -75,6 +79,9 @@ private:
             *error = schema.problem;
         else if (schema.version == 0)
             *error = QCoreApplication::translate("ServerArchive", "服务器上还没有存档。");
+        // A server that only stations of an earlier release wrote to lacks the later columns.
+        else if (schema.version < ServerSchemaVersion)
+            *error = prepareServerSchema(db);
         if (error->isEmpty())
             return true;
         close();

@@ -22,8 +22,17 @@ public:
     SessionJournal(const SessionJournal &) = delete;
     SessionJournal &operator=(const SessionJournal &) = delete;
 
-    // A reading the record filed, with the mode it was filed in.
+    // A reading the record filed, with the mode it was filed in; under a product, with the
+    // sample number of the specimen it joined.
     void readingFiled(const WindowReadings &readings, const Filing &filing, MeasuringMode mode);
+    // The record's specimen of this index has all its readings.
+    void specimenCompleted(const WindowReadings &readings, int specimen);
+    // The window's product was chosen ("无" included). The session names the product version;
+    // the choice itself is written with the session's first write, so that a window whose
+    // product is chosen but that takes no reading leaves no session behind.
+    void planChanged(const WindowReadings &readings);
+    // The open specimen's last reading, at this row of the sample table, was taken back.
+    void readingRemoved(int row, const Reading &reading);
     void referenceChanged(int standardRow);
     void cellEdited(ReadingTable table, int row, int column, const QString &text);
     // The window's "新建": the readings are gone from the window, not from the archive.
@@ -53,6 +62,8 @@ public:
 
 private:
     void beforeChange();
+    void opening();
+    void followPlan(const std::optional<InspectionPlan> &plan);
     void archiveState(const ReadingsState &state, ReadingSource source);
     void startNext();
 
@@ -61,4 +72,8 @@ private:
     std::optional<ReadingsState> shownState;
     QString shownName;
     QString shownHash;
+    // The product the window's record judges by, which every session of the window begins with.
+    std::optional<InspectionPlan> windowPlan;
+    // The sequence numbers of the open specimen's readings as this journal filed them.
+    QList<qint64> openSeqs;
 };

@@ -1,10 +1,13 @@
 #include "archive/sessionlisting.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
+
+#include <algorithm>
 
 namespace {
 
@@ -24,10 +27,18 @@ QString sessionSummarySelect(SessionTable table)
 {
     const QString key = table == SessionTable::Server ? QStringLiteral("station, session_id")
                                                       : QStringLiteral("station, id");
+    // The station's own file always holds the product library; the server's library is made
+    // only once some station uses it, and its sessions' products are named by the station.
+    const QString productName =
+        table == SessionTable::Server
+            ? QStringLiteral("NULL")
+            : QStringLiteral("(SELECT p.name FROM products p WHERE p.id = sessions.product_id"
+                             " AND p.version = sessions.product_version)");
     return QStringLiteral("SELECT ") + key +
            QStringLiteral(", started_at, ended_at, clean_end, host, model, serial, angle, unit,"
-                          " standard_rows, sample_readings, passes, fails, last_at"
-                          " FROM sessions");
+                          " standard_rows, sample_readings, passes, fails, last_at, product_id,"
+                          " product_version, ") +
+           productName + QStringLiteral(" FROM sessions");
 }
 
 SessionSummary sessionSummaryFrom(const QSqlQuery &query)
@@ -50,7 +61,12 @@ SessionSummary sessionSummaryFrom(const QSqlQuery &query)
     summary.counts.sampleReadings = query.value(column++).toLongLong();
     summary.counts.passes = query.value(column++).toLongLong();
     summary.counts.fails = query.value(column++).toLongLong();
-    summary.lastAt = query.value(column).toLongLong();
+    summary.lastAt = query.value(column++).toLongLong();
+    if (!query.value(column).isNull())
+        summary.productId = query.value(column).toLongLong();
+    ++column;
+    summary.productVersion = query.value(column++).toInt();
+    summary.productName = query.value(column).toString();
     return summary;
 }
 
@@ -92,4 +108,33 @@ QList<SessionSummary> listSessionSummaries(const QSqlDatabase &db, SessionTable 
     while (query.next())
         sessions.append(sessionSummaryFrom(query));
     return sessions;
+}
+
+void nameServerProducts(const QSqlDatabase &db, QList<SessionSummary> &sessions)
+{
+    const bool named = std::any_of(sessions.cbegin(), sessions.cend(),
+                                   [](const SessionSummary &s) { return s.productId.has_value(); });
+    QSqlQuery query(db);
+    if (!named || !query.exec(QStringLiteral("SELECT to_regclass('products') IS NOT NULL")) ||
+        !query.next() || !query.value(0).toBool())
+        return;
+    query.finish();
+    query.prepare(QStringLiteral("SELECT name FROM products WHERE id = ? AND version = ?"));
+    QHash<QPair<qint64, int>, QString> names;
+    for (SessionSummary &session : sessions) {
+        if (!session.productId)
+            continue;
+        const QPair<qint64, int> key(*session.productId, session.productVersion);
+        const auto known = names.constFind(key);
+        if (known != names.cend()) {
+            session.productName = *known;
+            continue;
+        }
+        query.addBindValue(key.first);
+        query.addBindValue(key.second);
+        if (query.exec() && query.next())
+            session.productName = query.value(0).toString();
+        query.finish();
+        names.insert(key, session.productName);
+    }
 }

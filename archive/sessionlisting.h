@@ -22,3 +22,7 @@ SessionSummary sessionSummaryFrom(const QSqlQuery &query);
 // conditions are joined into the statement; what the user typed is bound.
 QList<SessionSummary> listSessionSummaries(const QSqlDatabase &db, SessionTable table,
                                            const SessionFilter &filter, QString *error);
+
+// Names the sessions' product versions from the lab server's product library, which is there
+// only once some station has used it; a version it lacks stays unnamed.
+void nameServerProducts(const QSqlDatabase &db, QList<SessionSummary> &sessions);

@@ -1,6 +1,7 @@
 #include "archive/sessionreplay.h"
 
 #include "archive/archiverecords.h"
+#include "archive/plancodec.h"
 #include "archive/statecodec.h"
 
 #include <QSqlDatabase>
@@ -61,7 +62,8 @@ bool fileAgain(WindowReadings &readings, const Stream &stream)
     incoming.gloss = ushort(stream.value(6).toInt());
     incoming.source = ReadingSource(stream.value(8).toInt());
     const auto mode = MeasuringMode(stream.value(2).toInt());
-    const Filing filing = readings.file(incoming, mode, stream.value(7).toInt());
+    const Filing filing =
+        readings.file(incoming, mode, stream.value(7).toInt(), stream.value(11).toString());
     const Filing::Outcome expected =
         tableFromCode(stream.value(1).toInt()) == ReadingTable::Standard ? Filing::Standard
                                                                          : Filing::Sample;
@@ -85,8 +87,32 @@ bool applyEvent(WindowReadings &readings, const Stream &stream)
             return true;
         }
         return false;
+    case ArchivedEvent::Plan:
+        if (const auto plan = decodeInspectionPlan(stream.value(6).toByteArray())) {
+            readings.setPlan(*plan);
+            return true;
+        }
+        return false;
+    case ArchivedEvent::Removal: {
+        const int row = int(readings.sampleRows().size() - 1);
+        return row == stream.value(3).toInt() && readings.removeLastReading();
+    }
     }
     return false;
+}
+
+// Keeps the sequence numbers of the open specimen's readings, filed or part of a loaded
+// state, after each step.
+void followOpenSpecimen(const WindowReadings &readings, const Stream &step, bool event,
+                        QList<qint64> &open)
+{
+    if (!event && step.value(1).toInt() == 1 && !step.value(11).isNull())
+        open.append(step.seq());
+    else if (event && step.value(1).toInt() == ArchivedEvent::Removal && !open.isEmpty())
+        open.removeLast();
+    const qsizetype count = readings.hasOpenSpecimen() ? readings.specimens().constLast().count : 0;
+    if (open.size() > count)
+        open.remove(0, open.size() - count);
 }
 
 } // namespace
@@ -96,12 +122,13 @@ Replay replaySession(QSqlDatabase &db, qint64 sessionId, const QString &station)
     // The lab server holds every station's sessions; a station's own file only its own.
     const QString ofStation = station.isEmpty() ? QString() : QStringLiteral(" AND station = ?");
     // Every reading is read, those of a loaded state too, so that damage among them shows.
-    Stream filed(db,
-                 QStringLiteral("SELECT seq, table_kind, mode, measured_at, angle, temperature,"
-                                " gloss, tolerance, source, origin, filed_at FROM readings"
-                                " WHERE session_id = ?") +
-                     ofStation + QStringLiteral(" ORDER BY seq"),
-                 sessionId, station);
+    Stream filed(
+        db,
+        QStringLiteral("SELECT seq, table_kind, mode, measured_at, angle, temperature,"
+                       " gloss, tolerance, source, origin, filed_at, sample_number FROM readings"
+                       " WHERE session_id = ?") +
+            ofStation + QStringLiteral(" ORDER BY seq"),
+        sessionId, station);
     Stream events(db,
                   QStringLiteral("SELECT seq, kind, table_kind, row_index, column_index, text,"
                                  " state FROM events WHERE session_id = ?") +
@@ -137,6 +164,7 @@ Replay replaySession(QSqlDatabase &db, qint64 sessionId, const QString &station)
                                  .arg(sessionId);
             break;
         }
+        followOpenSpecimen(readings, next, takeEvent, replay.openSeqs);
         replay.readingsRead += takeEvent ? 0 : 1;
         next.advance();
     }
@@ -151,7 +179,9 @@ std::optional<qint64> nextSequence(QSqlDatabase &db, qint64 sessionId, QString *
     QSqlQuery query(db);
     query.prepare(QStringLiteral(
         "SELECT max(coalesce((SELECT max(seq) FROM readings WHERE session_id = ?), 0),"
-        " coalesce((SELECT max(seq) FROM events WHERE session_id = ?), 0))"));
+        " coalesce((SELECT max(seq) FROM events WHERE session_id = ?), 0),"
+        " coalesce((SELECT max(seq) FROM specimens WHERE session_id = ?), 0))"));
+    query.addBindValue(sessionId);
     query.addBindValue(sessionId);
     query.addBindValue(sessionId);
     if (!query.exec() || !query.next()) {

@@ -1,5 +1,7 @@
 #include "archive/statecodec.h"
 
+#include "archive/plancodec.h"
+
 #include <QDataStream>
 #include <QIODevice>
 
@@ -12,6 +14,9 @@ constexpr quint32 Magic = 0x564d5253; // "VMRS"
 // written in version 1, which every release of the program reads.
 constexpr quint16 NarrowVersion = 1;
 constexpr quint16 WideVersion = 2;
+// Version 3, counted as version 2, adds the product and the specimens; a state without a
+// product is written as before, so that a release before products reads it.
+constexpr quint16 PlanVersion = 3;
 constexpr QDataStream::Version StreamVersion = QDataStream::Qt_6_4;
 
 template <typename T> void writeOptional(QDataStream &out, const std::optional<T> &value)
@@ -47,7 +52,7 @@ void writeRows(QDataStream &out, const QList<Reading> &rows)
     }
 }
 
-bool readRows(QDataStream &in, QList<Reading> &rows)
+bool readRows(QDataStream &in, QList<Reading> &rows, Verdict lastVerdict)
 {
     qint64 count = 0;
     in >> count;
@@ -71,7 +76,7 @@ bool readRows(QDataStream &in, QList<Reading> &rows)
         quint8 verdict = 0;
         quint8 source = 0;
         in >> verdict >> source;
-        if (verdict > quint8(Verdict::Fail) || source > quint8(ReadingSource::Document))
+        if (verdict > quint8(lastVerdict) || source > quint8(ReadingSource::Document))
             return false;
         Reading row = Reading::fromCells(cells, ReadingSource(source));
         if (reference && tolerance)
@@ -81,18 +86,63 @@ bool readRows(QDataStream &in, QList<Reading> &rows)
     return in.status() == QDataStream::Ok;
 }
 
+void writeSpecimens(QDataStream &out, const ReadingsState &state)
+{
+    out << bool(state.plan.has_value());
+    if (state.plan)
+        writeInspectionPlan(out, *state.plan);
+    out << qint64(state.specimens.size());
+    for (const Specimen &specimen : state.specimens)
+        out << specimen.sampleNumber << qint32(specimen.firstRow) << qint32(specimen.count);
+}
+
+// Specimens in order, each within the sample table and after the one before.
+bool readSpecimens(QDataStream &in, ReadingsState &state)
+{
+    bool planned = false;
+    in >> planned;
+    if (planned) {
+        InspectionPlan plan;
+        if (!readInspectionPlan(in, plan))
+            return false;
+        state.plan = plan;
+    }
+    qint64 count = 0;
+    in >> count;
+    if (in.status() != QDataStream::Ok || count < 0 || count > in.device()->bytesAvailable() ||
+        (count > 0 && !state.plan))
+        return false;
+    int end = 1;
+    for (qint64 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+        Specimen specimen;
+        qint32 first = 0;
+        qint32 readings = 0;
+        in >> specimen.sampleNumber >> first >> readings;
+        if (first < end || readings < 1 || readings > state.plan->readingsPerSpecimen ||
+            qint64(first) + readings > state.sample.size())
+            return false;
+        specimen.firstRow = first;
+        specimen.count = readings;
+        end = first + readings;
+        state.specimens.append(specimen);
+    }
+    return in.status() == QDataStream::Ok;
+}
+
 } // namespace
 
 QByteArray encodeReadingsState(const ReadingsState &state)
 {
+    const bool planned = state.plan || !state.specimens.isEmpty();
     const bool narrow =
+        !planned &&
         std::max({state.plainCount, state.standardCount, state.sampleCount}) <= 0xFFFF &&
         std::all_of(state.chart.cbegin(), state.chart.cend(),
                     [](const ChartPoint &point) { return point.key <= 0xFFFF; });
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setVersion(StreamVersion);
-    out << Magic << (narrow ? NarrowVersion : WideVersion);
+    out << Magic << (planned ? PlanVersion : narrow ? NarrowVersion : WideVersion);
     writeRows(out, state.standard);
     writeRows(out, state.sample);
     out << qint32(state.referenceRow) << qint32(state.referenceGloss);
@@ -110,6 +160,8 @@ QByteArray encodeReadingsState(const ReadingsState &state)
         count(point.key);
         out << point.value;
     }
+    if (planned)
+        writeSpecimens(out, state);
     return bytes;
 }
 
@@ -120,13 +172,15 @@ std::optional<ReadingsState> decodeReadingsState(const QByteArray &bytes)
     quint32 magic = 0;
     quint16 version = 0;
     in >> magic >> version;
-    if (magic != Magic || (version != NarrowVersion && version != WideVersion))
+    if (magic != Magic ||
+        (version != NarrowVersion && version != WideVersion && version != PlanVersion))
         return std::nullopt;
+    const Verdict lastVerdict = version == PlanVersion ? Verdict::Warning : Verdict::Fail;
     ReadingsState state;
-    if (!readRows(in, state.standard) || !readRows(in, state.sample))
+    if (!readRows(in, state.standard, lastVerdict) || !readRows(in, state.sample, lastVerdict))
         return std::nullopt;
     const auto count = [&](quint32 &value) {
-        if (version == WideVersion) {
+        if (version != NarrowVersion) {
             in >> value;
             return;
         }
@@ -153,6 +207,8 @@ std::optional<ReadingsState> decodeReadingsState(const QByteArray &bytes)
         in >> point.value;
         state.chart.append(point);
     }
+    if (version == PlanVersion && !readSpecimens(in, state))
+        return std::nullopt;
     if (in.status() != QDataStream::Ok || !in.atEnd())
         return std::nullopt;
     return state;

@@ -29,19 +29,23 @@ int connectionCounter = 0;
 
 const char SessionRow[] =
     "SELECT host, started_at, ended_at, clean_end, model, serial, angle, unit, standard_rows,"
-    " sample_readings, passes, fails, last_at, source_name, source_hash, revision, uploaded_seq,"
-    " station FROM sessions WHERE id = ?";
-constexpr int SessionColumns = 15;
+    " sample_readings, passes, fails, last_at, source_name, source_hash, product_id,"
+    " product_version, revision, uploaded_seq, station FROM sessions WHERE id = ?";
+constexpr int SessionColumns = 17;
 const char ReadingRows[] =
     "SELECT seq, table_kind, origin, mode, name, measured_at, angle, temperature, gloss, verdict,"
-    " reference_gloss, tolerance, source, filed_at FROM readings"
+    " reference_gloss, tolerance, source, filed_at, sample_number FROM readings"
     " WHERE session_id = ? AND seq > ? ORDER BY seq LIMIT ?";
 const char EventRows[] = "SELECT seq, kind, table_kind, row_index, column_index, text, state, at"
                          " FROM events WHERE session_id = ? AND seq > ? ORDER BY seq LIMIT ?";
+const char SpecimenRows[] =
+    "SELECT seq, sample_number, readings, mean, spread, verdict, spread_exceeded, completed_at"
+    " FROM specimens WHERE session_id = ? AND seq > ? ORDER BY seq LIMIT ?";
 const char NextSessions[] =
     "SELECT id FROM sessions s WHERE s.uploaded_revision <> s.revision"
     " OR EXISTS (SELECT 1 FROM readings r WHERE r.session_id = s.id AND r.seq > s.uploaded_seq)"
     " OR EXISTS (SELECT 1 FROM events e WHERE e.session_id = s.id AND e.seq > s.uploaded_seq)"
+    " OR EXISTS (SELECT 1 FROM specimens p WHERE p.session_id = s.id AND p.seq > s.uploaded_seq)"
     " ORDER BY id LIMIT ?";
 const char PendingReadings[] =
     "SELECT coalesce(sum((SELECT count(*) FROM readings r"
@@ -52,32 +56,40 @@ const char PendingReadings[] =
 const char UpsertSession[] =
     "INSERT INTO sessions (station, session_id, host, started_at, ended_at, clean_end, model,"
     " serial, angle, unit, standard_rows, sample_readings, passes, fails, last_at, source_name,"
-    " source_hash, revision) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
+    " source_hash, product_id, product_version, revision)"
+    " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
     " ON CONFLICT (station, session_id) DO UPDATE SET ended_at = EXCLUDED.ended_at,"
     " clean_end = EXCLUDED.clean_end, model = EXCLUDED.model, serial = EXCLUDED.serial,"
     " angle = EXCLUDED.angle, unit = EXCLUDED.unit, standard_rows = EXCLUDED.standard_rows,"
     " sample_readings = EXCLUDED.sample_readings, passes = EXCLUDED.passes,"
     " fails = EXCLUDED.fails, last_at = EXCLUDED.last_at, source_name = EXCLUDED.source_name,"
-    " source_hash = EXCLUDED.source_hash, revision = EXCLUDED.revision"
+    " source_hash = EXCLUDED.source_hash, product_id = EXCLUDED.product_id,"
+    " product_version = EXCLUDED.product_version, revision = EXCLUDED.revision"
     " WHERE sessions.started_at = EXCLUDED.started_at AND sessions.host = EXCLUDED.host"
     " AND sessions.revision <= EXCLUDED.revision";
 const char StoredSession[] =
     "SELECT started_at, host FROM sessions WHERE station = ? AND session_id = ?";
 const char InsertReading[] =
     "INSERT INTO readings (station, session_id, seq, table_kind, origin, mode, name, measured_at,"
-    " angle, temperature, gloss, verdict, reference_gloss, tolerance, source, filed_at)"
-    " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
+    " angle, temperature, gloss, verdict, reference_gloss, tolerance, source, filed_at,"
+    " sample_number) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
     " ON CONFLICT (station, session_id, seq) DO NOTHING";
 const char InsertEvent[] =
     "INSERT INTO events (station, session_id, seq, kind, table_kind, row_index, column_index,"
     " text, state, at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
     " ON CONFLICT (station, session_id, seq) DO NOTHING";
+const char InsertSpecimen[] =
+    "INSERT INTO specimens (station, session_id, seq, sample_number, readings, mean, spread,"
+    " verdict, spread_exceeded, completed_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
+    " ON CONFLICT (station, session_id, seq) DO NOTHING";
 const char *const ReadingFields[] = {"seq",    "table_kind",  "origin",          "mode",
                                      "name",   "measured_at", "angle",           "temperature",
                                      "gloss",  "verdict",     "reference_gloss", "tolerance",
-                                     "source", "filed_at"};
+                                     "source", "filed_at",    "sample_number"};
 const char *const EventFields[] = {"seq",          "kind", "table_kind", "row_index",
                                    "column_index", "text", "state",      "at"};
+const char *const SpecimenFields[] = {"seq",    "sample_number", "readings",        "mean",
+                                      "spread", "verdict",       "spread_exceeded", "completed_at"};
 // The calibration log goes up after the sessions, entry by entry in the order of its ids; the
 // mark is the last id the server holds. An entry sent again changes nothing there.
 const char CalibrationRows[] =
@@ -420,30 +432,31 @@ bool UploadWorker::readBatch(qint64 sessionId, Batch *batch)
     }
     query.finish();
     ok = ok && rowsAfter(query, ReadingRows, sessionId, uploaded, BatchSize, &batch->readings) &&
-         rowsAfter(query, EventRows, sessionId, uploaded, BatchSize, &batch->events);
+         rowsAfter(query, EventRows, sessionId, uploaded, BatchSize, &batch->events) &&
+         rowsAfter(query, SpecimenRows, sessionId, uploaded, BatchSize, &batch->specimens);
     if (!ok)
         qCWarning(lcArchive) << "Uploader cannot read the archive:" << query.lastError().text();
     query.finish();
     db.commit();
     if (!ok)
         return false;
-    // Readings and events share the session's sequence. A full batch of one ends where the
-    // other's part must end too, so that the mark covers all that went up and nothing else.
+    // Readings, events and specimens share the session's sequence. A full batch of one ends
+    // where the others' parts must end too, so that the mark covers all that went up and
+    // nothing else.
+    std::vector<QVariantList> *const streams[] = {&batch->readings, &batch->events,
+                                                  &batch->specimens};
     qint64 top = std::numeric_limits<qint64>::max();
-    if (batch->readings.size() == size_t(BatchSize))
-        top = batch->readings.back().first().toLongLong();
-    if (batch->events.size() == size_t(BatchSize))
-        top = std::min(top, batch->events.back().first().toLongLong());
+    for (const std::vector<QVariantList> *rows : streams) {
+        if (rows->size() == size_t(BatchSize))
+            top = std::min(top, rows->back().first().toLongLong());
+    }
     const auto beyond = [top](const QVariantList &row) { return row.first().toLongLong() > top; };
-    batch->readings.erase(std::remove_if(batch->readings.begin(), batch->readings.end(), beyond),
-                          batch->readings.end());
-    batch->events.erase(std::remove_if(batch->events.begin(), batch->events.end(), beyond),
-                        batch->events.end());
     batch->top = uploaded;
-    if (!batch->readings.empty())
-        batch->top = std::max(batch->top, batch->readings.back().first().toLongLong());
-    if (!batch->events.empty())
-        batch->top = std::max(batch->top, batch->events.back().first().toLongLong());
+    for (std::vector<QVariantList> *rows : streams) {
+        rows->erase(std::remove_if(rows->begin(), rows->end(), beyond), rows->end());
+        if (!rows->empty())
+            batch->top = std::max(batch->top, rows->back().first().toLongLong());
+    }
     return true;
 }
 
@@ -482,7 +495,9 @@ UploadWorker::Sent UploadWorker::sendBatch(qint64 sessionId, const Batch &batch,
          insertRows(db, InsertReading, sameRowQuery("readings", ReadingFields), batch.station,
                     sessionId, batch.readings, "reading", &conflict, failure) &&
          insertRows(db, InsertEvent, sameRowQuery("events", EventFields), batch.station, sessionId,
-                    batch.events, "event", &conflict, failure);
+                    batch.events, "event", &conflict, failure) &&
+         insertRows(db, InsertSpecimen, sameRowQuery("specimens", SpecimenFields), batch.station,
+                    sessionId, batch.specimens, "specimen", &conflict, failure);
     if (ok && !db.commit()) {
         ok = false;
         *failure = db.lastError().text();

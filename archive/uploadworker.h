@@ -17,14 +17,14 @@
 // connections of that thread's own (one to the local file, one to the server).
 //
 // Each pass takes the oldest session the server lacks something of and sends the next batch
-// of its readings and events, in order, with its row, in one server transaction, under the
-// station the session names. Only once the server has committed is the session's upload mark
-// in the local file moved on; a batch sent again after a crash or a lost connection finds the
-// same rows on the server and changes nothing, since the key is the station, the session and
-// the sequence. So every reading reaches the server once. A key the server holds with other
-// content is a conflict: the batch is taken back, the session left waiting, and it is told.
-// The calibration log follows once no session waits, in batches by its ids; an entry whose key
-// the server holds with other content is a conflict too, and the log waits from it on.
+// of its readings, events and specimens, in order, with its row, in one server transaction,
+// under the station the session names. Only once the server has committed is the session's
+// upload mark in the local file moved on; a batch sent again after a crash or a lost connection
+// finds the same rows on the server and changes nothing, since the key is the station, the
+// session and the sequence. So every reading reaches the server once. A key the server holds
+// with other content is a conflict: the batch is taken back, the session left waiting, and it
+// is told. The calibration log follows once no session waits, in batches by its ids; an entry
+// whose key the server holds with other content is a conflict too, and the log waits from it on.
 class UploadWorker : public QObject
 {
     Q_OBJECT
@@ -33,7 +33,8 @@ public:
     UploadWorker(const QString &archivePath, const ServerSettings &settings);
     ~UploadWorker() override;
 
-    // At most this many readings, and as many events, go in one server transaction.
+    // At most this many readings, and as many events and specimens, go in one server
+    // transaction.
     static constexpr int BatchSize = 1000;
     // An idle uploader asks the server at this interval whether it is still there.
     static constexpr int IdleCheckMs = 9000;
@@ -57,6 +58,7 @@ private:
         qint64 top = 0;
         std::vector<QVariantList> readings;
         std::vector<QVariantList> events;
+        std::vector<QVariantList> specimens;
     };
     enum class Outcome { Sent, Nothing, LocalFailed, ServerFailed, Conflict };
     enum class Sent { Committed, ServerFailed, Conflict };

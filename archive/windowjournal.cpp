@@ -14,6 +14,15 @@ WindowJournal::WindowJournal(ReadingArchive &archive, MeasurementSession &sessio
                             row};
         journal.readingFiled(this->session.readings(), filing, this->session.mode());
     });
+    connect(&session, &MeasurementSession::specimenCompleted, this, [this](int specimen) {
+        journal.specimenCompleted(this->session.readings(), specimen);
+    });
+    connect(&session, &MeasurementSession::planChanged, this, [this] {
+        if (!restoring)
+            journal.planChanged(this->session.readings());
+    });
+    connect(&session, &MeasurementSession::readingRemoved, this,
+            [this](int row, const Reading &reading) { journal.readingRemoved(row, reading); });
     connect(&session, &MeasurementSession::referenceSelected, this,
             [this](int row) { journal.referenceChanged(row); });
     connect(&session, &MeasurementSession::cellEdited, this,
@@ -51,8 +60,23 @@ void WindowJournal::restore(const RestoredSession &restored, Restoring how)
     restoring = false;
     if (restored.firstFiledAt)
         session.noteFirstFiling(*restored.firstFiledAt);
-    if (how == Continue)
+    if (how == Continue) {
         journal.resume(restored);
-    else
+        continueSampleNumber();
+    } else {
         journal.showing(session.readings());
+    }
+}
+
+// The field held the open specimen's number, or the one after the last completed specimen's
+// where it counts up; a number typed and not yet used is not journaled.
+void WindowJournal::continueSampleNumber()
+{
+    const QList<Specimen> &specimens = session.readings().specimens();
+    if (specimens.isEmpty())
+        return;
+    const QString last = specimens.constLast().sampleNumber;
+    session.setSampleNumber(session.readings().hasOpenSpecimen() || !session.countsUp()
+                                ? last
+                                : nextSampleNumber(last));
 }

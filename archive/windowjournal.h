@@ -30,6 +30,8 @@ public:
     qint64 sessionId() const { return journal.sessionId(); }
 
 private:
+    void continueSampleNumber();
+
     MeasurementSession &session;
     SessionJournal journal;
     bool restoring = false;

@@ -16,12 +16,38 @@
 //   R2                   the user selects standard row 2 as the reference
 //   E:S:1:4:86.9         an edited cell: table S or X, row, column, text
 //   C                    "新建": the readings are cleared
+//   Q3 / N3 / Q0         product 7 chosen, in specimens of 3, judged against the reference
+//                        (Q) or a nominal 85.0 GU (N), ±2.0 GU with a warning band of 0.5 GU
+//                        and a spread limit of 1.5 GU; Q0 is "无"
+//   #P-0099              the sample number the next specimen takes; it counts up after each
+//   U                    "撤销上次读数": the open specimen's last reading taken back
 struct JournaledWindow
 {
     WindowReadings readings;
     SessionJournal *journal = nullptr;
     int tolerance = 2;
     int filed = 0;
+    QString sampleNumber;
+    // The product's version, for a product edited between checks.
+    int productVersion = 1;
+
+    static InspectionPlan testPlan(int perSpecimen, bool nominal, int version)
+    {
+        InspectionPlan plan;
+        plan.productId = 7;
+        plan.productVersion = version;
+        plan.productName = QStringLiteral("面板 A");
+        if (nominal)
+            plan.nominal = 850;
+        plan.rule.kind = ToleranceKind::PlusMinus;
+        plan.rule.below = 20;
+        plan.rule.above = 20;
+        plan.rule.warning = 5;
+        plan.readingsPerSpecimen = perSpecimen;
+        plan.spreadLimit = 15;
+        plan.ruleText = QStringLiteral("±2.0 GU");
+        return plan;
+    }
 
     explicit JournaledWindow(SessionJournal *journal) : journal(journal) {}
 
@@ -39,9 +65,30 @@ struct JournaledWindow
         incoming.gloss = ushort(gloss);
         incoming.source = source;
         ++filed;
-        const Filing filing = readings.file(incoming, mode, tolerance);
+        const Filing filing = readings.file(incoming, mode, tolerance, sampleNumber);
         if (journal)
             journal->readingFiled(readings, filing, mode);
+        if (filing.completedSpecimen) {
+            if (journal)
+                journal->specimenCompleted(readings, filing.specimen);
+            sampleNumber = nextSampleNumber(sampleNumber);
+        }
+    }
+
+    void choose(int perSpecimen, bool nominal)
+    {
+        readings.setPlan(perSpecimen == 0 ? std::nullopt
+                                          : std::optional<InspectionPlan>(
+                                                testPlan(perSpecimen, nominal, productVersion)));
+        if (journal)
+            journal->planChanged(readings);
+    }
+
+    void removeLast()
+    {
+        const int row = int(readings.sampleRows().size() - 1);
+        if (const std::optional<Reading> removed = readings.removeLastReading(); removed && journal)
+            journal->readingRemoved(row, *removed);
     }
 
     void play(const QString &script)
@@ -63,6 +110,12 @@ struct JournaledWindow
                 edit(step.split(QLatin1Char(':')));
             else if (kind == QLatin1Char('C'))
                 clear();
+            else if (kind == QLatin1Char('Q') || kind == QLatin1Char('N'))
+                choose(rest.toInt(), kind == QLatin1Char('N'));
+            else if (kind == QLatin1Char('#'))
+                sampleNumber = rest;
+            else if (kind == QLatin1Char('U'))
+                removeLast();
             else
                 qFatal("unknown script step %s", qPrintable(step));
         }
@@ -125,6 +178,29 @@ inline QString describeState(const ReadingsState &state)
                  .arg(state.sampleCount);
     for (const ChartPoint &point : state.chart)
         lines << QStringLiteral("point %1 %2").arg(point.key).arg(point.value);
+    if (state.plan) {
+        const InspectionPlan &plan = *state.plan;
+        lines << QStringLiteral("plan %1 v%2 %3 %4° %5 rule %6 %7 %8 %9 n%10 spread %11 %12")
+                     .arg(plan.productId)
+                     .arg(plan.productVersion)
+                     .arg(plan.productName)
+                     .arg(plan.angle)
+                     .arg(plan.nominal ? QString::number(*plan.nominal) : QStringLiteral("-"))
+                     .arg(int(plan.rule.kind))
+                     .arg(plan.rule.below)
+                     .arg(plan.rule.above)
+                     .arg(plan.rule.warning ? QString::number(*plan.rule.warning)
+                                            : QStringLiteral("-"))
+                     .arg(plan.readingsPerSpecimen)
+                     .arg(plan.spreadLimit ? QString::number(*plan.spreadLimit)
+                                           : QStringLiteral("-"))
+                     .arg(plan.ruleText);
+    }
+    for (const Specimen &specimen : state.specimens)
+        lines << QStringLiteral("specimen \"%1\" %2+%3")
+                     .arg(specimen.sampleNumber)
+                     .arg(specimen.firstRow)
+                     .arg(specimen.count);
     return lines.join(QLatin1Char('\n'));
 }
 

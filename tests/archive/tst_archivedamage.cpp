@@ -66,6 +66,7 @@ private slots:
     void damagedArchiveIsMovedAsideWithWhatReads_data();
     void damagedArchiveIsMovedAsideWithWhatReads();
     void journalsGoOnIntoTheNewFile();
+    void productSessionIsCarriedWhole();
     void halfReadSessionIsToldAndKeptOpen();
 
 private:
@@ -182,6 +183,35 @@ void TestArchiveDamage::journalsGoOnIntoTheNewFile()
     QCOMPARE(describeState(restored->state), describeState(window.readings.state()));
     QCOMPARE(journal.sessionId(), 4);
     QVERIFY(archive.isOn());
+}
+
+void TestArchiveDamage::productSessionIsCarriedWhole()
+{
+    makeArchive();
+    zeroPages(archivePath(), pageCount(archivePath()) / 2, 4);
+    ReadingArchive archive(archivePath(), CheckBeside);
+    QSignalSpy finished(&archive, &ReadingArchive::checkFinished);
+    SessionJournal journal(archive);
+    JournaledWindow window(&journal);
+    window.play("N3 #P-0099 X850 X880 X851 X852 X853 U");
+    archive.flush();
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(asideFiles(dir->path()).size(), 1);
+
+    // Written into the damaged file before the check found it: its specimens and sample
+    // numbers come along, and its counts are the specimens'.
+    ArchiveReader reader(archivePath());
+    QCOMPARE(reader.column("SELECT sample_number FROM readings WHERE session_id = 4 ORDER BY seq"),
+             QStringList({"P-0099", "P-0099", "P-0099", "P-0100", "P-0100"}));
+    QCOMPARE(reader.column("SELECT sample_number || ' ' || mean FROM specimens"),
+             QStringList({"P-0099 860"}));
+    QCOMPARE(reader.value("SELECT product_id || ' ' || passes || ' ' || fails FROM sessions"
+                          " WHERE id = 4"),
+             QString("7 1 0"));
+    QString error;
+    const std::optional<RestoredSession> restored = archive.restoreSession(4, &error);
+    QVERIFY2(restored && restored->complete, qPrintable(error));
+    QCOMPARE(describeState(restored->state), describeState(window.readings.state()));
 }
 
 void TestArchiveDamage::halfReadSessionIsToldAndKeptOpen()

@@ -6,6 +6,7 @@
 #include "archive/historydialog.h"
 #include "archive/historymodel.h"
 #include "archive/readingarchive.h"
+#include "products/productlibrary.h"
 #include "scriptedprompts.h"
 
 #include <QCheckBox>
@@ -47,6 +48,7 @@ private slots:
     void cleanup();
 
     void listsEverySessionNewestFirst();
+    void namesTheProductASessionWasJudgedWith();
     void passRateIsWrittenAsInTheStatistics_data();
     void passRateIsWrittenAsInTheStatistics();
     void filtersByTextAndDate_data();
@@ -132,6 +134,32 @@ void TestHistory::listsEverySessionNewestFirst()
     // One standard, six samples of which five within 0.2 GU of 86.2.
     QCOMPARE(rowTexts(&model, 2), QStringList({"2024/05/17 09:03:07", "2024/05/17 10:03:07",
                                                "VG-60", "VM2024001", "1", "6", "83.3%"}));
+}
+
+void TestHistory::namesTheProductASessionWasJudgedWith()
+{
+    ProductLibrary library(archive->path());
+    Product product;
+    product.name = QStringLiteral("涂层 C");
+    product.rule = ToleranceRule{ToleranceKind::PlusMinus, 20, 20, std::nullopt};
+    QString error;
+    const std::optional<Product> saved = library.save(product, 1000, &error);
+    QVERIFY2(saved, qPrintable(error));
+    {
+        SessionJournal journal(*archive);
+        JournaledWindow window(&journal);
+        window.readings.setPlan(ProductRules::plan(*saved));
+        journal.planChanged(window.readings);
+        window.play("S862 X862 X900");
+    }
+    HistoryModel model(*archive);
+    // The station's own archive names no stations: the product's column follows the pass rate.
+    QCOMPARE(model.columnCount(), int(HistoryModel::StationColumn) + 1);
+    QCOMPARE(model.headerData(model.columnCount() - 1, Qt::Horizontal).toString(), QString("产品"));
+    // Newest first: the product's session, then the three without one.
+    QCOMPARE(rowTexts(&model, 0).mid(HistoryModel::SampleColumn),
+             QStringList({"2", "50.0%", "涂层 C（第 1 版）"}));
+    QCOMPARE(rowTexts(&model, 3).mid(HistoryModel::SampleColumn), QStringList({"6", "83.3%", ""}));
 }
 
 void TestHistory::passRateIsWrittenAsInTheStatistics_data()
