@@ -803,6 +803,94 @@ Ppk: %9</translation>
         <source>“%1”表第 %2 行有 %3 个单元格，而表格有 %4 列</source>
         <translation>Row %2 of the “%1” table has %3 cells, but the table has %4 columns</translation>
     </message>
+    <message>
+        <source>%1的反斜杠转义无效</source>
+        <translation>%1 holds an invalid backslash escape</translation>
+    </message>
+    <message>
+        <source>%1长于 %2 个字符的上限</source>
+        <translation>%1 is longer than the limit of %2 characters</translation>
+    </message>
+    <message>
+        <source>产品名称（product）</source>
+        <translation>The product name (product)</translation>
+    </message>
+    <message>
+        <source>不认识容差规则“%1”</source>
+        <translation>Unknown tolerance rule “%1”</translation>
+    </message>
+    <message>
+        <source>容差规则的文字（rule）</source>
+        <translation>The wording of the tolerance rule (rule)</translation>
+    </message>
+    <message>
+        <source>有 %1 个试样，文件余下的部分却容不下这么多行</source>
+        <translation>There are %1 specimens, more lines than the rest of the file can hold</translation>
+    </message>
+    <message>
+        <source>试样应有编号、首行和读数三个字段</source>
+        <translation>A specimen should have three fields: its number, its first row and its readings</translation>
+    </message>
+    <message>
+        <source>试样编号</source>
+        <translation>Sample number</translation>
+    </message>
+    <message>
+        <source>产品（product）的文字长于 %1 个字符的上限</source>
+        <translation>A text of the product (product) is longer than the limit of %1 characters</translation>
+    </message>
+    <message>
+        <source>第 %1 个试样的编号长于 %2 个字符的上限</source>
+        <translation>The number of specimen %1 is longer than the limit of %2 characters</translation>
+    </message>
+    <message>
+        <source>试样表（sample）的标称值行没有光泽度</source>
+        <translation>The nominal row of the sample table (sample) has no gloss</translation>
+    </message>
+    <message>
+        <source>产品的标称值 %1 与试样表标称值行的光泽度“%2”不符</source>
+        <translation>The product’s nominal value %1 does not match the gloss “%2” of the sample table’s nominal row</translation>
+    </message>
+    <message>
+        <source>产品的角度 %1 不是 20°、60° 或 85°</source>
+        <translation>The product’s angle %1 is not 20°, 60° or 85°</translation>
+    </message>
+    <message>
+        <source>产品每个试样的读数 %1 不在 1 至 10 之间</source>
+        <translation>The product’s readings per specimen, %1, are not from 1 to 10</translation>
+    </message>
+    <message>
+        <source>产品范围的最小值 %1 大于最大值 %2</source>
+        <translation>The minimum %1 of the product’s range is above its maximum %2</translation>
+    </message>
+    <message>
+        <source>有 %1 个试样（specimens），试样表却只有 %2 个读数</source>
+        <translation>There are %1 specimens (specimens), but the sample table has only %2 readings</translation>
+    </message>
+    <message>
+        <source>第 %1 个试样（specimens）之前的试样不足 %2 个读数</source>
+        <translation>A specimen before specimen %1 (specimens) has fewer than %2 readings</translation>
+    </message>
+    <message>
+        <source>第 %1 个试样（specimens）有 %2 个读数，而产品每个试样有 1 至 %3 个</source>
+        <translation>Specimen %1 (specimens) has %2 readings, but the product takes 1 to %3 a specimen</translation>
+    </message>
+    <message>
+        <source>第 %1 个试样（specimens）的第 %2 至 %3 行不在试样表的读数（第 1 至 %4 行）之内</source>
+        <translation>Rows %2 to %3 of specimen %1 (specimens) are not among the readings of the sample table (rows 1 to %4)</translation>
+    </message>
+    <message>
+        <source>第 %1 个试样（specimens）与前一个试样重叠</source>
+        <translation>Specimen %1 (specimens) overlaps the one before it</translation>
+    </message>
+    <message>
+        <source>试样表（sample）第 %1 行不属于任何试样</source>
+        <translation>Row %1 of the sample table (sample) belongs to no specimen</translation>
+    </message>
+    <message>
+        <source>文档没有产品，却有试样（specimens）</source>
+        <translation>The document has specimens (specimens) but no product</translation>
+    </message>
 </context>
 <context>
     <name>DueText</name>
@@ -978,6 +1066,18 @@ Ppk: %9</translation>
     <message>
         <source>工位</source>
         <translation>Station</translation>
+    </message>
+    <message>
+        <source>产品 %1</source>
+        <translation>Product %1</translation>
+    </message>
+    <message>
+        <source>%1（第 %2 版）</source>
+        <translation>%1 (version %2)</translation>
+    </message>
+    <message>
+        <source>产品</source>
+        <translation>Product</translation>
     </message>
 </context>
 <context>
@@ -1443,52 +1543,17 @@ Close that program, then click “Refresh”.</translation>
         <source>警告数</source>
         <translation>Warnings</translation>
     </message>
-</context>
-<context>
-    <name>ProductPanel</name>
     <message>
-        <source>自动递增</source>
-        <translation>Count up</translation>
+        <source>试样结果</source>
+        <translation>Specimen results</translation>
     </message>
     <message>
-        <source>撤销上次读数</source>
-        <translation>Undo last reading</translation>
+        <source>警告</source>
+        <translation>Warning</translation>
     </message>
     <message>
-        <source>产品</source>
-        <translation>Product</translation>
-    </message>
-    <message>
-        <source>无</source>
-        <translation>None</translation>
-    </message>
-    <message>
-        <source>（本机副本）</source>
-        <translation>(local copy)</translation>
-    </message>
-    <message>
-        <source>试样编号</source>
-        <translation>Sample number</translation>
-    </message>
-    <message>
-        <source>%1（第 %2 版）</source>
-        <translation>%1 (version %2)</translation>
-    </message>
-    <message>
-        <source>第 %1 版，%2°：%3</source>
-        <translation>Version %1, %2°: %3</translation>
-    </message>
-    <message>
-        <source>窗口中已有试样读数：清除后才能更换产品</source>
-        <translation>The window holds sample readings: clear them to change the product</translation>
-    </message>
-    <message>
-        <source>读数高于 70 GU：ISO 2813 建议改用 20° 测量</source>
-        <translation>Reading above 70 GU: ISO 2813 advises measuring at 20°</translation>
-    </message>
-    <message>
-        <source>读数低于 10 GU：ISO 2813 建议改用 85° 测量</source>
-        <translation>Reading below 10 GU: ISO 2813 advises measuring at 85°</translation>
+        <source>标称值</source>
+        <translation>Nominal</translation>
     </message>
 </context>
 <context>
@@ -1695,6 +1760,53 @@ Close that program, then click “Refresh”.</translation>
     <message>
         <source>状态</source>
         <translation>State</translation>
+    </message>
+</context>
+<context>
+    <name>ProductPanel</name>
+    <message>
+        <source>自动递增</source>
+        <translation>Count up</translation>
+    </message>
+    <message>
+        <source>撤销上次读数</source>
+        <translation>Undo last reading</translation>
+    </message>
+    <message>
+        <source>产品</source>
+        <translation>Product</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>（本机副本）</source>
+        <translation>(local copy)</translation>
+    </message>
+    <message>
+        <source>试样编号</source>
+        <translation>Sample number</translation>
+    </message>
+    <message>
+        <source>%1（第 %2 版）</source>
+        <translation>%1 (version %2)</translation>
+    </message>
+    <message>
+        <source>第 %1 版，%2°：%3</source>
+        <translation>Version %1, %2°: %3</translation>
+    </message>
+    <message>
+        <source>窗口中已有试样读数：清除后才能更换产品</source>
+        <translation>The window holds sample readings: clear them to change the product</translation>
+    </message>
+    <message>
+        <source>读数高于 70 GU：ISO 2813 建议改用 20° 测量</source>
+        <translation>Reading above 70 GU: ISO 2813 advises measuring at 20°</translation>
+    </message>
+    <message>
+        <source>读数低于 10 GU：ISO 2813 建议改用 85° 测量</source>
+        <translation>Reading below 10 GU: ISO 2813 advises measuring at 85°</translation>
     </message>
 </context>
 <context>
@@ -2246,6 +2358,66 @@ Do you want to replace it?</translation>
         <source>定标已过期：读数 %1</source>
         <translation>Standardisation overdue: readings %1</translation>
     </message>
+    <message>
+        <source>产品与规则</source>
+        <translation>Product and Rule</translation>
+    </message>
+    <message>
+        <source>试样结果</source>
+        <translation>Specimen Results</translation>
+    </message>
+    <message>
+        <source>产品</source>
+        <translation>Product</translation>
+    </message>
+    <message>
+        <source>产品版本</source>
+        <translation>Product version</translation>
+    </message>
+    <message>
+        <source>规则</source>
+        <translation>Rule</translation>
+    </message>
+    <message>
+        <source>每个试样读数</source>
+        <translation>Readings per specimen</translation>
+    </message>
+    <message>
+        <source>离散限</source>
+        <translation>Spread limit</translation>
+    </message>
+    <message>
+        <source>%1 GU</source>
+        <translation>%1 GU</translation>
+    </message>
+    <message>
+        <source>试样编号</source>
+        <translation>Sample number</translation>
+    </message>
+    <message>
+        <source>读数 %1</source>
+        <translation>Reading %1</translation>
+    </message>
+    <message>
+        <source>离散</source>
+        <translation>Spread</translation>
+    </message>
+    <message>
+        <source>未完成</source>
+        <translation>Incomplete</translation>
+    </message>
+    <message>
+        <source>离散过大</source>
+        <translation>Spread too large</translation>
+    </message>
+    <message>
+        <source>试样读数</source>
+        <translation>Sample readings</translation>
+    </message>
+    <message>
+        <source>试样</source>
+        <translation>Specimens</translation>
+    </message>
 </context>
 <context>
     <name>RunRules</name>
@@ -2679,6 +2851,38 @@ Do you want to replace it?</translation>
         <source>判异准则</source>
         <translation>Rule</translation>
     </message>
+    <message>
+        <source>趋势分析</source>
+        <translation>Trend Analysis</translation>
+    </message>
+    <message>
+        <source>过程能力</source>
+        <translation>Process Capability</translation>
+    </message>
+    <message>
+        <source>控制图</source>
+        <translation>Control Chart</translation>
+    </message>
+    <message>
+        <source>判异点</source>
+        <translation>Rule Breaks</translation>
+    </message>
+    <message>
+        <source>批次比较</source>
+        <translation>Batch Comparison</translation>
+    </message>
+    <message>
+        <source>产品</source>
+        <translation>Product</translation>
+    </message>
+    <message>
+        <source>日期</source>
+        <translation>Dates</translation>
+    </message>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1 (%2)</translation>
+    </message>
 </context>
 <context>
     <name>TrendsWindow</name>
@@ -3024,6 +3228,10 @@ Do you want to replace it?</translation>
         <source>%1 行需要 %2 个工作表，超过一个工作簿 %3 个工作表的上限</source>
         <translation>%1 rows need %2 sheets, more than the limit of %3 sheets a workbook holds</translation>
     </message>
+    <message>
+        <source>试样编号</source>
+        <translation>Sample number</translation>
+    </message>
 </context>
 <context>
     <name>WorkbookController</name>
@@ -3096,6 +3304,12 @@ Leave sample measurement first, then import the file %1.</translation>
     <message>
         <source>导入已取消</source>
         <translation>Import cancelled</translation>
+    </message>
+    <message>
+        <source>无法导入文件 %1。
+产品“%2”以标样为目标，但试样“%3”的读数之前没有标样读数，试样读数将无从判定。</source>
+        <translation>Could not import the file %1.
+Product “%2” is judged against a measured standard, but no standard reading comes before the readings of sample “%3”, so they could not be judged.</translation>
     </message>
 </context>
 <context>

@@ -791,6 +791,94 @@ Ppk：%9</source>
         <source>“%1”表第 %2 行有 %3 个单元格，而表格有 %4 列</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1的反斜杠转义无效</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1长于 %2 个字符的上限</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>产品名称（product）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不认识容差规则“%1”</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>容差规则的文字（rule）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>有 %1 个试样，文件余下的部分却容不下这么多行</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>试样应有编号、首行和读数三个字段</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>试样编号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>产品（product）的文字长于 %1 个字符的上限</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第 %1 个试样的编号长于 %2 个字符的上限</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>试样表（sample）的标称值行没有光泽度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>产品的标称值 %1 与试样表标称值行的光泽度“%2”不符</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>产品的角度 %1 不是 20°、60° 或 85°</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>产品每个试样的读数 %1 不在 1 至 10 之间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>产品范围的最小值 %1 大于最大值 %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>有 %1 个试样（specimens），试样表却只有 %2 个读数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第 %1 个试样（specimens）之前的试样不足 %2 个读数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第 %1 个试样（specimens）有 %2 个读数，而产品每个试样有 1 至 %3 个</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第 %1 个试样（specimens）的第 %2 至 %3 行不在试样表的读数（第 1 至 %4 行）之内</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第 %1 个试样（specimens）与前一个试样重叠</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>试样表（sample）第 %1 行不属于任何试样</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文档没有产品，却有试样（specimens）</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DueText</name>
@@ -965,6 +1053,18 @@ Ppk：%9</source>
     </message>
     <message>
         <source>工位</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>产品 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1（第 %2 版）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>产品</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1429,51 +1529,16 @@ Ppk：%9</source>
         <source>警告数</source>
         <translation type="unfinished"></translation>
     </message>
-</context>
-<context>
-    <name>ProductPanel</name>
     <message>
-        <source>自动递增</source>
+        <source>试样结果</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>撤销上次读数</source>
+        <source>警告</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>产品</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>无</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>（本机副本）</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>试样编号</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1（第 %2 版）</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>第 %1 版，%2°：%3</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>窗口中已有试样读数：清除后才能更换产品</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>读数高于 70 GU：ISO 2813 建议改用 20° 测量</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>读数低于 10 GU：ISO 2813 建议改用 85° 测量</source>
+        <source>标称值</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1680,6 +1745,53 @@ Ppk：%9</source>
     </message>
     <message>
         <source>状态</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ProductPanel</name>
+    <message>
+        <source>自动递增</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>撤销上次读数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>产品</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>（本机副本）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>试样编号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1（第 %2 版）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第 %1 版，%2°：%3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>窗口中已有试样读数：清除后才能更换产品</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读数高于 70 GU：ISO 2813 建议改用 20° 测量</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读数低于 10 GU：ISO 2813 建议改用 85° 测量</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2230,6 +2342,66 @@ Ppk：%9</source>
         <source>定标已过期：读数 %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>产品与规则</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>试样结果</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>产品</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>产品版本</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>规则</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>每个试样读数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>离散限</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 GU</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>试样编号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读数 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>离散</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未完成</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>离散过大</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>试样读数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>试样</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>RunRules</name>
@@ -2662,6 +2834,38 @@ Ppk：%9</source>
         <source>判异准则</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>趋势分析</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>过程能力</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>控制图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>判异点</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>批次比较</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>产品</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>日期</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1（%2）</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TrendsWindow</name>
@@ -3007,6 +3211,10 @@ Ppk：%9</source>
         <source>%1 行需要 %2 个工作表，超过一个工作簿 %3 个工作表的上限</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>试样编号</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>WorkbookController</name>
@@ -3075,6 +3283,11 @@ Ppk：%9</source>
     </message>
     <message>
         <source>导入已取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法导入文件 %1。
+产品“%2”以标样为目标，但试样“%3”的读数之前没有标样读数，试样读数将无从判定。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
