@@ -1,5 +1,6 @@
 #include "trends/trendsreport.h"
 
+#include "exchange/report/chartrecording.h"
 #include "exchange/report/reportlayout.h"
 #include "exchange/report/reportstyle.h"
 #include "trends/capabilitypanel.h"
@@ -7,9 +8,6 @@
 #include <qcustomplot.h>
 
 #include <QCoreApplication>
-#include <QPicture>
-
-#include <memory>
 
 namespace {
 
@@ -17,30 +15,6 @@ QString glossText(std::optional<double> tenths, int decimals)
 {
     return tenths ? QString::number(*tenths / 10.0, 'f', decimals) + QStringLiteral(" GU")
                   : QStringLiteral("—");
-}
-
-// The plot recorded at the report's chart size, played into the page's rectangle.
-ChartPainter recorded(QCustomPlot *plot)
-{
-    auto picture = std::make_shared<QPicture>();
-    const QSizeF sizeMm = ReportStyle::chartSizeMm();
-    const int width = qRound(sizeMm.width() / 25.4 * picture->logicalDpiX());
-    const int height = qRound(sizeMm.height() / 25.4 * picture->logicalDpiY());
-    {
-        QCPPainter painter(picture.get());
-        painter.setMode(QCPPainter::pmVectorized);
-        plot->toPainter(&painter, width, height);
-    }
-    return [picture, width, height](QPainter &painter, const QRectF &rect) {
-        const qreal dpiX = painter.device()->logicalDpiX();
-        const qreal dpiY = painter.device()->logicalDpiY();
-        painter.save();
-        painter.translate(rect.topLeft());
-        painter.scale(rect.width() / width * picture->logicalDpiX() / dpiX,
-                      rect.height() / height * picture->logicalDpiY() / dpiY);
-        painter.drawPicture(0, 0, *picture);
-        painter.restore();
-    };
 }
 
 } // namespace
@@ -96,7 +70,7 @@ ReportContent trendsReport(const TrendAnalysis &analysis, const TrendsReportInfo
         ReportTable::ofRows({QCoreApplication::translate("TrendsReport", "项目"),
                              QCoreApplication::translate("TrendsReport", "值")},
                             figures);
-    content.chart = recorded(chart);
+    content.chart = recordChart(*chart, ReportStyle::chartSizeMm());
 
     const QList<RuleBreak> breaks = analysis.breaks;
     const QList<TrendPoint> points = analysis.points;

@@ -1,18 +1,15 @@
 #include "exchange/report/glosschart.h"
 
+#include "exchange/report/chartrecording.h"
 #include "exchange/report/chartthinning.h"
 #include "exchange/report/reportstyle.h"
 #include "measure/chartranges.h"
 #include "measure/verdictgraph.h"
 
 #include <QCoreApplication>
-#include <QPaintDevice>
-#include <QPainter>
-#include <QPicture>
 #include <qcustomplot.h>
 
 #include <algorithm>
-#include <memory>
 
 namespace {
 
@@ -87,30 +84,13 @@ QList<QPointF> byKey(QList<QPointF> points)
     return points;
 }
 
-// Plays a recorded picture into a rectangle of any device.
-ChartPainter replay(std::shared_ptr<QPicture> picture, int width, int height)
-{
-    return [picture, width, height](QPainter &painter, const QRectF &rect) {
-        // A picture played on a device of another resolution is scaled by the ratio of the
-        // two resolutions; the scale here maps the recorded size onto the rectangle on top.
-        const qreal dpiX = painter.device()->logicalDpiX();
-        const qreal dpiY = painter.device()->logicalDpiY();
-        painter.save();
-        painter.translate(rect.topLeft());
-        painter.scale(rect.width() / width * picture->logicalDpiX() / dpiX,
-                      rect.height() / height * picture->logicalDpiY() / dpiY);
-        painter.drawPicture(0, 0, *picture);
-        painter.restore();
-    };
-}
-
 } // namespace
 
 ChartPainter glossChart(const GlossChartData &data, const QSizeF &sizeMm)
 {
-    auto picture = std::make_shared<QPicture>();
-    const int width = qRound(sizeMm.width() / 25.4 * picture->logicalDpiX());
-    const int height = qRound(sizeMm.height() / 25.4 * picture->logicalDpiY());
+    const QSize recordingSize = chartRecordingSize(sizeMm);
+    const int width = recordingSize.width();
+    const int height = recordingSize.height();
 
     const QList<QPointF> readings = byKey(data.readings);
     DataSpan keySpan;
@@ -188,11 +168,5 @@ ChartPainter glossChart(const GlossChartData &data, const QSizeF &sizeMm)
     if (data.reference)
         addReferenceMarks(plot, *data.reference, data.tolerance, chartFont);
 
-    {
-        QCPPainter painter(picture.get());
-        // Drawn for a vector device: coordinates are not snapped to the recorded pixels.
-        painter.setMode(QCPPainter::pmVectorized);
-        plot.toPainter(&painter, width, height);
-    }
-    return replay(picture, width, height);
+    return recordChart(plot, sizeMm);
 }
