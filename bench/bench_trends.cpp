@@ -4,6 +4,8 @@
 // 1 s and 2 s), the points read alone, and each change of the date range until the charts are
 // drawn again (goal 200 ms). Run offscreen.
 
+#include "benchcluster.h"
+
 #include "archive/readingarchive.h"
 #include "archive/serverschema.h"
 #include "products/productlibrary.h"
@@ -44,41 +46,6 @@ double elapsedMs(const QElapsedTimer &clock)
 {
     return double(clock.nsecsElapsed()) / 1e6;
 }
-
-struct Cluster
-{
-    QString envFile;
-    ServerSettings settings;
-
-    bool start(const QString &folder)
-    {
-        envFile = folder + QStringLiteral("/cluster.env");
-        if (QProcess::execute(QStringLiteral(VELMORA_SOURCE_DIR "/tools/pgcluster.sh"),
-                              {QStringLiteral("start"), envFile}) != 0)
-            return false;
-        QFile file(envFile);
-        if (!file.open(QIODevice::ReadOnly))
-            return false;
-        for (const QByteArray &line : file.readAll().split('\n')) {
-            const QString value = QString::fromLocal8Bit(line.mid(line.indexOf('=') + 1));
-            if (line.startsWith("port="))
-                settings.port = value.toInt();
-            else if (line.startsWith("pgpass="))
-                qputenv("PGPASSFILE", value.toLocal8Bit());
-        }
-        settings.useServer = true;
-        settings.host = QStringLiteral("127.0.0.1");
-        settings.database = QStringLiteral("postgres");
-        settings.user = QStringLiteral("velmora");
-        return true;
-    }
-    ~Cluster()
-    {
-        if (!envFile.isEmpty())
-            QProcess::execute(QStringLiteral(VELMORA_SOURCE_DIR "/tools/pgcluster.sh"),
-                              {QStringLiteral("stop"), envFile});
-    }
-};
 
 // A year of checks: sessions of 250 specimens each, one a minute and a half apart, on three
 // stations; the gloss wanders around 85.0 GU. One transaction for all.
@@ -239,7 +206,7 @@ int main(int argc, char **argv)
     QSqlDatabase::removeDatabase(QStringLiteral("fill"));
     bench("station's archive", {saved}, TrendOrigin::local(path));
 
-    Cluster cluster;
+    BenchCluster cluster;
     if (!cluster.start(dir.path())) {
         std::printf("lab server: no cluster (tools/pgcluster.sh failed)\n");
         return 1;

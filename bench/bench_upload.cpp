@@ -6,6 +6,7 @@
 //   bench_upload [SECONDS]   the two stations' run, 60 s unless given
 
 #include "archivebench.h"
+#include "benchcluster.h"
 
 #include "archive/readingarchive.h"
 #include "archive/serversettings.h"
@@ -25,42 +26,6 @@
 namespace {
 
 constexpr double WireRate = 198.6;
-
-struct Cluster
-{
-    QString envFile;
-    ServerSettings settings;
-    QString socket;
-
-    bool start(const QString &folder)
-    {
-        envFile = folder + QStringLiteral("/cluster.env");
-        if (QProcess::execute(QStringLiteral(VELMORA_SOURCE_DIR "/tools/pgcluster.sh"),
-                              {QStringLiteral("start"), envFile}) != 0)
-            return false;
-        QFile file(envFile);
-        if (!file.open(QIODevice::ReadOnly))
-            return false;
-        for (const QByteArray &line : file.readAll().split('\n')) {
-            const QString value = QString::fromLocal8Bit(line.mid(line.indexOf('=') + 1));
-            if (line.startsWith("port="))
-                settings.port = value.toInt();
-            else if (line.startsWith("pgpass="))
-                qputenv("PGPASSFILE", value.toLocal8Bit());
-        }
-        settings.useServer = true;
-        settings.host = QStringLiteral("127.0.0.1");
-        settings.database = QStringLiteral("postgres");
-        settings.user = QStringLiteral("velmora");
-        return true;
-    }
-    ~Cluster()
-    {
-        if (!envFile.isEmpty())
-            QProcess::execute(QStringLiteral(VELMORA_SOURCE_DIR "/tools/pgcluster.sh"),
-                              {QStringLiteral("stop"), envFile});
-    }
-};
 
 // A station: its own archive, and one window's journal filing into it.
 struct Station
@@ -196,7 +161,7 @@ int main(int argc, char *argv[])
     clock_.start();
     const int seconds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 60;
     QTemporaryDir folder;
-    Cluster cluster;
+    BenchCluster cluster;
     if (!cluster.start(folder.path())) {
         std::printf("cannot start a PostgreSQL cluster\n");
         return 1;
