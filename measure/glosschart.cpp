@@ -117,6 +117,9 @@ GlossChart::GlossChart(QCustomPlot *plot, const MeasurementSession &session, QOb
     });
     connect(&session, &MeasurementSession::cleared, this, &GlossChart::rebuild);
     connect(&session, &MeasurementSession::replaced, this, &GlossChart::rebuild);
+    connect(&session, &MeasurementSession::planChanged, this, &GlossChart::rebuild);
+    connect(&session, &MeasurementSession::readingRemoved, this, &GlossChart::rebuildSampleSeries);
+    connect(&session, &MeasurementSession::specimenCompleted, this, &GlossChart::recolourSpecimen);
     connect(&session, &MeasurementSession::modeChanged, this, &GlossChart::showSampleSeries);
     rebuild();
 }
@@ -141,7 +144,7 @@ void GlossChart::addSamplePoint(int row)
     if (!gloss)
         return;
     const double value = *gloss / 10.0;
-    samples->addPoint(row, value, reading.verdict() == Verdict::Pass);
+    samples->addPoint(row, value, session.readings().samplePassed(row));
     sampleSpan.include(value);
     plot->xAxis2->setRange(0, row + 1);
     rescaleValueAxis();
@@ -182,7 +185,7 @@ void GlossChart::rebuildSampleSeries()
         if (!gloss)
             continue;
         const double value = *gloss / 10.0;
-        samples->addPoint(int(row), value, reading.verdict() == Verdict::Pass);
+        samples->addPoint(int(row), value, session.readings().samplePassed(int(row)));
         sampleSpan.include(value);
     }
     plot->xAxis2->setRange(0, qMax<qsizetype>(rows.size(), 2));
@@ -203,24 +206,48 @@ void GlossChart::showSampleSeries()
     plot->replot(QCustomPlot::rpQueuedReplot);
 }
 
+QString GlossChart::lineText(const JudgementMarks &marks)
+{
+    const QString value = QString::number(marks.line.value_or(0), 'f', 1);
+    switch (marks.lineKind) {
+    case JudgementMarks::Reference:
+        break;
+    case JudgementMarks::Nominal:
+        return tr("标称值 %1").arg(value);
+    case JudgementMarks::LowerLimit:
+        return tr("下限 %1").arg(value);
+    case JudgementMarks::UpperLimit:
+        return tr("上限 %1").arg(value);
+    }
+    return tr("标样 %1").arg(value);
+}
+
 void GlossChart::refreshReferenceMarks()
 {
-    const WindowReadings &record = session.readings();
-    const bool present = record.referenceRow() >= 0;
-    for (QCPAbstractItem *item :
-         std::initializer_list<QCPAbstractItem *>{referenceLine, referenceLabel, toleranceBand})
-        item->setVisible(present);
-    if (present) {
-        const double reference = record.referenceGloss() / 10.0;
-        const double tolerance = Singleton::instance()->tolerance / 10.0;
-        referenceLine->point1->setCoords(0, reference);
-        referenceLine->point2->setCoords(1, reference);
-        referenceLabel->position->setCoords(0.99, reference);
-        referenceLabel->setText(tr("标样 %1").arg(formatTenths(record.referenceGloss())));
-        toleranceBand->topLeft->setCoords(0, reference + tolerance);
-        toleranceBand->bottomRight->setCoords(1, reference - tolerance);
+    const JudgementMarks marks =
+        session.readings().judgementMarks(Singleton::instance()->tolerance);
+    referenceLine->setVisible(marks.line.has_value());
+    referenceLabel->setVisible(marks.line.has_value());
+    toleranceBand->setVisible(marks.lower && marks.upper);
+    if (marks.line) {
+        referenceLine->point1->setCoords(0, *marks.line);
+        referenceLine->point2->setCoords(1, *marks.line);
+        referenceLabel->position->setCoords(0.99, *marks.line);
+        referenceLabel->setText(lineText(marks));
+    }
+    if (marks.lower && marks.upper) {
+        toleranceBand->topLeft->setCoords(0, *marks.upper);
+        toleranceBand->bottomRight->setCoords(1, *marks.lower);
     }
     rescaleValueAxis();
+    plot->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void GlossChart::recolourSpecimen(int specimen)
+{
+    const Specimen &completed = session.readings().specimens().at(specimen);
+    for (int row = completed.firstRow; row < completed.firstRow + completed.count; ++row)
+        samples->setPass(row, session.readings().samplePassed(row));
     plot->replot(QCustomPlot::rpQueuedReplot);
 }
 

@@ -6,6 +6,7 @@
 #include <QObject>
 
 class MeasurementSession;
+struct JudgementMarks;
 class QCustomPlot;
 class QCPGraph;
 class QCPItemRect;
@@ -29,10 +30,13 @@ public:
 
     // Draws the reference band again after the tolerance has changed.
     void refreshReferenceMarks();
+    // The label of the marks' line: "标样 86.2", "标称值 85.0", "下限 80.0".
+    static QString lineText(const JudgementMarks &marks);
 
 private:
     void addPoint(const ChartPoint &point);
     void addSamplePoint(int row);
+    void recolourSpecimen(int specimen);
     void rebuild();
     void rebuildSampleSeries();
     void showSampleSeries();

@@ -42,3 +42,42 @@ RuleVerdict ToleranceRule::judge(int gloss, int target) const
         return RuleVerdict::Warning;
     return RuleVerdict::Pass;
 }
+
+bool ToleranceRule::isRelative() const
+{
+    return kind == ToleranceKind::PlusMinus || kind == ToleranceKind::Percent ||
+           kind == ToleranceKind::Asymmetric;
+}
+
+RuleLimits ToleranceRule::limits(int target) const
+{
+    RuleLimits limits;
+    switch (kind) {
+    case ToleranceKind::PlusMinus:
+    case ToleranceKind::Asymmetric:
+        limits.lower = target - below;
+        limits.upper = target + above;
+        break;
+    case ToleranceKind::Percent:
+        limits.lower = target - double(target) * below / Scale;
+        limits.upper = target + double(target) * above / Scale;
+        break;
+    case ToleranceKind::Minimum:
+        limits.lower = below;
+        break;
+    case ToleranceKind::Maximum:
+        limits.upper = above;
+        break;
+    case ToleranceKind::Range:
+        limits.lower = below;
+        limits.upper = above;
+        break;
+    }
+    if (warning && *warning > 0) {
+        if (limits.lower)
+            limits.lowerWarning = *limits.lower + *warning;
+        if (limits.upper)
+            limits.upperWarning = *limits.upper - *warning;
+    }
+    return limits;
+}

@@ -10,6 +10,17 @@ enum class ToleranceKind : quint8 { PlusMinus, Percent, Asymmetric, Minimum, Max
 
 enum class RuleVerdict : quint8 { Pass, Warning, Fail };
 
+// The limits a rule sets, in tenths of a gloss unit (a percent rule's fall between tenths),
+// bounds included as the rule judges them; none on the open side of a minimum or a maximum.
+// The warning lines lie the warning band inside each limit.
+struct RuleLimits
+{
+    std::optional<double> lower;
+    std::optional<double> upper;
+    std::optional<double> lowerWarning;
+    std::optional<double> upperWarning;
+};
+
 struct ToleranceRule
 {
     ToleranceKind kind = ToleranceKind::PlusMinus;
@@ -24,6 +35,9 @@ struct ToleranceRule
     // Bounds included. The target is ignored by the kinds of absolute limits (minimum, maximum
     // and range).
     RuleVerdict judge(int gloss, int target) const;
+    // The limits lie around the target (±, percent, asymmetric) rather than stand alone.
+    bool isRelative() const;
+    RuleLimits limits(int target) const;
 
     bool operator==(const ToleranceRule &other) const
     {

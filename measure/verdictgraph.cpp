@@ -35,6 +35,12 @@ void VerdictGraph::addPoint(int key, double value, bool pass)
     addData(key, value);
 }
 
+void VerdictGraph::setPass(int key, bool pass)
+{
+    if (key >= 0 && key < passes.size())
+        passes[key] = pass;
+}
+
 void VerdictGraph::drawScatterPlot(QCPPainter *painter, const QVector<QPointF> &scatters,
                                    const QCPScatterStyle &style) const
 {

@@ -17,6 +17,8 @@ public:
 
     void clearPoints();
     void addPoint(int key, double value, bool pass);
+    // A drawn point's verdict changed: a specimen it belongs to was judged.
+    void setPass(int key, bool pass);
 
 protected:
     void drawScatterPlot(QCPPainter *painter, const QVector<QPointF> &scatters,

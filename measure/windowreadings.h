@@ -58,6 +58,18 @@ struct ReadingsState
     QList<Specimen> specimens;
 };
 
+// What a chart marks the sample readings against, in gloss units: the reference or a product's
+// target as a line, or a one-sided rule's limit; and the values that pass as a band, where the
+// limits close it on both sides.
+struct JudgementMarks
+{
+    enum Line { Reference, Nominal, LowerLimit, UpperLimit };
+    std::optional<double> line;
+    Line lineKind = Reference;
+    std::optional<double> lower;
+    std::optional<double> upper;
+};
+
 // Where a reading went.
 struct Filing
 {
@@ -163,6 +175,11 @@ public:
     SpecimenResult specimenResult(int index) const;
     // The last specimen has some of its readings but not all.
     bool hasOpenSpecimen() const;
+    // A sample reading is drawn as failing by its own verdict, or with a product by its
+    // specimen's; an open specimen's readings have failed nothing yet.
+    bool samplePassed(int row) const;
+    // Around the reference with the tolerance given (tenths), or by the product's rule.
+    JudgementMarks judgementMarks(int tolerance) const;
     bool holdsReadings() const { return !current.standard.isEmpty(); }
     const InstrumentInfo &instrument() const { return instrumentInfo; }
     const std::optional<StandardisationResult> &lastStandardisation() const

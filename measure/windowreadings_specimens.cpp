@@ -125,3 +125,45 @@ void WindowReadings::countSpecimen(int index)
     if (result.spreadExceeded)
         ++spreadExceeded;
 }
+
+bool WindowReadings::samplePassed(int row) const
+{
+    if (!current.plan)
+        return current.sample.at(row).verdict() == Verdict::Pass;
+    const int specimen = specimenOfRow(current.specimens, row);
+    return specimen < 0 || specimenResult(specimen).verdict != Verdict::Fail;
+}
+
+JudgementMarks WindowReadings::judgementMarks(int tolerance) const
+{
+    JudgementMarks marks;
+    const bool targeted = current.referenceRow >= 0 || (current.plan && current.plan->nominal);
+    if (!current.plan) {
+        if (targeted) {
+            marks.line = current.referenceGloss / 10.0;
+            marks.lower = (current.referenceGloss - tolerance) / 10.0;
+            marks.upper = (current.referenceGloss + tolerance) / 10.0;
+        }
+        return marks;
+    }
+    const ToleranceRule &rule = current.plan->rule;
+    // Limits of their own stand without a target; relative ones wait for it.
+    if (rule.isRelative() && !targeted)
+        return marks;
+    const RuleLimits limits = rule.limits(target());
+    if (rule.isRelative()) {
+        marks.line = target() / 10.0;
+        marks.lineKind = current.plan->nominal ? JudgementMarks::Nominal : JudgementMarks::Reference;
+    } else if (!limits.upper) {
+        marks.line = *limits.lower / 10.0;
+        marks.lineKind = JudgementMarks::LowerLimit;
+        return marks;
+    } else if (!limits.lower) {
+        marks.line = *limits.upper / 10.0;
+        marks.lineKind = JudgementMarks::UpperLimit;
+        return marks;
+    }
+    marks.lower = *limits.lower / 10.0;
+    marks.upper = *limits.upper / 10.0;
+    return marks;
+}

@@ -953,6 +953,18 @@ Ppk: %9</translation>
         <source>标样 %1</source>
         <translation>Standard %1</translation>
     </message>
+    <message>
+        <source>标称值 %1</source>
+        <translation>Nominal %1</translation>
+    </message>
+    <message>
+        <source>下限 %1</source>
+        <translation>Minimum %1</translation>
+    </message>
+    <message>
+        <source>上限 %1</source>
+        <translation>Maximum %1</translation>
+    </message>
 </context>
 <context>
     <name>HistoryDialog</name>

@@ -941,6 +941,18 @@ Ppk：%9</source>
         <source>标样 %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>标称值 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下限 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上限 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>HistoryDialog</name>

@@ -4,6 +4,7 @@
 #include "exchange/report/chartthinning.h"
 #include "exchange/report/reportstyle.h"
 #include "measure/chartranges.h"
+#include "measure/glosschart.h"
 #include "measure/verdictgraph.h"
 
 #include <QCoreApplication>
@@ -49,29 +50,32 @@ void spanAcross(QCPItemPosition *position, double ratio, double value)
     position->setCoords(ratio, value);
 }
 
-void addReferenceMarks(QCustomPlot &plot, double reference, double tolerance, const QFont &font)
+void addJudgementMarks(QCustomPlot &plot, const JudgementMarks &marks, const QFont &font)
 {
-    auto *band = new QCPItemRect(&plot);
-    band->setLayer(QStringLiteral("grid"));
-    spanAcross(band->topLeft, 0, reference + tolerance);
-    spanAcross(band->bottomRight, 1, reference - tolerance);
-    band->setPen(Qt::NoPen);
-    band->setBrush(BandColour);
-
+    if (marks.lower && marks.upper) {
+        auto *band = new QCPItemRect(&plot);
+        band->setLayer(QStringLiteral("grid"));
+        spanAcross(band->topLeft, 0, *marks.upper);
+        spanAcross(band->bottomRight, 1, *marks.lower);
+        band->setPen(Qt::NoPen);
+        band->setBrush(BandColour);
+    }
+    if (!marks.line)
+        return;
     // Under the readings, so that a point on the reference keeps its verdict's colour.
     auto *line = new QCPItemStraightLine(&plot);
     line->setLayer(QStringLiteral("grid"));
     line->setPen(QPen(ReferenceColour, 1.5, Qt::DashLine));
-    line->point1->setCoords(0, reference);
-    line->point2->setCoords(1, reference);
+    line->point1->setCoords(0, *marks.line);
+    line->point2->setCoords(1, *marks.line);
 
     auto *label = new QCPItemText(&plot);
     label->setLayer(QStringLiteral("grid"));
-    spanAcross(label->position, 0.99, reference);
+    spanAcross(label->position, 0.99, *marks.line);
     label->setPositionAlignment(Qt::AlignRight | Qt::AlignBottom);
     label->setColor(ReferenceColour);
     label->setFont(font);
-    label->setText(windowText("标样 %1").arg(reference, 0, 'f', 1));
+    label->setText(GlossChart::lineText(marks));
 }
 
 // The plain and standard readings, ordered along their axis as the window orders them: by key,
@@ -103,9 +107,9 @@ ChartPainter glossChart(const GlossChartData &data, const QSizeF &sizeMm)
         for (const GlossChartData::Sample &sample : data.samples)
             shown.include(sample.gloss);
     }
-    if (data.reference) {
-        shown.include(*data.reference + data.tolerance);
-        shown.include(*data.reference - data.tolerance);
+    for (const std::optional<double> &mark : {data.marks.line, data.marks.lower, data.marks.upper}) {
+        if (mark)
+            shown.include(*mark);
     }
     const AxisRange keys = rescaledRange(keySpan, InitialKeys);
     const AxisRange values = shown.empty ? InitialValues : paddedRange(shown);
@@ -165,8 +169,7 @@ ChartPainter glossChart(const GlossChartData &data, const QSizeF &sizeMm)
             samples->addPoint(sample.row, sample.gloss, sample.passed);
         }
     }
-    if (data.reference)
-        addReferenceMarks(plot, *data.reference, data.tolerance, chartFont);
+    addJudgementMarks(plot, data.marks, chartFont);
 
     return recordChart(plot, sizeMm);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exchange/report/reportcontent.h"
+#include "measure/windowreadings.h"
 
 #include <QList>
 #include <QPointF>
@@ -27,9 +28,9 @@ struct GlossChartData
     QList<Sample> samples;
     // The window shows the samples in sample mode only.
     bool samplesShown = false;
-    // The reference as a line, with the tolerance band around it; neither without a reference.
-    std::optional<double> reference;
-    double tolerance = 0;
+    // The reference or the product's target as a line, and the band of passing values, as the
+    // window marks them.
+    JudgementMarks marks;
 };
 
 // The chart as the measurement window draws it, built from the data alone and recorded as

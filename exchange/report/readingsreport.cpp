@@ -73,29 +73,6 @@ ReportTable readingTable(const WindowReadings &readings, ReadingTable which)
     return table;
 }
 
-// A product's limits as a band around its target, where the rule is one: ± or percent.
-std::optional<double> productBand(const InspectionPlan &plan, int target)
-{
-    switch (plan.rule.kind) {
-    case ToleranceKind::PlusMinus:
-        return plan.rule.below / 10.0;
-    case ToleranceKind::Percent:
-        return target * (plan.rule.below / 1000.0) / 10.0;
-    default:
-        return std::nullopt;
-    }
-}
-
-// Whether a sample reading is drawn as passing: by its own verdict, or for a product by its
-// specimen's, an open specimen's readings failing nothing yet.
-bool drawnAsPassed(const WindowReadings &readings, int row)
-{
-    if (!readings.plan())
-        return readings.sampleRows().at(row).verdict() == Verdict::Pass;
-    const int specimen = specimenOfRow(readings.specimens(), row);
-    return specimen < 0 || readings.specimenResult(specimen).verdict != Verdict::Fail;
-}
-
 // The chart as the window draws it: its points in the order they were filed, the samples from
 // the sample table's row 1 on, and the reference with the tolerance in force, or a product's
 // target with its band.
@@ -111,18 +88,10 @@ GlossChartData chartData(const WindowReadings &readings, int tolerance, Measurin
     for (qsizetype row = 1; row < sample.size(); ++row) {
         const Reading &reading = sample.at(row);
         if (const std::optional<int> gloss = reading.gloss())
-            chart.samples.append({int(row), *gloss / 10.0, drawnAsPassed(readings, int(row))});
+            chart.samples.append({int(row), *gloss / 10.0, readings.samplePassed(int(row))});
     }
     chart.samplesShown = mode == MeasuringMode::Sample;
-    if (const std::optional<InspectionPlan> &plan = readings.plan()) {
-        if (plan->nominal || readings.referenceRow() >= 0) {
-            chart.reference = readings.target() / 10.0;
-            chart.tolerance = productBand(*plan, readings.target()).value_or(0);
-        }
-    } else if (readings.referenceRow() >= 0) {
-        chart.reference = readings.referenceGloss() / 10.0;
-        chart.tolerance = tolerance / 10.0;
-    }
+    chart.marks = readings.judgementMarks(tolerance);
     return chart;
 }
 

@@ -109,8 +109,9 @@ GlossChartData knownChart()
     data.samples = {
         {1, 86.4, true}, {2, 86.0, true}, {3, 86.5, false}, {4, 85.9, false}, {5, 86.2, true}};
     data.samplesShown = true;
-    data.reference = 86.2;
-    data.tolerance = 0.2;
+    data.marks.line = 86.2;
+    data.marks.lower = 86.0;
+    data.marks.upper = 86.4;
     return data;
 }
 
@@ -138,7 +139,7 @@ private slots:
         GlossChartData data = knownChart();
         data.samplesShown = samplesShown;
         if (!reference)
-            data.reference.reset();
+            data.marks = {};
         const QImage image = drawn(glossChart(data, ReportStyle::chartSizeMm()), 300, 0);
 
         const QList<int> line = rowsOf(image, ReferenceColour, 0.2);

@@ -22,6 +22,9 @@ private slots:
     void productWithPlusMinusJudgesLikeTheTolerance();
     void editedGlossRejudgesItsSpecimen();
     void restoredStateKeepsItsPlanAndSpecimens();
+    void chartMarksFollowTheRule_data();
+    void chartMarksFollowTheRule();
+    void samplePointsFailWithTheirSpecimen();
 };
 
 namespace {
@@ -271,6 +274,76 @@ void tst_Specimens::restoredStateKeepsItsPlanAndSpecimens()
     restored.setMode(MeasuringMode::Sample);
     fileSamples(restored, {876});
     QCOMPARE(restored.readings().specimenResult(1).verdict, Verdict::Warning);
+}
+
+void tst_Specimens::chartMarksFollowTheRule_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("nominal");
+    QTest::addColumn<bool>("withStandard");
+    QTest::addColumn<double>("line");
+    QTest::addColumn<int>("lineKind");
+    QTest::addColumn<double>("lower");
+    QTest::addColumn<double>("upper");
+    // A missing figure is NaN.
+    const double none = qQNaN();
+    QTest::newRow("asymmetric around a nominal target")
+        << int(ToleranceKind::Asymmetric) << true << false << 85.0 << int(JudgementMarks::Nominal)
+        << 83.0 << 88.0;
+    QTest::newRow("percent around the measured standard")
+        << int(ToleranceKind::Percent) << false << true << 90.0
+        << int(JudgementMarks::Reference) << 88.2 << 91.8;
+    QTest::newRow("relative rule before any standard")
+        << int(ToleranceKind::PlusMinus) << false << false << none << 0 << none << none;
+    QTest::newRow("minimum only") << int(ToleranceKind::Minimum) << false << false << 2.0
+                                  << int(JudgementMarks::LowerLimit) << none << none;
+    QTest::newRow("maximum only") << int(ToleranceKind::Maximum) << false << false << 3.0
+                                  << int(JudgementMarks::UpperLimit) << none << none;
+    QTest::newRow("range") << int(ToleranceKind::Range) << false << false << none << 0 << 2.0
+                           << 3.0;
+}
+
+void tst_Specimens::chartMarksFollowTheRule()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, nominal);
+    QFETCH(bool, withStandard);
+    QFETCH(double, line);
+    QFETCH(int, lineKind);
+    QFETCH(double, lower);
+    QFETCH(double, upper);
+    InspectionPlan plan = panelPlan();
+    plan.nominal = nominal ? std::optional<int>(850) : std::nullopt;
+    // Below and above: 2.0 / 3.0 GU, or 2.0 % each way for percent (tenths of a percent).
+    plan.rule = kind == int(ToleranceKind::Percent)
+                    ? ToleranceRule{ToleranceKind::Percent, 20, 20, std::nullopt}
+                    : ToleranceRule{ToleranceKind(kind), 20, 30, std::nullopt};
+    MeasurementSession session;
+    session.setPlan(plan);
+    if (withStandard)
+        session.file(reading(900));
+    const JudgementMarks marks = session.readings().judgementMarks(2);
+    const auto compare = [](const std::optional<double> &found, double wanted) {
+        return qIsNaN(wanted) ? !found.has_value() : found && qFuzzyCompare(*found, wanted);
+    };
+    QVERIFY(compare(marks.line, line));
+    if (marks.line)
+        QCOMPARE(int(marks.lineKind), lineKind);
+    QVERIFY(compare(marks.lower, lower));
+    QVERIFY(compare(marks.upper, upper));
+}
+
+void tst_Specimens::samplePointsFailWithTheirSpecimen()
+{
+    MeasurementSession session;
+    session.setPlan(panelPlan());
+    session.setMode(MeasuringMode::Sample);
+    // A failing specimen, then an open one.
+    fileSamples(session, {829, 829, 829, 700});
+    const WindowReadings &record = session.readings();
+    for (int row = 1; row <= 3; ++row)
+        QVERIFY(!record.samplePassed(row));
+    QVERIFY(record.samplePassed(4));
 }
 
 QTEST_GUILESS_MAIN(tst_Specimens)
