@@ -548,14 +548,6 @@ Ppk: %9</translation>
         <translation>Lower control limit</translation>
     </message>
     <message>
-        <source>规格上限</source>
-        <translation>Upper limit</translation>
-    </message>
-    <message>
-        <source>规格下限</source>
-        <translation>Lower limit</translation>
-    </message>
-    <message>
         <source>警告带</source>
         <translation>Warning band</translation>
     </message>
@@ -576,6 +568,14 @@ Ppk: %9</translation>
     <message>
         <source>极差控制图</source>
         <translation>Range chart</translation>
+    </message>
+    <message>
+        <source>控制限</source>
+        <translation>Control limits</translation>
+    </message>
+    <message>
+        <source>规格限</source>
+        <translation>Specification limits</translation>
     </message>
 </context>
 <context>

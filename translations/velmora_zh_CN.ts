@@ -539,14 +539,6 @@ Ppk：%9</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>规格上限</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>规格下限</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>警告带</source>
         <translation type="unfinished"></translation>
     </message>
@@ -565,6 +557,14 @@ Ppk：%9</source>
     </message>
     <message>
         <source>极差控制图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>控制限</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>规格限</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -20,6 +20,13 @@ void addLevel(QCustomPlot *plot, double level, int points, const QPen &pen, cons
     line->setName(name);
     line->setPen(pen);
     line->setData({0.5, points + 0.5}, {level / Tenths, level / Tenths}, true);
+    // The lines of a pair (control limits, warning band) share a name: the legend names it once.
+    for (int index = 0; index < plot->graphCount() - 1; ++index) {
+        if (plot->graph(index)->name() == name) {
+            line->removeFromLegend();
+            break;
+        }
+    }
 }
 
 void addLevel(QCustomPlot *plot, std::optional<double> level, int points, const QPen &pen,
@@ -36,6 +43,11 @@ QCustomPlot *newPlot(const QString &valueLabel)
     plot->yAxis->setLabel(valueLabel);
     plot->setNoAntialiasingOnDrag(true);
     plot->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+    QFont small = plot->legend->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    plot->legend->setFont(small);
+    plot->legend->setBrush(QColor(255, 255, 255, 200));
+    plot->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
     return plot;
 }
 
@@ -98,15 +110,15 @@ void ControlChartView::showAnalysis(const TrendAnalysis &analysis)
     const QPen warning(QColor(230, 140, 0), 1, Qt::DotLine);
     if (const std::optional<ControlLimits> &limits = analysis.limits) {
         addLevel(values, limits->centre, count, centre, tr("中心线"));
-        addLevel(values, limits->upper(), count, control, tr("控制上限"));
-        addLevel(values, limits->lower(), count, control, tr("控制下限"));
+        addLevel(values, limits->upper(), count, control, tr("控制限"));
+        addLevel(values, limits->lower(), count, control, tr("控制限"));
         addLevel(ranges, limits->rangeCentre, count, centre, tr("中心线"));
         addLevel(ranges, limits->rangeUpper, count, control, tr("控制上限"));
         if (limits->rangeLower > 0)
             addLevel(ranges, limits->rangeLower, count, control, tr("控制下限"));
     }
-    addLevel(values, analysis.tolerance.upper, count, limit, tr("规格上限"));
-    addLevel(values, analysis.tolerance.lower, count, limit, tr("规格下限"));
+    addLevel(values, analysis.tolerance.upper, count, limit, tr("规格限"));
+    addLevel(values, analysis.tolerance.lower, count, limit, tr("规格限"));
     addLevel(values, analysis.tolerance.upperWarning, count, warning, tr("警告带"));
     addLevel(values, analysis.tolerance.lowerWarning, count, warning, tr("警告带"));
 
@@ -127,6 +139,7 @@ void ControlChartView::showAnalysis(const TrendAnalysis &analysis)
         QCPScatterStyle(QCPScatterStyle::ssSquare, QPen(Qt::red, 2), QBrush(Qt::NoBrush), 8));
     marked->setAntialiasedScatters(false);
     marked->setData(markedKeys, markedValues, true);
+    values->legend->setVisible(count > 0);
 
     for (QCustomPlot *plot : {values, ranges}) {
         plot->rescaleAxes();
