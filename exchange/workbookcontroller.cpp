@@ -155,6 +155,22 @@ void WorkbookController::importInto(MdiChild *window, const QString &path)
                 .arg(QDir::toNativeSeparators(path), plan->productName, readings.sampleNumber(0)));
         return;
     }
+    // A product's window files no reading of another geometry: an import that would lose some
+    // of its readings that way imports none.
+    if (plan) {
+        for (qsizetype i = 0; i < readings.size(); ++i) {
+            if (WindowReadings::isAtAngle(readings.angle(i), plan->angle))
+                continue;
+            Prompts::warning(window, tr("导入失败"),
+                             tr("无法导入文件 %1。\n第 %2 条读数（%3）的角度 %4 与产品“%5”的 "
+                                "%6° 不符，未导入任何读数。")
+                                 .arg(QDir::toNativeSeparators(path))
+                                 .arg(i + 1)
+                                 .arg(readings.dateTime(i), readings.angle(i), plan->productName)
+                                 .arg(plan->angle));
+            return;
+        }
+    }
     // The question runs an event loop, in which the window may be closed.
     const QPointer<MdiChild> target(window);
     if (!window->consentToClear()) {

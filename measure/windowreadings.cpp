@@ -20,7 +20,7 @@ Filing WindowReadings::file(const IncomingReading &reading, MeasuringMode mode, 
                             const QString &sampleNumber)
 {
     Filing filing;
-    if (current.plan && !takenAt(reading, current.plan->angle)) {
+    if (current.plan && !isAtAngle(reading.angle, current.plan->angle)) {
         filing.outcome = Filing::WrongAngle;
         return filing;
     }

@@ -137,6 +137,8 @@ public:
                 const QString &sampleNumber = QString());
     // The product to judge by from now on (none: the tolerance); the sample table restarts.
     void setPlan(const std::optional<InspectionPlan> &plan);
+    // Whether an angle cell ("60°" or "60") names the geometry given, in degrees.
+    static bool isAtAngle(const QString &angle, int degrees);
     // Takes the open specimen's last reading back out of the sample table; the reading, or
     // none without an open specimen.
     std::optional<Reading> removeLastReading();
@@ -200,7 +202,6 @@ public:
     qint64 spreadExceededCount() const { return spreadExceeded; }
 
 private:
-    static bool takenAt(const IncomingReading &reading, int angle);
     Reading filedRow(const IncomingReading &reading, MeasuringMode mode);
     Filing fileSample(const IncomingReading &reading, int tolerance);
     Filing fileSpecimenReading(Reading row, const QString &sampleNumber);

@@ -32,9 +32,9 @@ Reading nominalRow(const InspectionPlan &plan)
 
 } // namespace
 
-bool WindowReadings::takenAt(const IncomingReading &reading, int angle)
+bool WindowReadings::isAtAngle(const QString &angle, int degrees)
 {
-    return angleOf(reading.angle) == angle;
+    return angleOf(angle) == degrees;
 }
 
 void WindowReadings::setPlan(const std::optional<InspectionPlan> &plan)

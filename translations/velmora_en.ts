@@ -3323,6 +3323,12 @@ Leave sample measurement first, then import the file %1.</translation>
         <translation>Could not import the file %1.
 Product “%2” is judged against a measured standard, but no standard reading comes before the readings of sample “%3”, so they could not be judged.</translation>
     </message>
+    <message>
+        <source>无法导入文件 %1。
+第 %2 条读数（%3）的角度 %4 与产品“%5”的 %6° 不符，未导入任何读数。</source>
+        <translation>Could not import the file %1.
+Reading %2 (%3) was taken at %4, but product “%5” is measured at %6°; no reading was imported.</translation>
+    </message>
 </context>
 <context>
     <name>setting</name>

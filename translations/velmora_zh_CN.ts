@@ -3302,6 +3302,11 @@ Ppk：%9</source>
 产品“%2”以标样为目标，但试样“%3”的读数之前没有标样读数，试样读数将无从判定。</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>无法导入文件 %1。
+第 %2 条读数（%3）的角度 %4 与产品“%5”的 %6° 不符，未导入任何读数。</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>setting</name>

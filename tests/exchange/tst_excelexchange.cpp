@@ -1055,6 +1055,35 @@ private slots:
                      .arg(QDir::toNativeSeparators(file)));
         QCOMPARE(texts(child, ReadingTable::Standard), standard);
     }
+
+    // A product's window files no reading of another geometry; an import that would drop one
+    // is refused whole, before the window is asked to clear.
+    void readingsAtAnotherAngleAreRefused()
+    {
+        ScriptedPrompts prompts;
+        const QString file =
+            saveRows(QStringLiteral("other-angle.xlsx"),
+                     {ReadingHeader,
+                      {"Gloss0000", "2024/05/17 09:04:00", "60°", "24", "85.0"},
+                      {"Gloss0001", "2024/05/17 09:05:00", "20°", "24", "85.2"}});
+        prompts.answerFile(file);
+        MainWindow window;
+        window.show();
+        MdiChild *child = childAt(window, 0);
+        child->session().setPlan(panelPlan(true));
+        fileReading(child, 862);
+        const Rows standard = texts(child, ReadingTable::Standard);
+
+        startImport(child);
+
+        QVERIFY(askedToClear(prompts).isEmpty());
+        QCOMPARE(prompts.messages.size(), 1);
+        QCOMPARE(prompts.messages.first().text,
+                 QString("无法导入文件 %1。\n第 2 条读数（2024/05/17 09:05:00）的角度 20° 与产品"
+                         "“面板”的 60° 不符，未导入任何读数。")
+                     .arg(QDir::toNativeSeparators(file)));
+        QCOMPARE(texts(child, ReadingTable::Standard), standard);
+    }
 };
 
 QTEST_MAIN(TestExcelExchange)
