@@ -94,8 +94,8 @@
 <context>
     <name>Batch</name>
     <message>
-        <source>%1 工位 %2 会话</source>
-        <translation>Station %1, session %2</translation>
+        <source>会话 %1 · %2</source>
+        <translation>Session %1 · %2</translation>
     </message>
 </context>
 <context>

@@ -94,7 +94,7 @@
 <context>
     <name>Batch</name>
     <message>
-        <source>%1 工位 %2 会话</source>
+        <source>会话 %1 · %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -1,9 +1,11 @@
 // Batch comparison: box plots' five numbers, Student's t quantiles against the printed table,
 // and Welch's difference of means.
+#include "trends/batchgroups.h"
 #include "trends/boxsummary.h"
 #include "trends/meandifference.h"
 #include "trends/studentquantile.h"
 
+#include <QDateTime>
 #include <QTest>
 
 #include <cmath>
@@ -92,6 +94,30 @@ private slots:
     {
         QVERIFY(!meanDifference({100}, {90, 92}));
         QVERIFY(!meanDifference({100, 100}, {90, 90, 90}));
+    }
+
+    // Batches by session keep their points' readings together and say which session they are;
+    // the station is named only when the points come from more than one.
+    void batchesBySession()
+    {
+        const qint64 at = QDateTime(QDate(2026, 3, 20), QTime(9, 30)).toMSecsSinceEpoch();
+        const QString first = QStringLiteral("1cc5d96e-7626-46ad-ac9d-feb04aa3dbcd");
+        const QString second = QStringLiteral("9f00aa11-0000-4000-8000-000000000000");
+        QList<TrendPoint> points = {{at, first, 7, "P-1", "S", {850, 851}},
+                                    {at + 60000, first, 7, "P-2", "S", {852}},
+                                    {at + 120000, first, 8, "Q-1", "S", {860}}};
+        QList<Batch> batches = batchesOf(points, 0);
+        QCOMPARE(batches.size(), 2);
+        QCOMPARE(batches.at(0).name, "会话 7 · 2026-03-20 09:30");
+        QCOMPARE(batches.at(0).specimens, 2);
+        QCOMPARE(batches.at(0).readings, std::vector<int>({850, 851, 852}));
+        QCOMPARE(batches.at(1).name, "会话 8 · 2026-03-20 09:32");
+
+        points.append({at + 180000, second, 7, "P-3", "S", {870}});
+        batches = batchesOf(points, 0);
+        QCOMPARE(batches.size(), 3);
+        QCOMPARE(batches.at(0).name, "1cc5d96e · 会话 7 · 2026-03-20 09:30");
+        QCOMPARE(batches.at(2).name, "9f00aa11 · 会话 7 · 2026-03-20 09:33");
     }
 };
 

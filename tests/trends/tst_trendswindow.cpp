@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTableWidget>
@@ -144,7 +145,9 @@ private slots:
         batches->choose({0});
         QCOMPARE(batches->differencesText(), "选择两个或更多批次进行比较。");
         batches->choose({0, 1});
-        QVERIFY2(batches->differencesText().startsWith("A 工位 2 会话 − A 工位 1 会话："),
+        // Sessions of one station are named by their number and first specimen's time.
+        const QRegularExpression named("^会话 2 · \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d − 会话 1 · ");
+        QVERIFY2(named.match(batches->differencesText()).hasMatch(),
                  qPrintable(batches->differencesText()));
         QVERIFY(batches->differencesText().contains("95% 置信区间"));
         batches->groupBy(2);
@@ -171,7 +174,7 @@ private slots:
         QVERIFY(text.waitForFinished(30000));
         const QString page = QString::fromUtf8(text.readAllStandardOutput());
         for (const char *shown : {"面板 A", "X̄-R 控制图（每个试样 3 个读数）", "85.0 GU，±2.0 GU",
-                                  "Cpk", "1 点超出 3σ", "A 工位 2 会话 − A 工位 1 会话"})
+                                  "Cpk", "1 点超出 3σ", " − 会话 1 · "})
             QVERIFY2(page.contains(QString::fromUtf8(shown)), shown);
 
         const QString png = exported("pngButton", "trend.png");
