@@ -119,7 +119,8 @@ void MainWindow::about()
 
 void MainWindow::updateMenus()
 {
-    const bool has = windows->activeWindow() != nullptr;
+    // A trend window is closed, tiled and stepped through like a measurement window.
+    const bool has = windows->area()->activeSubWindow() != nullptr;
     for (QAction *action : {actionClose, actionCloseAll, actionTile, actionCascade,
                             actionNextWindow, actionPreviousWindow})
         action->setEnabled(has);
@@ -139,18 +140,21 @@ void MainWindow::updateWindowMenu()
     menuWindow->addAction(actionPreviousWindow);
     menuWindow->addAction(windowListSeparator);
 
-    const QList<MdiChild *> children = windows->windows();
-    windowListSeparator->setVisible(!children.isEmpty());
+    // Every window of the area, the trend windows among the measurement windows.
+    QMdiArea *area = windows->area();
+    const QList<QMdiSubWindow *> shown = area->subWindowList(QMdiArea::CreationOrder);
+    windowListSeparator->setVisible(!shown.isEmpty());
 
-    for (int i = 0; i < children.size(); ++i) {
-        MdiChild *child = children.at(i);
-        const QString name = child->session().displayName();
+    for (int i = 0; i < shown.size(); ++i) {
+        QMdiSubWindow *subWindow = shown.at(i);
+        const MdiChild *child = qobject_cast<MdiChild *>(subWindow->widget());
+        const QString name = child ? child->session().displayName() : subWindow->windowTitle();
         // The first nine entries take their number as keyboard accelerator.
         const QString text = (i < 9 ? tr("&%1 %2") : tr("%1 %2")).arg(QString::number(i + 1), name);
-        QAction *entry =
-            menuWindow->addAction(text, child, [this, child] { windows->activate(child); });
+        QAction *entry = menuWindow->addAction(
+            text, subWindow, [area, subWindow] { area->setActiveSubWindow(subWindow); });
         entry->setCheckable(true);
-        entry->setChecked(child == windows->activeWindow());
+        entry->setChecked(subWindow == area->activeSubWindow());
     }
 }
 

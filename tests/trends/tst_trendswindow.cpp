@@ -69,6 +69,17 @@ private slots:
         QCOMPARE(window.measurementArea().windows().size(), measuring);
         QCOMPARE(window.measurementArea().activeWindow(), nullptr);
         QVERIFY(prompts.messages.isEmpty());
+
+        // The window list names it with the measurement windows, and brings it back.
+        window.measurementArea().activate(window.measurementArea().windows().first());
+        const QList<QAction *> listed = probe::windowList(window);
+        QCOMPARE(listed.size(), frames.size());
+        QVERIFY(listed.last()->text().endsWith("趋势分析"));
+        QVERIFY(!listed.last()->isChecked());
+        listed.last()->trigger();
+        QCOMPARE(probe::area(window)->activeSubWindow(), frames.last());
+        QAction *close = probe::entry(probe::windowMenu(window), "关闭");
+        QVERIFY(close->isEnabled());
     }
 
     void refusedWithoutAnArchive()
