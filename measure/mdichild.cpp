@@ -172,6 +172,12 @@ void MdiChild::addToTopBar(QWidget *widget)
     widget->show();
 }
 
+void MdiChild::addToCaptionBar(QWidget *widget)
+{
+    form->horizontalLayout_3->addWidget(widget);
+    widget->show();
+}
+
 void MdiChild::refreshReferenceMarks()
 {
     chart->refreshReferenceMarks();

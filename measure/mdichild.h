@@ -50,6 +50,8 @@ public:
     void addToModePanel(QWidget *widget);
     // A feature's widget in the bar at the top, after the port selector and "接收读数".
     void addToTopBar(QWidget *widget);
+    // A feature's notice about the readings, at the right of the readings' caption.
+    void addToCaptionBar(QWidget *widget);
     // A short text in the main window's status bar.
     void showNotice(const QString &text);
     // Asked before "测量" in standard or sample mode asks for a reading; false holds the

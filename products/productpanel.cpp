@@ -25,9 +25,10 @@ bool holdsSamples(const MeasurementSession &session)
 
 ProductPanel::ProductPanel(MdiChild &window)
     : QWidget(&window), session(window.session()), productBox(new QComboBox(&window)),
-      noteLabel(new QLabel(&window)), planLabel(new QLabel(this)), numberEdit(new QLineEdit(this)),
-      countBox(new QCheckBox(tr("自动递增"), this)),
-      undoButton(new QPushButton(tr("撤销上次读数"), this)), hintLabel(new QLabel(this))
+      noteLabel(new QLabel(&window)), numberBar(new QWidget(&window)),
+      planLabel(new QLabel(this)), numberEdit(new QLineEdit(numberBar)),
+      countBox(new QCheckBox(tr("自动递增"), numberBar)),
+      undoButton(new QPushButton(tr("撤销上次读数"), this)), hintLabel(new QLabel(&window))
 {
     setObjectName(QStringLiteral("productPanel"));
     productBox->setObjectName(QStringLiteral("productBox"));
@@ -51,22 +52,33 @@ ProductPanel::ProductPanel(MdiChild &window)
 
     planLabel->setObjectName(QStringLiteral("planLabel"));
     planLabel->setWordWrap(true);
-    auto *numberLabel = new QLabel(tr("试样编号"), this);
+    // The sample number sits in the top bar beside the product: the side column is short of
+    // height on a laptop's screen, the top bar has width to spare.
+    numberBar->setObjectName(QStringLiteral("sampleNumberBar"));
+    auto *numberLabel = new QLabel(tr("试样编号"), numberBar);
     numberEdit->setObjectName(QStringLiteral("sampleNumberEdit"));
     numberEdit->setAccessibleName(tr("试样编号"));
+    numberEdit->setMinimumWidth(numberEdit->fontMetrics().horizontalAdvance(u'0') * 12);
     numberLabel->setBuddy(numberEdit);
     numberEdit->installEventFilter(this);
     countBox->setObjectName(QStringLiteral("countUpBox"));
     countBox->setChecked(session.countsUp());
+    auto *numbers = new QHBoxLayout(numberBar);
+    numbers->setContentsMargins(0, 0, 0, 0);
+    numbers->addWidget(numberLabel);
+    numbers->addWidget(numberEdit);
+    numbers->addWidget(countBox);
+    window.addToTopBar(numberBar);
     undoButton->setObjectName(QStringLiteral("undoReadingButton"));
     // Enter belongs to the sample number, never to a button.
     undoButton->setAutoDefault(false);
     hintLabel->setObjectName(QStringLiteral("geometryHint"));
-    hintLabel->setWordWrap(true);
+    // Beside the readings it is about, where a line of text has room.
+    window.addToCaptionBar(hintLabel);
     hintLabel->hide();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    QWidget *const parts[] = {planLabel, numberLabel, numberEdit, countBox, undoButton, hintLabel};
+    QWidget *const parts[] = {planLabel, undoButton};
     for (QWidget *each : parts)
         layout->addWidget(each);
     window.addToModePanel(this);
@@ -167,6 +179,7 @@ void ProductPanel::showPlan()
         planLabel->setText(
             tr("第 %1 版，%2°：%3").arg(plan->productVersion).arg(plan->angle).arg(plan->ruleText));
     setVisible(plan.has_value());
+    numberBar->setVisible(plan.has_value());
     numberEdit->setText(session.sampleNumber());
     refresh();
 }

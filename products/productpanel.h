@@ -53,6 +53,7 @@ private:
     QString libraryNote;
     QComboBox *productBox;
     QLabel *noteLabel;
+    QWidget *numberBar;
     QLabel *planLabel;
     QLineEdit *numberEdit;
     QCheckBox *countBox;
