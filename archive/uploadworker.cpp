@@ -4,6 +4,7 @@
 #include "archive/serverschema.h"
 #include "common/logcategories.h"
 
+#include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -221,6 +222,10 @@ UploadWorker::UploadWorker(const QString &archivePath, const ServerSettings &set
 
 UploadWorker::~UploadWorker()
 {
+    // A worker left to a silent server may end only once the program has: Qt SQL's list of
+    // connections may be gone by then, and the process takes the connections with it.
+    if (!QCoreApplication::instance())
+        return;
     for (const QString &name : {serverName, localName}) {
         if (QSqlDatabase::contains(name)) {
             QSqlDatabase::database(name, false).close();
