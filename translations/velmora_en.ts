@@ -575,7 +575,7 @@ Ppk: %9</translation>
     </message>
     <message>
         <source>规格限</source>
-        <translation>Specification limits</translation>
+        <translation>Product limits</translation>
     </message>
 </context>
 <context>
