@@ -2,6 +2,7 @@
 
 #include "calibration/calibrationlog.h"
 #include "calibration/checktiles.h"
+#include "common/namedwidgets.h"
 #include "common/prompts.h"
 #include "measure/records.h"
 
@@ -31,29 +32,15 @@ enum Column {
     ColumnCount
 };
 
-QLineEdit *field(QWidget *parent, const char *name, const QString &text = QString())
-{
-    auto *edit = new QLineEdit(text, parent);
-    edit->setObjectName(QLatin1String(name));
-    return edit;
-}
-
-QPushButton *button(QWidget *parent, const char *name, const QString &text)
-{
-    auto *made = new QPushButton(text, parent);
-    made->setObjectName(QLatin1String(name));
-    made->setAutoDefault(false);
-    return made;
-}
-
 } // namespace
 
 TileRegisterDialog::TileRegisterDialog(CalibrationLog &log, int certificateWarningDays,
                                        QWidget *parent)
     : QDialog(parent), log(log), warningDays(certificateWarningDays), table(new QTableWidget(this)),
-      serialEdit(field(this, "serialEdit")), angleBox(new QComboBox(this)),
-      certifiedEdit(field(this, "certifiedEdit")), certificateEdit(field(this, "certificateEdit")),
-      expiryEdit(new QDateEdit(this)), allowedEdit(field(this, "allowedEdit", TileForm().allowed))
+      serialEdit(namedField(this, "serialEdit")), angleBox(new QComboBox(this)),
+      certifiedEdit(namedField(this, "certifiedEdit")),
+      certificateEdit(namedField(this, "certificateEdit")), expiryEdit(new QDateEdit(this)),
+      allowedEdit(namedField(this, "allowedEdit", TileForm().allowed))
 {
     setObjectName(QStringLiteral("TileRegisterDialog"));
     setWindowTitle(tr("校验板"));
@@ -97,8 +84,8 @@ TileRegisterDialog::TileRegisterDialog(CalibrationLog &log, int certificateWarni
     form->addRow(tr("有效期至"), expiryEdit);
     form->addRow(tr("允许偏差 (GU)"), allowedEdit);
 
-    QPushButton *add = button(this, "addButton", tr("添加"));
-    QPushButton *remove = button(this, "removeButton", tr("删除"));
+    QPushButton *add = namedButton(this, "addButton", tr("添加"));
+    QPushButton *remove = namedButton(this, "removeButton", tr("删除"));
     connect(add, &QPushButton::clicked, this, &TileRegisterDialog::addTile);
     connect(remove, &QPushButton::clicked, this, &TileRegisterDialog::removeTile);
     auto *edits = new QHBoxLayout;

@@ -1,5 +1,6 @@
 #include "products/productlibrarydialog.h"
 
+#include "common/namedwidgets.h"
 #include "common/prompts.h"
 #include "measure/records.h"
 #include "products/productlibrary.h"
@@ -24,33 +25,14 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace {
-
-QLineEdit *field(QWidget *parent, const char *name)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    return edit;
-}
-
-QPushButton *button(QWidget *parent, const char *name, const QString &text)
-{
-    auto *made = new QPushButton(text, parent);
-    made->setObjectName(QLatin1String(name));
-    made->setAutoDefault(false);
-    return made;
-}
-
-} // namespace
-
 ProductLibraryDialog::ProductLibraryDialog(ProductLibrary &library, QWidget *parent)
     : QDialog(parent), library(library), model(new ProductListModel(this)),
       table(new QTableView(this)), retiredBox(new QCheckBox(tr("显示已停用的产品"), this)),
-      nameEdit(field(this, "nameEdit")), angleBox(new QComboBox(this)),
-      targetBox(new QComboBox(this)), nominalEdit(field(this, "nominalEdit")),
-      kindBox(new QComboBox(this)), belowEdit(field(this, "belowEdit")),
-      aboveEdit(field(this, "aboveEdit")), warningEdit(field(this, "warningEdit")),
-      readingsBox(new QSpinBox(this)), spreadEdit(field(this, "spreadEdit")),
+      nameEdit(namedField(this, "nameEdit")), angleBox(new QComboBox(this)),
+      targetBox(new QComboBox(this)), nominalEdit(namedField(this, "nominalEdit")),
+      kindBox(new QComboBox(this)), belowEdit(namedField(this, "belowEdit")),
+      aboveEdit(namedField(this, "aboveEdit")), warningEdit(namedField(this, "warningEdit")),
+      readingsBox(new QSpinBox(this)), spreadEdit(namedField(this, "spreadEdit")),
       notesEdit(new QPlainTextEdit(this)), notice(new QLabel(this))
 {
     setObjectName(QStringLiteral("ProductLibraryDialog"));
@@ -107,10 +89,10 @@ ProductLibraryDialog::ProductLibraryDialog(ProductLibrary &library, QWidget *par
     fields->addRow(tr("离散限 (GU)"), spreadEdit);
     fields->addRow(tr("备注"), notesEdit);
 
-    QPushButton *add = button(this, "addButton", tr("新建"));
-    QPushButton *save = button(this, "saveButton", tr("保存修改"));
-    QPushButton *copy = button(this, "copyButton", tr("复制"));
-    QPushButton *retire = button(this, "retireButton", tr("停用"));
+    QPushButton *add = namedButton(this, "addButton", tr("新建"));
+    QPushButton *save = namedButton(this, "saveButton", tr("保存修改"));
+    QPushButton *copy = namedButton(this, "copyButton", tr("复制"));
+    QPushButton *retire = namedButton(this, "retireButton", tr("停用"));
     connect(add, &QPushButton::clicked, this, &ProductLibraryDialog::addProduct);
     connect(save, &QPushButton::clicked, this, &ProductLibraryDialog::saveProduct);
     connect(copy, &QPushButton::clicked, this, &ProductLibraryDialog::copyProduct);
@@ -120,8 +102,8 @@ ProductLibraryDialog::ProductLibraryDialog(ProductLibrary &library, QWidget *par
         edits->addWidget(each);
     edits->addStretch();
     edits->addWidget(retiredBox);
-    QPushButton *exporting = button(this, "exportButton", tr("导出..."));
-    QPushButton *importing = button(this, "importButton", tr("导入..."));
+    QPushButton *exporting = namedButton(this, "exportButton", tr("导出..."));
+    QPushButton *importing = namedButton(this, "importButton", tr("导入..."));
     connect(exporting, &QPushButton::clicked, this, &ProductLibraryDialog::exportProducts);
     connect(importing, &QPushButton::clicked, this, &ProductLibraryDialog::importProducts);
     changeButtons = {add, save, copy, retire, importing};
